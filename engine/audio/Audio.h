@@ -1,0 +1,77 @@
+// The audio engine: one background music track and any number of short sound effects.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace kite {
+
+// Process-wide player on the main thread. Paths are resource paths resolved through kite::Files
+// (e.g. "media/btnClick.ogg"). Music is Ogg Vorbis; effects are Ogg Vorbis or WAV.
+//
+// Without an audio device (no driver at all, or one that fails to open) every call still succeeds
+// as a silent no-op: effect handles are still non-zero and the music keeps its logical state
+// (playing, paused, stopped), so callers never need a separate code path. That is logged once.
+// Volumes are clamped to [0, 1]; a NaN counts as 0.
+class Audio {
+public:
+    static Audio& shared();
+
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // Loads a track ahead of time so that playMusic() does not stall. False when the file is missing
+    // or cannot be decoded (logged with the path).
+    bool preloadMusic(const std::string& path);
+    // Stops the current track and plays `path` from its start, forever when `loop`.
+    void playMusic(const std::string& path, bool loop);
+    void pauseMusic();
+    // Continues a paused track; does nothing when the music is stopped.
+    void resumeMusic();
+    // Stops the music; `release` also frees the track's memory (a later play loads it again).
+    void stopMusic(bool release = false);
+    // Restarts the current track from its start, keeping it paused when it was paused.
+    void rewindMusic();
+    // True while a track plays and is not paused. A track that has run out (no loop) is not playing.
+    bool isMusicPlaying() const;
+    void setMusicVolume(float volume);
+    float musicVolume() const;
+
+    // Loads an effect ahead of time. False when missing or undecodable (logged with the path).
+    bool preloadEffect(const std::string& path);
+    // Plays an effect (loading it on first use) and returns its handle, never 0 while the engine is
+    // up. A file that cannot be loaded still gets a handle (of an effect that is already over).
+    unsigned playEffect(const std::string& path, bool loop = false);
+    // Per-handle control. An unknown handle or one whose effect has ended is ignored.
+    void pauseEffect(unsigned handle);
+    void resumeEffect(unsigned handle);
+    void stopEffect(unsigned handle);
+    // True while the effect of `handle` is playing or paused.
+    bool isEffectActive(unsigned handle) const;
+    bool isEffectPaused(unsigned handle) const;
+    void pauseAllEffects();
+    void resumeAllEffects();
+    void stopAllEffects();
+    void setEffectsVolume(float volume);
+    float effectsVolume() const;
+    // Stops every instance of the effect and frees it.
+    void unloadEffect(const std::string& path);
+
+    // True when sound actually reaches a device.
+    bool hasDevice() const;
+    // Stops everything, frees every sound and closes the device. The next call opens it again
+    // (tests use this to switch drivers). Volumes are kept.
+    void shutdown();
+
+private:
+    Audio();
+    ~Audio();
+
+    struct State;
+    State& state() const;  // opens the device on first use
+    std::unique_ptr<State> state_;
+    float musicVolume_ = 1.0f;
+    float effectsVolume_ = 1.0f;
+};
+
+}  // namespace kite
