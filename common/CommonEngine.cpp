@@ -1,0 +1,13 @@
+#include "common/CommonEngine.h"
+
+namespace common_engine {
+
+PlatformFunction* sharedPlatform() { return nullptr; }
+kite::Size directorWindowSize() { return {}; }
+kite::Size directorFrameSize() { return {}; }
+void setDesignResolution(int, int) {}
+void setFrameInterval(double) {}
+int engineTextureFormat() { return 0; }
+void setEngineTextureFormat(int) {}
+
+}  // namespace common_engine
