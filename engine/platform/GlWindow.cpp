@@ -1,0 +1,113 @@
+#include "engine/platform/GlWindow.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/GlState.h"
+
+#include <GLES2/gl2.h>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace kite {
+
+namespace {
+
+// Keeps the wanted aspect and shrinks to 90% of the usable display area when it is too big.
+void fitToDisplay(int& width, int& height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    float scale = std::min({1.0f, usable.w * 0.9f / width, usable.h * 0.9f / height});
+    width = std::max(1, static_cast<int>(width * scale));
+    height = std::max(1, static_cast<int>(height * scale));
+}
+
+bool tryOpen(const WindowOptions& o, bool offscreen, SDL_Window*& window, SDL_GLContext& context,
+             std::string& why) {
+    if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = std::string("video init: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    int w = o.width, h = o.height;
+    if (!offscreen) fitToDisplay(w, h);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (offscreen) flags |= SDL_WINDOW_HIDDEN;
+    window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window) {
+        why = std::string("window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        why = std::string("GL ES 2 context: ") + SDL_GetError();
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<GlWindow> GlWindow::open(const WindowOptions& options, std::string* error) {
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    bool offscreenFirst = options.headless || (forced && std::strcmp(forced, "offscreen") == 0);
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string why, firstWhy;
+    bool ok = false;
+    bool usedOffscreen = offscreenFirst;
+    if (!offscreenFirst) {
+        ok = tryOpen(options, false, window, context, firstWhy);
+        if (!ok) logAt(LogLevel::Info, "platform", "no display window (%s); trying offscreen", firstWhy.c_str());
+        usedOffscreen = !ok;
+    }
+    if (!ok) ok = tryOpen(options, true, window, context, why);
+    if (!ok) {
+        if (error) *error = firstWhy.empty() ? why : firstWhy + "; offscreen: " + why;
+        return nullptr;
+    }
+    std::unique_ptr<GlWindow> w(new GlWindow());
+    w->window_ = window;
+    w->context_ = context;
+    w->headless_ = usedOffscreen;
+    w->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?";
+    // Vsync only counts when the driver really has a display to wait for.
+    w->vsync_ = options.vsync && !usedOffscreen && SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() > 0;
+    if (!w->vsync_) SDL_GL_SetSwapInterval(0);
+    setGlAvailable(true);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    w->glInfo_ = std::string(renderer ? renderer : "?") + ", " + (version ? version : "?");
+    return w;
+}
+
+GlWindow::~GlWindow() {
+    setGlAvailable(false);
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GlWindow::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+
+void GlWindow::windowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+
+void GlWindow::resize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+
+void GlWindow::present() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace kite

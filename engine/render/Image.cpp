@@ -1,0 +1,176 @@
+#include "engine/render/Image.h"
+
+#include "engine/base/Log.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace kite {
+
+namespace {
+
+void setError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// Wraps the pixels without copying; SDL only reads them while encoding.
+SurfacePtr wrap(const Image& image) {
+    return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                                         image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32));
+}
+
+}  // namespace
+
+const uint8_t* Image::at(int x, int y) const {
+    KITE_ASSERT(x >= 0 && y >= 0 && x < width && y < height, "Image::at: pixel outside the image");
+    return pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
+}
+
+ImageFormat detectImageFormat(const uint8_t* data, size_t size) {
+    static const uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (data && size >= 8 && std::memcmp(data, png, 8) == 0) return ImageFormat::Png;
+    if (data && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return ImageFormat::Jpeg;
+    return ImageFormat::Unknown;
+}
+
+bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string* error) {
+    out = Image{};
+    ImageFormat format = detectImageFormat(data, size);
+    if (format == ImageFormat::Unknown) {
+        setError(error, size == 0 ? "no image data" : "not a PNG or JPEG image");
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!rw) {
+        setError(error, SDL_GetError());
+        return false;
+    }
+    SurfacePtr decoded(IMG_Load_RW(rw, 1));
+    if (!decoded) {
+        setError(error, std::string(format == ImageFormat::Png ? "broken PNG data: " : "broken JPEG data: ") +
+                            IMG_GetError());
+        return false;
+    }
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba || rgba->w <= 0 || rgba->h <= 0) {
+        setError(error, "cannot convert the image to RGBA");
+        return false;
+    }
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height * 4);
+    SDL_LockSurface(rgba.get());
+    for (int y = 0; y < out.height; ++y) {
+        std::memcpy(out.pixels.data() + static_cast<size_t>(y) * out.width * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(out.width) * 4);
+    }
+    SDL_UnlockSurface(rgba.get());
+    return true;
+}
+
+bool encodeImage(const Image& image, ImageFormat format, std::vector<uint8_t>& out, std::string* error,
+                 int jpegQuality) {
+    out.clear();
+    if (image.empty() || image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4) {
+        setError(error, "empty image");
+        return false;
+    }
+    if (format == ImageFormat::Unknown) {
+        setError(error, "no output format");
+        return false;
+    }
+    SurfacePtr surface = wrap(image);
+    if (!surface) {
+        setError(error, SDL_GetError());
+        return false;
+    }
+    // JPEG has no alpha: flatten onto black, as the image would show on the screen.
+    SurfacePtr flat;
+    if (format == ImageFormat::Jpeg) {
+        flat.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGB24, 0));
+        if (!flat) {
+            setError(error, SDL_GetError());
+            return false;
+        }
+    }
+    // SDL has no growing memory stream, so the encoder writes through a callback-backed one.
+    struct Sink {
+        static size_t write(SDL_RWops* ctx, const void* ptr, size_t size, size_t num) {
+            auto* buf = static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1);
+            const auto* p = static_cast<const uint8_t*>(ptr);
+            buf->insert(buf->end(), p, p + size * num);
+            return num;
+        }
+        static Sint64 size(SDL_RWops* ctx) {
+            return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1)->size());
+        }
+        static Sint64 seek(SDL_RWops* ctx, Sint64, int) { return size(ctx); }
+        static int close(SDL_RWops* ctx) {
+            SDL_FreeRW(ctx);
+            return 0;
+        }
+    };
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        setError(error, SDL_GetError());
+        return false;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->write = Sink::write;
+    rw->size = Sink::size;
+    rw->seek = Sink::seek;
+    rw->read = nullptr;
+    rw->close = Sink::close;
+    int rc = format == ImageFormat::Png ? IMG_SavePNG_RW(surface.get(), rw, 1)
+                                        : IMG_SaveJPG_RW(flat.get(), rw, 1, jpegQuality);
+    if (rc != 0 || out.empty()) {
+        setError(error, std::string("encoder failed: ") + IMG_GetError());
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+bool saveImage(const Image& image, const std::string& path, ImageFormat format, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!encodeImage(image, format, bytes, error)) return false;
+    std::string temp = path + ".part";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        setError(error, "cannot open " + temp + " for writing");
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        setError(error, "cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+void premultiplyAlpha(Image& image) {
+    uint8_t* p = image.pixels.data();
+    size_t n = image.pixels.size() / 4;
+    for (size_t i = 0; i < n; ++i, p += 4) {
+        unsigned a = p[3];
+        if (a == 255) continue;
+        p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
+        p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
+        p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
+    }
+}
+
+}  // namespace kite
