@@ -1,0 +1,89 @@
+// Hands the platform's touches and keys to the registered delegates.
+#pragma once
+
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDelegates.h"
+
+#include <map>
+#include <vector>
+
+namespace kite {
+
+class RefObject;
+
+// Dispatch order for one touch event:
+//   1. Targeted delegates, lower priority value first (equal priorities in order of registration).
+//      On began each is asked in turn; a delegate that claims a touch and swallows keeps every later
+//      delegate (targeted or standard) from seeing it. On moved/ended/cancelled a touch goes only to
+//      the delegates that claimed it; a swallowing claimer again hides it from the ones after it.
+//   2. Standard delegates, in priority order, with the set of touches nobody swallowed (not called
+//      when that set is empty).
+// Keys go to the key delegates, the most recently registered first, until one answers true.
+//
+// Delegates are not retained. A delegate that goes away removes itself first (Layer does). Adding or
+// removing delegates while an event is dispatched is safe: a removed delegate gets no further calls at
+// once, an added one takes part from the next event. `owner`, when given, is retained around each call
+// so that a handler may release its own object.
+class TouchRouter {
+public:
+    TouchRouter();
+    ~TouchRouter();
+
+    TouchRouter(const TouchRouter&) = delete;
+    TouchRouter& operator=(const TouchRouter&) = delete;
+
+    // Registering a delegate that is already registered replaces its priority (and swallow flag).
+    void addStandardDelegate(StandardTouchDelegate* delegate, int priority, RefObject* owner = nullptr);
+    void addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallows,
+                             RefObject* owner = nullptr);
+    void removeStandardDelegate(StandardTouchDelegate* delegate);
+    void removeTargetedDelegate(TargetedTouchDelegate* delegate);
+    void removeAllDelegates();
+    bool hasStandardDelegate(const StandardTouchDelegate* delegate) const;
+    bool hasTargetedDelegate(const TargetedTouchDelegate* delegate) const;
+
+    void addKeyDelegate(KeyDelegate* delegate, RefObject* owner = nullptr);
+    void removeKeyDelegate(KeyDelegate* delegate);
+
+    // While disabled, events are dropped (touches in progress are still tracked).
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    // Feed from the platform shell or the headless driver, design coordinates. A began with the id of
+    // a finger already down cancels the old touch first; moves and ends of unknown fingers are ignored.
+    void touchesBegan(const std::vector<TouchPoint>& points);
+    void touchesMoved(const std::vector<TouchPoint>& points);
+    void touchesEnded(const std::vector<TouchPoint>& points);
+    void touchesCancelled(const std::vector<TouchPoint>& points);
+    // Cancels every finger still down (the app going to the background).
+    void cancelAllTouches();
+    // Returns whether a delegate handled the key.
+    bool keyClicked(KeyCode key);
+
+    int activeTouchCount() const { return static_cast<int>(active_.size()); }
+
+private:
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    struct Targeted;
+    struct Standard;
+    struct Keyed;
+
+    void dispatch(Phase phase, const TouchSet& touches);
+    void dispatchTargeted(Phase phase, TouchSet& remaining);
+    void dispatchStandard(Phase phase, const TouchSet& touches);
+    void applyPending();
+    void endTouches(const std::vector<TouchPoint>& points, Phase phase);
+
+    std::vector<Targeted*> targeted_;
+    std::vector<Standard*> standard_;
+    std::vector<Keyed*> keyed_;
+    std::vector<Targeted*> addedTargeted_;
+    std::vector<Standard*> addedStandard_;
+    std::vector<Keyed*> addedKeyed_;
+    std::map<int, Touch*> active_;  // retained, by finger id
+    int dispatching_ = 0;
+    bool enabled_ = true;
+    unsigned serial_ = 0;
+};
+
+}  // namespace kite

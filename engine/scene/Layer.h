@@ -1,0 +1,58 @@
+// A full-screen node that can take touches and keys.
+#pragma once
+
+#include "engine/input/TouchDelegates.h"
+#include "engine/scene/Node.h"
+
+namespace kite {
+
+// Content size = the design size; the position places the bottom-left corner (anchor ignored).
+// With touches enabled the layer registers with the director's TouchRouter when it enters the running
+// scene and unregisters when it leaves (and when destroyed). Touch mode AllAtOnce receives the
+// touchesXxx() set calls, OneByOne the touchXxx() calls (override touchBegan to claim).
+class Layer : public Node, public StandardTouchDelegate, public TargetedTouchDelegate, public KeyDelegate {
+public:
+    enum class TouchMode { AllAtOnce, OneByOne };
+
+    static Layer* create();
+    ~Layer() override;
+    bool init() override;
+
+    void setTouchEnabled(bool enabled);
+    bool isTouchEnabled() const { return touchEnabled_; }
+    // Changing the mode, priority or swallowing while registered registers again with the new values.
+    void setTouchMode(TouchMode mode);
+    TouchMode getTouchMode() const { return touchMode_; }
+    void setTouchPriority(int priority);
+    int getTouchPriority() const { return touchPriority_; }
+    // One-by-one mode only: a claimed touch is hidden from delegates after this one. Default true.
+    void setSwallowsTouches(bool swallows);
+    bool isSwallowsTouches() const { return swallows_; }
+
+    // Back and menu keys reach keyBackClicked()/keyMenuClicked() while enabled and running.
+    void setKeypadEnabled(bool enabled);
+    bool isKeypadEnabled() const { return keypadEnabled_; }
+
+    void onEnter() override;
+    void onExit() override;
+
+protected:
+    Layer();
+
+    // Registers with the router in the current mode; override to register differently.
+    virtual void registerWithTouchRouter();
+
+private:
+    void unregisterTouches();
+    void refreshTouchRegistration();
+
+    bool touchEnabled_ = false;
+    bool keypadEnabled_ = false;
+    bool swallows_ = true;
+    TouchMode touchMode_ = TouchMode::AllAtOnce;
+    int touchPriority_ = 0;
+    bool touchRegistered_ = false;
+    bool keyRegistered_ = false;
+};
+
+}  // namespace kite
