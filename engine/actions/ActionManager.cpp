@@ -4,6 +4,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Node.h"
 
 namespace kite {
 
@@ -178,6 +179,10 @@ void ActionManager::update(float dt) {
     for (std::size_t i = 0; i < entryCount; ++i) {
         Entry* entry = entries_[i];
         if (entry->detached || entry->paused) continue;
+        // Held while its actions run: one of them may remove the node from the scene, dropping the last
+        // other reference. Releasing it afterwards may destroy it, which detaches the entry.
+        Node* target = entry->target;
+        target->retain();
         const std::size_t actionCount = entry->actions.size();
         for (std::size_t j = 0; j < actionCount && !entry->detached; ++j) {
             Action* action = entry->actions[j];
@@ -188,6 +193,7 @@ void ActionManager::update(float dt) {
             action->release();
             if (entry->paused) break;
         }
+        target->release();
     }
     updating_ = false;
     if (--busy_ == 0) compact();
