@@ -1,8 +1,10 @@
 #include "common/CommonEngine.h"
 
+#include "common/XTool.h"
+
 namespace common_engine {
 
-PlatformFunction* sharedPlatform() { return nullptr; }
+PlatformFunction* sharedPlatform() { return XTool::getSharedPlatformFunction(); }
 kite::Size directorWindowSize() { return {}; }
 kite::Size directorFrameSize() { return {}; }
 void setDesignResolution(int, int) {}
