@@ -14,6 +14,16 @@ std::string assetRoot() {
 }
 }  // namespace
 
+std::string writablePath() {
+    std::string dir;
+    if (const char* env = std::getenv("ZX_WRITABLE_DIR"); env && *env) dir = env;
+    else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) dir = std::string(xdg) + "/zarnex";
+    else if (const char* home = std::getenv("HOME"); home && *home) dir = std::string(home) + "/.local/share/zarnex";
+    else dir = "/tmp/zarnex";
+    if (dir.back() != '/') dir += '/';
+    return dir;
+}
+
 bool readResourceFile(const std::string& name, std::vector<uint8_t>& bytes, std::string* fullPath,
                       std::string* error) {
     bytes.clear();

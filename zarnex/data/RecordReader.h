@@ -1,0 +1,51 @@
+// Reads one record's columns in the order and widths of its table schema.
+#pragma once
+
+#include "zarnex/data/TableSchema.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class BinaryReadUtil;
+class BinaryWriter;
+
+namespace zx {
+
+// The loaders name the kind of value they expect; the width on disk comes from the schema, so a
+// loader and the compiler cannot disagree on a layout. A loader that asks for a kind the schema
+// does not have there, or that leaves columns unread, fails an assertion.
+class RecordReader {
+public:
+    RecordReader(BinaryReadUtil* reader, const TableSchema& schema);
+    ~RecordReader();
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+
+    int nextInt();  // an int, short, byte or bool column
+    bool nextBool();
+    float nextFloat();
+    std::string nextText();
+
+private:
+    const Column* next();
+
+    BinaryReadUtil* reader;
+    const TableSchema& schema;
+    std::size_t column = 0;
+};
+
+// One column value, whatever its type: the compiler and the dumper work on these.
+struct FieldValue {
+    int64_t i = 0;
+    float f = 0.0f;
+    std::string s;
+};
+using RawRecord = std::vector<FieldValue>;
+
+RawRecord readRawRecord(BinaryReadUtil& reader, const TableSchema& schema);
+// Writes the values with the schema's widths; texts over the format's limit fail (false, `error` set).
+bool writeRawRecord(BinaryWriter& writer, const TableSchema& schema, const RawRecord& record,
+                    std::string* error = nullptr);
+
+}  // namespace zx
