@@ -1,0 +1,111 @@
+// Decoding from memory: format from content, round trips, malformed bytes refused cleanly.
+#include "engine/render/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace kite {
+namespace {
+
+Image checker(int w, int h) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.pixels.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &img.pixels[(static_cast<size_t>(y) * w + x) * 4];
+            bool on = (x / 4 + y / 4) % 2 == 0;
+            p[0] = on ? 250 : 10;
+            p[1] = static_cast<uint8_t>(x * 255 / (w - 1));
+            p[2] = static_cast<uint8_t>(y * 255 / (h - 1));
+            p[3] = y < h / 2 ? 255 : 100;
+        }
+    }
+    return img;
+}
+
+std::vector<uint8_t> encoded(const Image& img, ImageFormat f) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(encodeImage(img, f, bytes, &error)) << error;
+    return bytes;
+}
+
+TEST(ImageDecode, PngRoundTripIsExactIncludingAlpha) {
+    Image src = checker(16, 8);
+    std::vector<uint8_t> png = encoded(src, ImageFormat::Png);
+    EXPECT_EQ(detectImageFormat(png.data(), png.size()), ImageFormat::Png);
+    Image out;
+    std::string error;
+    ASSERT_TRUE(decodeImage(png.data(), png.size(), out, &error)) << error;
+    EXPECT_EQ(out.width, 16);
+    EXPECT_EQ(out.height, 8);
+    EXPECT_EQ(out.pixels, src.pixels);
+}
+
+TEST(ImageDecode, JpegRoundTripIsCloseAndOpaque) {
+    Image src = checker(32, 32);
+    for (size_t i = 3; i < src.pixels.size(); i += 4) src.pixels[i] = 255;
+    std::vector<uint8_t> jpg = encoded(src, ImageFormat::Jpeg);
+    EXPECT_EQ(detectImageFormat(jpg.data(), jpg.size()), ImageFormat::Jpeg);
+    Image out;
+    ASSERT_TRUE(decodeImage(jpg.data(), jpg.size(), out));
+    ASSERT_EQ(out.width, 32);
+    ASSERT_EQ(out.height, 32);
+    // Middle of a 4x4 checker cell, away from the lossy edges.
+    const uint8_t* p = out.at(1, 1);
+    EXPECT_NEAR(p[0], 250, 24);
+    EXPECT_EQ(p[3], 255);
+    p = out.at(5, 1);
+    EXPECT_NEAR(p[0], 10, 24);
+}
+
+TEST(ImageDecode, MalformedBytesAreRefusedWithAReason) {
+    std::vector<uint8_t> png = encoded(checker(16, 16), ImageFormat::Png);
+    std::vector<uint8_t> jpg = encoded(checker(16, 16), ImageFormat::Jpeg);
+    std::vector<uint8_t> truncatedPng(png.begin(), png.begin() + 40);
+    std::vector<uint8_t> corruptPng = png;
+    for (size_t i = 33; i < corruptPng.size() - 12; ++i) corruptPng[i] ^= 0x5A;  // breaks the data chunk
+    std::vector<uint8_t> truncatedJpg(jpg.begin(), jpg.begin() + 20);
+    std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
+    const std::vector<uint8_t> cases[] = {{}, {0x89, 'P'}, truncatedPng, corruptPng, truncatedJpg, gif,
+                                          std::vector<uint8_t>(100, 0xFF)};
+    for (const auto& bytes : cases) {
+        Image out;
+        out.width = 3;  // must come back empty
+        std::string error;
+        EXPECT_FALSE(decodeImage(bytes.data(), bytes.size(), out, &error)) << bytes.size() << " bytes";
+        EXPECT_TRUE(out.empty());
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ImageDecode, PremultiplyScalesColourByAlpha) {
+    Image img;
+    img.width = 2;
+    img.height = 1;
+    img.pixels = {200, 100, 50, 128, 10, 20, 30, 255};
+    premultiplyAlpha(img);
+    EXPECT_EQ(img.pixels, (std::vector<uint8_t>{100, 50, 25, 128, 10, 20, 30, 255}));
+}
+
+TEST(ImageSave, WritesTheFileOrReportsTheFailure) {
+    auto dir = std::filesystem::temp_directory_path() / "render-image-save";
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "shot.png").string();
+    std::string error;
+    ASSERT_TRUE(saveImage(checker(8, 8), path, ImageFormat::Png, &error)) << error;
+    EXPECT_GT(std::filesystem::file_size(path), 8u);
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    EXPECT_FALSE(saveImage(checker(8, 8), (dir / "no-such-folder" / "x.png").string(), ImageFormat::Png, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(saveImage(Image{}, path, ImageFormat::Png, &error));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kite
