@@ -25,7 +25,8 @@ struct ScriptEvent {
 //   FRAME down|move|up|cancel FINGER X Y     (X, Y in design units)
 //   FRAME key back|menu
 // '#' starts a comment; blank lines are skipped. A malformed line is reported (with its line number)
-// in errors and ignored. Events are kept in frame order (stable for the same frame).
+// in errors and ignored. Events are kept in frame order (stable for the same frame); consecutive touch
+// events of the same kind in one frame are delivered together as one multi-touch event.
 struct InputScript {
     std::vector<ScriptEvent> events;
     std::vector<std::string> errors;  // "line N: what is wrong"
@@ -53,8 +54,6 @@ public:
     long frame() const { return frame_; }
 
 private:
-    void deliver(const ScriptEvent& event);
-
     InputScript script_;
     std::size_t next_ = 0;
     long frame_ = 0;

@@ -162,7 +162,8 @@ protected:
 
 private:
     void insertChild(Node* child, int z);
-    void detachChild(std::size_t index, bool cleanup);
+    void markTransformDirty();
+    void noteScheduled();
 
     std::vector<Node*> children_;
     Node* parent_ = nullptr;
@@ -181,6 +182,8 @@ private:
     Color3 color_;
 
     bool running_ = false;
+    bool paused_ = false;        // pauseSchedulerAndActions() in force
+    bool hasScheduled_ = false;  // ever registered with the scheduler (so teardown knows to unregister)
     mutable bool transformDirty_ = true;
     mutable AffineTransform toParent_;
 };

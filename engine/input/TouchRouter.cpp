@@ -1,0 +1,321 @@
+#include "engine/input/TouchRouter.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/RefObject.h"
+
+#include <algorithm>
+
+namespace kite {
+
+struct TouchRouter::Targeted {
+    TargetedTouchDelegate* delegate;
+    int priority;
+    unsigned serial;
+    bool swallows;
+    RefObject* owner;
+    std::vector<Touch*> claimed = {};  // not retained: the router's active_ map keeps them alive
+    bool removed = false;
+};
+
+struct TouchRouter::Standard {
+    StandardTouchDelegate* delegate;
+    int priority;
+    unsigned serial;
+    RefObject* owner;
+    bool removed = false;
+};
+
+struct TouchRouter::Keyed {
+    KeyDelegate* delegate;
+    RefObject* owner;
+    bool removed = false;
+};
+
+namespace {
+
+// Keeps a delegate's owner alive for the duration of one call.
+class OwnerGuard {
+public:
+    explicit OwnerGuard(RefObject* owner) : owner_(owner) {
+        if (owner_) owner_->retain();
+    }
+    ~OwnerGuard() {
+        if (owner_) owner_->release();
+    }
+    OwnerGuard(const OwnerGuard&) = delete;
+    OwnerGuard& operator=(const OwnerGuard&) = delete;
+
+private:
+    RefObject* owner_;
+};
+
+template <class Entry>
+void insertByPriority(std::vector<Entry*>& list, Entry* entry) {
+    auto at = std::upper_bound(list.begin(), list.end(), entry, [](const Entry* a, const Entry* b) {
+        return a->priority < b->priority || (a->priority == b->priority && a->serial < b->serial);
+    });
+    list.insert(at, entry);
+}
+
+template <class Entry>
+void dropRemoved(std::vector<Entry*>& list) {
+    std::erase_if(list, [](Entry* e) {
+        if (!e->removed) return false;
+        delete e;
+        return true;
+    });
+}
+
+}  // namespace
+
+TouchRouter::TouchRouter() = default;
+
+TouchRouter::~TouchRouter() {
+    for (auto* list : {&targeted_, &addedTargeted_})
+        for (Targeted* t : *list) delete t;
+    for (auto* list : {&standard_, &addedStandard_})
+        for (Standard* s : *list) delete s;
+    for (auto* list : {&keyed_, &addedKeyed_})
+        for (Keyed* k : *list) delete k;
+    for (auto& [id, touch] : active_) touch->release();
+}
+
+// --- registration -----------------------------------------------------------------------------------
+
+void TouchRouter::addStandardDelegate(StandardTouchDelegate* delegate, int priority, RefObject* owner) {
+    KITE_ASSERT(delegate, "TouchRouter::addStandardDelegate: delegate is null");
+    if (!delegate) return;
+    removeStandardDelegate(delegate);
+    Standard* entry = new Standard{delegate, priority, serial_++, owner};
+    if (dispatching_)
+        addedStandard_.push_back(entry);
+    else
+        insertByPriority(standard_, entry);
+}
+
+void TouchRouter::addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallows,
+                                      RefObject* owner) {
+    KITE_ASSERT(delegate, "TouchRouter::addTargetedDelegate: delegate is null");
+    if (!delegate) return;
+    removeTargetedDelegate(delegate);
+    Targeted* entry = new Targeted{delegate, priority, serial_++, swallows, owner, {}};
+    if (dispatching_)
+        addedTargeted_.push_back(entry);
+    else
+        insertByPriority(targeted_, entry);
+}
+
+void TouchRouter::removeStandardDelegate(StandardTouchDelegate* delegate) {
+    for (auto* list : {&standard_, &addedStandard_})
+        for (Standard* s : *list)
+            if (s->delegate == delegate) s->removed = true;
+    if (!dispatching_) applyPending();
+}
+
+void TouchRouter::removeTargetedDelegate(TargetedTouchDelegate* delegate) {
+    for (auto* list : {&targeted_, &addedTargeted_})
+        for (Targeted* t : *list)
+            if (t->delegate == delegate) t->removed = true;
+    if (!dispatching_) applyPending();
+}
+
+void TouchRouter::removeAllDelegates() {
+    for (auto* list : {&targeted_, &addedTargeted_})
+        for (Targeted* t : *list) t->removed = true;
+    for (auto* list : {&standard_, &addedStandard_})
+        for (Standard* s : *list) s->removed = true;
+    for (auto* list : {&keyed_, &addedKeyed_})
+        for (Keyed* k : *list) k->removed = true;
+    if (!dispatching_) applyPending();
+}
+
+bool TouchRouter::hasStandardDelegate(const StandardTouchDelegate* delegate) const {
+    for (auto* list : {&standard_, &addedStandard_})
+        for (const Standard* s : *list)
+            if (s->delegate == delegate && !s->removed) return true;
+    return false;
+}
+
+bool TouchRouter::hasTargetedDelegate(const TargetedTouchDelegate* delegate) const {
+    for (auto* list : {&targeted_, &addedTargeted_})
+        for (const Targeted* t : *list)
+            if (t->delegate == delegate && !t->removed) return true;
+    return false;
+}
+
+void TouchRouter::addKeyDelegate(KeyDelegate* delegate, RefObject* owner) {
+    KITE_ASSERT(delegate, "TouchRouter::addKeyDelegate: delegate is null");
+    if (!delegate) return;
+    removeKeyDelegate(delegate);
+    Keyed* entry = new Keyed{delegate, owner};
+    (dispatching_ ? addedKeyed_ : keyed_).push_back(entry);
+}
+
+void TouchRouter::removeKeyDelegate(KeyDelegate* delegate) {
+    for (auto* list : {&keyed_, &addedKeyed_})
+        for (Keyed* k : *list)
+            if (k->delegate == delegate) k->removed = true;
+    if (!dispatching_) applyPending();
+}
+
+void TouchRouter::applyPending() {
+    if (dispatching_) return;
+    dropRemoved(targeted_);
+    dropRemoved(standard_);
+    dropRemoved(keyed_);
+    dropRemoved(addedTargeted_);
+    dropRemoved(addedStandard_);
+    dropRemoved(addedKeyed_);
+    for (Targeted* t : addedTargeted_) insertByPriority(targeted_, t);
+    for (Standard* s : addedStandard_) insertByPriority(standard_, s);
+    keyed_.insert(keyed_.end(), addedKeyed_.begin(), addedKeyed_.end());
+    addedTargeted_.clear();
+    addedStandard_.clear();
+    addedKeyed_.clear();
+}
+
+// --- feeding ----------------------------------------------------------------------------------------
+
+void TouchRouter::touchesBegan(const std::vector<TouchPoint>& points) {
+    // A finger that is already down began again: the platform lost its end, so finish it first.
+    std::vector<TouchPoint> stale;
+    for (const TouchPoint& p : points)
+        if (active_.count(p.id)) stale.push_back(p);
+    if (!stale.empty()) {
+        logAt(LogLevel::Warn, "TouchRouter", "finger %d began again without an end; cancelling it", stale[0].id);
+        endTouches(stale, Phase::Cancelled);
+    }
+
+    TouchSet touches;
+    for (const TouchPoint& p : points) {
+        if (active_.count(p.id)) continue;  // the same id twice in one event
+        Touch* touch = Touch::create(p.id, p.location);
+        touch->retain();
+        active_[p.id] = touch;
+        touches.push_back(touch);
+    }
+    if (!touches.empty()) dispatch(Phase::Began, touches);
+}
+
+void TouchRouter::touchesMoved(const std::vector<TouchPoint>& points) {
+    TouchSet touches;
+    for (const TouchPoint& p : points) {
+        auto it = active_.find(p.id);
+        if (it == active_.end()) continue;
+        if (std::find(touches.begin(), touches.end(), it->second) != touches.end()) continue;
+        it->second->moveTo(p.location);
+        touches.push_back(it->second);
+    }
+    if (!touches.empty()) dispatch(Phase::Moved, touches);
+}
+
+void TouchRouter::touchesEnded(const std::vector<TouchPoint>& points) { endTouches(points, Phase::Ended); }
+
+void TouchRouter::touchesCancelled(const std::vector<TouchPoint>& points) { endTouches(points, Phase::Cancelled); }
+
+void TouchRouter::endTouches(const std::vector<TouchPoint>& points, Phase phase) {
+    TouchSet touches;
+    for (const TouchPoint& p : points) {
+        auto it = active_.find(p.id);
+        if (it == active_.end()) continue;
+        Touch* touch = it->second;
+        if (touch->getLocation() != p.location) touch->moveTo(p.location);
+        touches.push_back(touch);
+        active_.erase(it);  // our reference moves to `touches` and is dropped below
+    }
+    if (touches.empty()) return;
+    dispatch(phase, touches);
+    for (Touch* t : touches) t->release();
+}
+
+void TouchRouter::cancelAllTouches() {
+    std::vector<TouchPoint> points;
+    for (auto& [id, touch] : active_) points.push_back({id, touch->getLocation()});
+    if (!points.empty()) endTouches(points, Phase::Cancelled);
+}
+
+// --- dispatch ---------------------------------------------------------------------------------------
+
+void TouchRouter::dispatch(Phase phase, const TouchSet& touches) {
+    if (!enabled_) {
+        // Claims of ending touches still have to go.
+        if (phase == Phase::Ended || phase == Phase::Cancelled)
+            for (Targeted* t : targeted_)
+                std::erase_if(t->claimed, [&](Touch* c) {
+                    return std::find(touches.begin(), touches.end(), c) != touches.end();
+                });
+        return;
+    }
+    ++dispatching_;
+    TouchSet remaining = touches;
+    dispatchTargeted(phase, remaining);
+    if (!remaining.empty()) dispatchStandard(phase, remaining);
+    --dispatching_;
+    applyPending();
+}
+
+void TouchRouter::dispatchTargeted(Phase phase, TouchSet& remaining) {
+    if (targeted_.empty()) return;
+    TouchSet unswallowed;
+    for (Touch* touch : remaining) {
+        bool swallowed = false;
+        for (std::size_t i = 0; i < targeted_.size() && !swallowed; ++i) {
+            Targeted* t = targeted_[i];
+            if (t->removed) continue;
+            auto claim = std::find(t->claimed.begin(), t->claimed.end(), touch);
+            OwnerGuard guard(t->owner);
+            if (phase == Phase::Began) {
+                if (t->delegate->touchBegan(touch)) {
+                    if (!t->removed) t->claimed.push_back(touch);
+                    swallowed = t->swallows;
+                }
+                continue;
+            }
+            if (claim == t->claimed.end()) continue;
+            if (phase != Phase::Moved) t->claimed.erase(claim);
+            swallowed = t->swallows;
+            if (phase == Phase::Moved)
+                t->delegate->touchMoved(touch);
+            else if (phase == Phase::Ended)
+                t->delegate->touchEnded(touch);
+            else
+                t->delegate->touchCancelled(touch);
+        }
+        // Claims past a swallowing delegate still end with the touch.
+        if (phase == Phase::Ended || phase == Phase::Cancelled)
+            for (Targeted* t : targeted_) std::erase(t->claimed, touch);
+        if (!swallowed) unswallowed.push_back(touch);
+    }
+    remaining.swap(unswallowed);
+}
+
+void TouchRouter::dispatchStandard(Phase phase, const TouchSet& touches) {
+    for (std::size_t i = 0; i < standard_.size(); ++i) {
+        Standard* s = standard_[i];
+        if (s->removed) continue;
+        OwnerGuard guard(s->owner);
+        switch (phase) {
+            case Phase::Began: s->delegate->touchesBegan(touches); break;
+            case Phase::Moved: s->delegate->touchesMoved(touches); break;
+            case Phase::Ended: s->delegate->touchesEnded(touches); break;
+            case Phase::Cancelled: s->delegate->touchesCancelled(touches); break;
+        }
+    }
+}
+
+bool TouchRouter::keyClicked(KeyCode key) {
+    if (!enabled_) return false;
+    ++dispatching_;
+    bool handled = false;
+    for (std::size_t i = keyed_.size(); i-- > 0 && !handled;) {
+        Keyed* k = keyed_[i];
+        if (k->removed) continue;
+        OwnerGuard guard(k->owner);
+        handled = key == KeyCode::Back ? k->delegate->keyBackClicked() : k->delegate->keyMenuClicked();
+    }
+    --dispatching_;
+    applyPending();
+    return handled;
+}
+
+}  // namespace kite
