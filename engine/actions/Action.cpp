@@ -13,6 +13,8 @@ void Action::startWithTarget(Node* target) {
 
 void Action::stop() { target_ = nullptr; }
 
+void Action::abandonTarget() { target_ = nullptr; }
+
 void Action::step(float) {}
 
 void Action::update(float) {}

@@ -11,6 +11,7 @@ class Node;
 //   startWithTarget(node)      once, when it is added (containers start their parts when they begin)
 //   step(dt) ... step(dt)      once per frame with the frame interval, while !isDone()
 //   stop()                     once, when it is done or removed; target() is null afterwards
+//   (or abandonTarget()        instead of stop(), when the node is being destroyed)
 // An action runs on one target at a time. It does not retain its target: the node removes its actions
 // before it goes away (see ActionManager), so target() is valid from start to stop.
 //
@@ -29,6 +30,10 @@ public:
     // Ends the action: called once when it is done or removed. Overrides restore what they must and then
     // call the base, which clears target(). Safe to call when not started.
     virtual void stop();
+    // The target is being destroyed: forget it without touching it (no stop()), so that target() is null
+    // and nothing points at the freed node. Containers pass it on to their running parts; a subclass that
+    // keeps other pointers into the node clears them and calls the base.
+    virtual void abandonTarget();
     // Advances by `dt` seconds of frame time.
     virtual void step(float dt);
     // Sets the target's state for progress t. The base does nothing.
@@ -49,6 +54,17 @@ public:
 
 protected:
     Action() = default;
+
+    // For create() helpers: autoreleases `obj` when `ok`, otherwise frees it and returns null.
+    template <class T>
+    static T* autoreleaseIf(T* obj, bool ok) {
+        if (!ok) {
+            obj->release();
+            return nullptr;
+        }
+        obj->autorelease();
+        return obj;
+    }
 
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;

@@ -67,7 +67,12 @@ void ActionManager::detach(Entry* entry, bool stopActions) {
     actions.swap(entry->actions);
     for (Action* action : actions) {
         if (!action) continue;
-        if (stopActions && action->isRunning()) action->stop();
+        if (action->isRunning()) {
+            if (stopActions)
+                action->stop();
+            else
+                action->abandonTarget();
+        }
         action->release();
     }
     if (--busy_ == 0) compact();

@@ -35,8 +35,8 @@ public:
     void addAction(Action* action, Node* target, bool paused);
     // Stops and releases every action of `target`.
     void removeAllActionsFromTarget(Node* target);
-    // Like removeAllActionsFromTarget() but without calling stop(): for a node's destructor, when the
-    // node can no longer be touched.
+    // Like removeAllActionsFromTarget() but the actions are not stopped, only told to abandon the target
+    // (Action::abandonTarget): for a node's destructor, when the node can no longer be touched.
     void forgetTarget(Node* target);
     // Stops and releases `action` wherever it runs; an action not run here is ignored.
     void removeAction(Action* action);

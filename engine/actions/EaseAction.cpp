@@ -54,6 +54,11 @@ void EaseAction::stop() {
     IntervalAction::stop();
 }
 
+void EaseAction::abandonTarget() {
+    if (inner_->isRunning()) inner_->abandonTarget();
+    IntervalAction::abandonTarget();
+}
+
 Action* EaseAction::clone() const {
     auto* copy = dynamic_cast<IntervalAction*>(inner_->clone());
     return copy ? create(curve_, copy, parameter_) : nullptr;

@@ -44,6 +44,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    void abandonTarget() override;
     Action* clone() const override;
 
     // The eased progress for progress t.

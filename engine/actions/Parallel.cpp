@@ -78,6 +78,16 @@ void Parallel::stop() {
     IntervalAction::stop();
 }
 
+void Parallel::abandonTarget() {
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        if (states_[i] == PartState::Running) {
+            states_[i] = PartState::Finished;
+            parts_[i]->abandonTarget();
+        }
+    }
+    IntervalAction::abandonTarget();
+}
+
 Action* Parallel::clone() const {
     std::vector<TimedAction*> copies;
     for (TimedAction* part : parts_) {

@@ -25,6 +25,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    void abandonTarget() override;
     Action* clone() const override;
 
     const std::vector<TimedAction*>& parts() const { return parts_; }

@@ -1,5 +1,6 @@
 #include "engine/actions/Repeat.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -50,14 +51,10 @@ void Repeat::update(float t) {
         const double time = static_cast<double>(t) * duration_;
         const double q = std::floor((time + kTimeEpsilon) / length);
         runs = q <= 0 ? 0u : q >= times_ ? times_ : static_cast<unsigned>(q);
+        // Finished runs stay finished: progress that swings back stays within the current run.
+        runs = std::max(runs, finished_);
         local = (time - runs * length) / length;
-        if (local < 0 && time >= 0) local = 0;
-    }
-    if (runs < finished_) {
-        // Moved backwards (an ease that swings back): carry on from that run.
-        if (innerStarted_) inner_->stop();
-        innerStarted_ = false;
-        finished_ = runs;
+        if (local < 0 && time >= runs * length - kTimeEpsilon) local = 0;
     }
     while (finished_ < runs) {
         ensureInnerStarted();
@@ -79,6 +76,14 @@ void Repeat::stop() {
         inner_->stop();
     }
     IntervalAction::stop();
+}
+
+void Repeat::abandonTarget() {
+    if (innerStarted_) {
+        innerStarted_ = false;
+        inner_->abandonTarget();
+    }
+    IntervalAction::abandonTarget();
 }
 
 Action* Repeat::clone() const {
@@ -148,6 +153,14 @@ void Loop::stop() {
         inner_->stop();
     }
     Action::stop();
+}
+
+void Loop::abandonTarget() {
+    if (innerStarted_) {
+        innerStarted_ = false;
+        inner_->abandonTarget();
+    }
+    Action::abandonTarget();
 }
 
 bool Loop::isDone() const { return false; }

@@ -17,6 +17,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    void abandonTarget() override;
     Action* clone() const override;
 
     TimedAction* inner() const { return inner_; }
@@ -46,6 +47,7 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void stop() override;
+    void abandonTarget() override;
     bool isDone() const override;
     Action* clone() const override;
 

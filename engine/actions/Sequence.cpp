@@ -1,5 +1,7 @@
 #include "engine/actions/Sequence.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 
 namespace kite {
@@ -54,25 +56,16 @@ void Sequence::startWithTarget(Node* target) {
 void Sequence::update(float t) {
     if (!target_) return;
     const std::size_t n = parts_.size();
-    // Find the part the time falls into: the first that does not end by then.
+    const double time = static_cast<double>(t) * duration_;
+    // The part the time falls into: the first that does not end by then. Parts finished in this run stay
+    // finished, so progress that swings back (an overshooting ease) stays within the current part and
+    // every instant part runs once per run.
     std::size_t k = n;
-    double local = 0;
     if (t < 1) {
-        const double time = static_cast<double>(t) * duration_;
         k = 0;
-        while (k < n && ends_[k] <= time + kTimeEpsilon) ++k;
-        if (k < n) {
-            const double start = k ? ends_[k - 1] : 0.0;
-            const double length = ends_[k] - start;
-            local = (time - start) / length;
-            if (local < 0 && time >= 0) local = 0;
-        }
-    }
-    if (k < next_) {
-        // Moved backwards (an ease that swings back): restart from that part.
-        if (partStarted_ && next_ < n) parts_[next_]->stop();
-        partStarted_ = false;
-        next_ = k;
+        const double passed = std::max(time, 0.0);
+        while (k < n && ends_[k] <= passed + kTimeEpsilon) ++k;
+        k = std::max(k, next_);
     }
     while (next_ < k) {
         TimedAction* part = parts_[next_];
@@ -88,6 +81,10 @@ void Sequence::update(float t) {
         ++next_;
     }
     if (k < n) {
+        // Part k has a length: zero-length parts before the time were finished above.
+        const double start = k ? ends_[k - 1] : 0.0;
+        double local = (time - start) / (ends_[k] - start);
+        if (local < 0 && time >= start - kTimeEpsilon) local = 0;
         TimedAction* part = parts_[k];
         if (!partStarted_) {
             part->startWithTarget(target_);
@@ -103,6 +100,14 @@ void Sequence::stop() {
         parts_[next_]->stop();
     }
     IntervalAction::stop();
+}
+
+void Sequence::abandonTarget() {
+    if (partStarted_ && next_ < parts_.size()) {
+        partStarted_ = false;
+        parts_[next_]->abandonTarget();
+    }
+    IntervalAction::abandonTarget();
 }
 
 Action* Sequence::clone() const {

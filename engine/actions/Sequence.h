@@ -21,8 +21,8 @@ protected:
 // Runs its parts one after another; its duration is the sum of theirs. Each part is started when the
 // sequence reaches it (so it reads the state the previous parts left) and stopped when it ends. However
 // far one update jumps, the parts it passes are finished in order, and every instant part runs exactly
-// once per run of the sequence. Sequences nest. Progress beyond 0..1 (from an overshooting ease) goes to
-// the first or last part only as far as that part is running; the sequence itself ends at 1.
+// once per run of the sequence. Sequences nest. Progress that swings back or below 0 (an overshooting
+// ease) stays within the part that is running, which extrapolates; progress 1 finishes every part.
 //
 // The parts are retained; a part must not run anywhere else while the sequence runs (use clone()).
 class Sequence : public IntervalAction {
@@ -37,6 +37,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    void abandonTarget() override;
     Action* clone() const override;
 
     const std::vector<TimedAction*>& parts() const { return parts_; }
