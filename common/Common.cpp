@@ -56,7 +56,6 @@ void logWindow(float winW, float winH, float frameW, float frameH) {
 }  // namespace
 
 void Common::init() {
-    // The director, the GL view and the engine's texture format are wired in applyEngine().
     PlatformFunction* platform = sharedPlatform();
     kite::Size win = directorWindowSize();
     kite::Size frame = directorFrameSize();
@@ -81,10 +80,8 @@ void Common::initWith(PlatformFunction& platform, float winW, float winH, float 
     applyWindowSize(winW, winH);
     logWindow(winW, winH, frameW, frameH);
     setDesignResolution(g.viewWidth, g.viewHeight);
-    // The engine now reports the design size as its window size.
-    kite::Size seen = directorWindowSize();
-    if (seen.width <= 0.0f || seen.height <= 0.0f) seen = kite::Size(float(g.viewWidth), float(g.viewHeight));
-    logWindow(seen.width, seen.height, frameW, frameH);
+    // From here on the engine reports the design size as its window size.
+    logWindow(float(g.viewWidth), float(g.viewHeight), frameW, frameH);
 }
 
 Common::DeviceProfile Common::probeDevice(PlatformFunction& platform) {
