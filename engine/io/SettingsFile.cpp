@@ -1,0 +1,216 @@
+#include "engine/io/SettingsFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <zlib.h>
+
+namespace kite::settingsfile {
+
+namespace {
+constexpr const char* kHeader = "kite-settings 1";
+constexpr const char* kChecksumPrefix = "checksum ";
+
+std::string crcHex(const std::string& text, std::size_t length) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes uInt lengths; settings files are tiny, but stay correct for any size.
+    std::size_t done = 0;
+    while (done < length) {
+        uInt chunk = static_cast<uInt>(std::min<std::size_t>(length - done, 1u << 30));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(text.data() + done), chunk);
+        done += chunk;
+    }
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08lx", static_cast<unsigned long>(crc & 0xffffffffUL));
+    return buf;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool parseInt(const std::string& text, int& out) {
+    if (text.empty()) return false;
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    if (i == text.size()) return false;
+    for (std::size_t j = i; j < text.size(); ++j) {
+        if (text[j] < '0' || text[j] > '9') return false;
+    }
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// Position of the first '=' that is not escaped, or npos.
+std::size_t findSeparator(const std::string& line, std::size_t from) {
+    for (std::size_t i = from; i < line.size(); ++i) {
+        if (line[i] == '\\') {
+            ++i;
+        } else if (line[i] == '=') {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+}  // namespace
+
+std::string escapeKey(const std::string& key) {
+    std::string out;
+    out.reserve(key.size());
+    for (unsigned char c : key) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '=': out += "\\="; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\x%02x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
+}
+
+bool unescapeKey(const std::string& text, std::string& key) {
+    key.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) return false;  // raw control bytes are never written
+        if (c != '\\') {
+            if (c == '=') return false;
+            key += static_cast<char>(c);
+            continue;
+        }
+        if (++i == text.size()) return false;
+        switch (text[i]) {
+            case '\\': key += '\\'; break;
+            case '=': key += '='; break;
+            case 'n': key += '\n'; break;
+            case 'r': key += '\r'; break;
+            case 't': key += '\t'; break;
+            case 'x': {
+                if (i + 2 >= text.size()) return false;
+                int hi = hexDigit(text[i + 1]), lo = hexDigit(text[i + 2]);
+                if (hi < 0 || lo < 0) return false;
+                key += static_cast<char>(hi * 16 + lo);
+                i += 2;
+                break;
+            }
+            default: return false;
+        }
+    }
+    return true;
+}
+
+std::string encode(const StoredValues& values) {
+    std::string out = kHeader;
+    out += '\n';
+    for (const auto& [key, v] : values) {
+        if (v.type == StoredValue::Type::Bool) {
+            out += "bool " + escapeKey(key) + (v.value ? "=true\n" : "=false\n");
+        } else {
+            out += "int " + escapeKey(key) + "=" + std::to_string(v.value) + "\n";
+        }
+    }
+    return sealed(out);
+}
+
+std::string sealed(const std::string& body) { return body + kChecksumPrefix + crcHex(body, body.size()) + "\n"; }
+
+SettingsParse parse(const std::string& text) {
+    SettingsParse result;
+    if (text.empty()) {
+        result.error = "the file is empty";
+        return result;
+    }
+    if (text.back() != '\n') {
+        result.error = "the file is cut short (no final line end)";
+        return result;
+    }
+    // The checksum line is the last line.
+    std::size_t lastStart = text.rfind('\n', text.size() - 2);
+    lastStart = lastStart == std::string::npos ? 0 : lastStart + 1;
+    std::string last = text.substr(lastStart, text.size() - 1 - lastStart);
+    if (last.rfind(kChecksumPrefix, 0) != 0) {
+        result.error = "the checksum line is missing";
+        return result;
+    }
+    std::string stored = last.substr(std::string(kChecksumPrefix).size());
+    std::string actual = crcHex(text, lastStart);
+    if (stored != actual) {
+        result.error = "checksum mismatch (file says " + escapeKey(stored.substr(0, 16)) + ", contents give " + actual + ")";
+        return result;
+    }
+    std::size_t pos = 0, lineNo = 0;
+    bool sawHeader = false;
+    while (pos < lastStart) {
+        std::size_t end = text.find('\n', pos);
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        if (!sawHeader) {
+            if (line != kHeader) {
+                result.error = "unknown format (first line is not \"" + std::string(kHeader) + "\")";
+                return result;
+            }
+            sawHeader = true;
+            continue;
+        }
+        if (line.empty() || line[0] == '#') continue;
+        auto warn = [&](const std::string& what) {
+            result.warnings.push_back("line " + std::to_string(lineNo) + ": " + what);
+        };
+        std::size_t space = line.find(' ');
+        std::string type = line.substr(0, space);
+        if (space == std::string::npos || (type != "int" && type != "bool")) {
+            warn("unknown setting type \"" + escapeKey(type.substr(0, 32)) + "\" (skipped)");
+            continue;
+        }
+        std::size_t eq = findSeparator(line, space + 1);
+        if (eq == std::string::npos) {
+            warn("no '=' between key and value (skipped)");
+            continue;
+        }
+        std::string key;
+        if (!unescapeKey(line.substr(space + 1, eq - space - 1), key)) {
+            warn("badly escaped key (skipped)");
+            continue;
+        }
+        std::string valueText = line.substr(eq + 1);
+        StoredValue v;
+        if (type == "bool") {
+            v.type = StoredValue::Type::Bool;
+            if (valueText == "true") v.value = 1;
+            else if (valueText == "false") v.value = 0;
+            else {
+                warn("key \"" + escapeKey(key) + "\": \"" + escapeKey(valueText.substr(0, 32)) + "\" is not true or false (skipped)");
+                continue;
+            }
+        } else if (!parseInt(valueText, v.value)) {
+            warn("key \"" + escapeKey(key) + "\": \"" + escapeKey(valueText.substr(0, 32)) + "\" is not a 32-bit integer (skipped)");
+            continue;
+        }
+        result.values[key] = v;
+    }
+    if (!sawHeader) {
+        result.error = "unknown format (no header line)";
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace kite::settingsfile
