@@ -1,5 +1,6 @@
 #include "zarnex/data/RecordText.h"
 
+#include "common/Common.h"
 #include "common/XTool.h"
 
 #include <climits>
@@ -7,10 +8,6 @@
 #include <cstdlib>
 
 namespace zx {
-
-namespace {
-double g_frameInterval = 1.0 / 60.0;
-}
 
 int leadingInt(const std::string& s) {
     long v = std::strtol(s.c_str(), nullptr, 10);
@@ -50,16 +47,15 @@ std::vector<IntPair> parseIntPairs(const std::string& text) {
     return out;
 }
 
-double dataFrameInterval() { return g_frameInterval; }
-
-void setDataFrameInterval(double seconds) {
-    if (seconds > 0) g_frameInterval = seconds;
+double dataFrameInterval() {
+    double interval = Common::getAnimationInterval();
+    return interval > 0 ? interval : 1.0 / 60.0;
 }
 
 int secondsToFrames(float seconds) {
     if (!std::isfinite(seconds)) return 0;
     // Seconds come as floats (0.7 is 0.69999...): a small allowance keeps 0.7 s at 42 frames.
-    double frames = static_cast<double>(seconds) / g_frameInterval;
+    double frames = static_cast<double>(seconds) / dataFrameInterval();
     if (frames >= 0) {
         frames = std::floor(frames + 1e-3);
         return frames > INT_MAX ? INT_MAX : static_cast<int>(frames);

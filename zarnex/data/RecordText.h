@@ -26,9 +26,8 @@ std::vector<IntPair> parseIntPairs(const std::string& text);
 // Seconds to whole frames at the current frame interval, truncated toward zero. A negative time
 // stays negative (at least -1 frame), since negative values mean "never" in the tables.
 int secondsToFrames(float seconds);
-// The interval used by secondsToFrames(); start-up keeps it in step with the director.
+// The frame interval secondsToFrames() divides by: the one Common chose for the director.
 double dataFrameInterval();
-void setDataFrameInterval(double seconds);
 
 // The product rounded to the nearest integer, halves away from zero.
 int roundScaled(float value, float scale);
