@@ -230,3 +230,74 @@ TEST_F(CompositeActions, ElasticEaseOvershootsThenSettles) {
     EXPECT_GT(highest, 100.5f);
     EXPECT_NEAR(node->getPositionX(), 100, 1e-3);
 }
+
+TEST_F(CompositeActions, TargetCallBackGetsItsNodeAndRemoveTargetWithoutParentIsHarmless) {
+    Node* seen = nullptr;
+    run(Sequence::create({RemoveTarget::create(), TargetCallBack::create([&](Node* n) { seen = n; })}));
+    tick();
+    EXPECT_EQ(seen, node);
+    EXPECT_EQ(manager().runningActionCount(node), 0);
+}
+
+TEST_F(CompositeActions, BlinkInsideASequenceLeavesTheNodeVisible) {
+    run(Sequence::create(Blink::create(0.5f, 5), Delay::create(0.5f)));
+    tick(20);
+    tick(20);
+    EXPECT_TRUE(node->isVisible());
+    tick(30);
+    EXPECT_TRUE(node->isVisible());
+}
+
+TEST_F(CompositeActions, ALoopStoppedByTagStopsItsRunningPart) {
+    auto* part = RecordingAction::create(0.5f);
+    Action* loop = Loop::create(part);
+    loop->setTag(3);
+    run(loop);
+    tick(10);
+    node->stopActionByTag(3);
+    EXPECT_EQ(part->stops, 1);
+    EXPECT_EQ(part->target(), nullptr);
+    EXPECT_EQ(node->runningActionCount(), 0);
+}
+
+namespace {
+// The two ways a game action extends ours: a fade that chooses its own start, and an interval action that
+// ignores t and advances once per update.
+class FadeFromZero : public FadeTo {
+public:
+    static FadeFromZero* create(float seconds, uint8_t opacity) {
+        auto* action = new FadeFromZero;
+        return autoreleaseIf(action, action->initFade(seconds, opacity));
+    }
+    void startWithTarget(Node* target) override {
+        IntervalAction::startWithTarget(target);
+        fromOpacity_ = 0;
+    }
+};
+
+class CountingGrow : public IntervalAction {
+public:
+    static CountingGrow* create(float seconds) {
+        auto* action = new CountingGrow;
+        return autoreleaseIf(action, action->initWithDuration(seconds));
+    }
+    void update(float) override { target_->setScale(1 + 0.01f * static_cast<float>(++calls_)); }
+
+private:
+    int calls_ = 0;
+};
+}  // namespace
+
+TEST_F(CompositeActions, GameActionsBuiltOnOursRunInsideSequences) {
+    node->setOpacity(200);
+    run(Sequence::create({FadeFromZero::create(0.5f, 100), CountingGrow::create(0.5f)}));
+    tick();
+    EXPECT_EQ(node->getOpacity(), 0);
+    tick(15);
+    EXPECT_EQ(node->getOpacity(), 50);
+    tick(45);
+    EXPECT_EQ(node->getOpacity(), 100);
+    // One update per frame from the frame the fade ended (that frame included) to the end: 31 calls.
+    EXPECT_NEAR(node->getScaleX(), 1.31f, 1e-4);
+    EXPECT_EQ(manager().runningActionCount(node), 0);
+}
