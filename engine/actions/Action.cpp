@@ -11,17 +11,25 @@ void Action::startWithTarget(Node* target) {
     originalTarget_ = target;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+}
 
-void Action::abandonTarget() { target_ = nullptr; }
+void Action::abandonTarget() {
+    target_ = nullptr;
+}
 
 void Action::step(float) {}
 
 void Action::update(float) {}
 
-bool Action::isDone() const { return true; }
+bool Action::isDone() const {
+    return true;
+}
 
-Action* Action::clone() const { return nullptr; }
+Action* Action::clone() const {
+    return nullptr;
+}
 
 void TimedAction::setDuration(float seconds) {
     KITE_ASSERT(seconds >= 0, "TimedAction::setDuration: a duration must not be negative; it is set to 0");
@@ -54,7 +62,9 @@ void IntervalAction::step(float dt) {
     update(t);
 }
 
-bool IntervalAction::isDone() const { return !firstStep_ && elapsed_ + kTimeEpsilon >= duration_; }
+bool IntervalAction::isDone() const {
+    return !firstStep_ && elapsed_ + kTimeEpsilon >= duration_;
+}
 
 void InstantAction::startWithTarget(Node* target) {
     TimedAction::startWithTarget(target);
@@ -66,6 +76,8 @@ void InstantAction::step(float) {
     update(1);
 }
 
-bool InstantAction::isDone() const { return done_; }
+bool InstantAction::isDone() const {
+    return done_;
+}
 
 }  // namespace kite

@@ -131,8 +131,8 @@ Action* ActionManager::getActionByTag(int tag, Node* target) const {
 int ActionManager::runningActionCount(Node* target) const {
     Entry* entry = find(target);
     if (!entry) return 0;
-    return static_cast<int>(std::count_if(entry->actions.begin(), entry->actions.end(),
-                                          [](Action* a) { return a != nullptr; }));
+    return static_cast<int>(
+        std::count_if(entry->actions.begin(), entry->actions.end(), [](Action* a) { return a != nullptr; }));
 }
 
 void ActionManager::pauseTarget(Node* target) {

@@ -38,7 +38,9 @@ bool EaseAction::initEase(EaseCurve curve, IntervalAction* inner, float paramete
     return initWithDuration(inner->duration());
 }
 
-EaseAction::~EaseAction() { releaseAndClear(inner_); }
+EaseAction::~EaseAction() {
+    releaseAndClear(inner_);
+}
 
 void EaseAction::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
@@ -67,24 +69,42 @@ Action* EaseAction::clone() const {
 float EaseAction::ease(float t) const {
     const float p = parameter_;
     switch (curve_) {
-        case EaseCurve::RateIn: return ease::powerIn(t, p);
-        case EaseCurve::RateOut: return ease::powerOut(t, p);
-        case EaseCurve::RateInOut: return ease::powerInOut(t, p);
-        case EaseCurve::ExponentialIn: return ease::exponentialIn(t);
-        case EaseCurve::ExponentialOut: return ease::exponentialOut(t);
-        case EaseCurve::ExponentialInOut: return ease::exponentialInOut(t);
-        case EaseCurve::SineIn: return ease::sineIn(t);
-        case EaseCurve::SineOut: return ease::sineOut(t);
-        case EaseCurve::SineInOut: return ease::sineInOut(t);
-        case EaseCurve::BackIn: return ease::backIn(t);
-        case EaseCurve::BackOut: return ease::backOut(t);
-        case EaseCurve::BackInOut: return ease::backInOut(t);
-        case EaseCurve::ElasticIn: return ease::elasticIn(t, p);
-        case EaseCurve::ElasticOut: return ease::elasticOut(t, p);
-        case EaseCurve::ElasticInOut: return ease::elasticInOut(t, p);
-        case EaseCurve::BounceIn: return ease::bounceIn(t);
-        case EaseCurve::BounceOut: return ease::bounceOut(t);
-        case EaseCurve::BounceInOut: return ease::bounceInOut(t);
+        case EaseCurve::RateIn:
+            return ease::powerIn(t, p);
+        case EaseCurve::RateOut:
+            return ease::powerOut(t, p);
+        case EaseCurve::RateInOut:
+            return ease::powerInOut(t, p);
+        case EaseCurve::ExponentialIn:
+            return ease::exponentialIn(t);
+        case EaseCurve::ExponentialOut:
+            return ease::exponentialOut(t);
+        case EaseCurve::ExponentialInOut:
+            return ease::exponentialInOut(t);
+        case EaseCurve::SineIn:
+            return ease::sineIn(t);
+        case EaseCurve::SineOut:
+            return ease::sineOut(t);
+        case EaseCurve::SineInOut:
+            return ease::sineInOut(t);
+        case EaseCurve::BackIn:
+            return ease::backIn(t);
+        case EaseCurve::BackOut:
+            return ease::backOut(t);
+        case EaseCurve::BackInOut:
+            return ease::backInOut(t);
+        case EaseCurve::ElasticIn:
+            return ease::elasticIn(t, p);
+        case EaseCurve::ElasticOut:
+            return ease::elasticOut(t, p);
+        case EaseCurve::ElasticInOut:
+            return ease::elasticInOut(t, p);
+        case EaseCurve::BounceIn:
+            return ease::bounceIn(t);
+        case EaseCurve::BounceOut:
+            return ease::bounceOut(t);
+        case EaseCurve::BounceInOut:
+            return ease::bounceInOut(t);
     }
     return t;
 }

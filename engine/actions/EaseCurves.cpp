@@ -10,7 +10,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kBackOvershoot = 1.70158f;
 }  // namespace
 
-float powerIn(float t, float rate) { return t <= 0 ? 0 : std::pow(t, rate); }
+float powerIn(float t, float rate) {
+    return t <= 0 ? 0 : std::pow(t, rate);
+}
 
 float powerOut(float t, float rate) {
     if (rate <= 0) return t;
@@ -23,9 +25,13 @@ float powerInOut(float t, float rate) {
     return 1 - 0.5f * std::pow(2 - 2 * t, rate);
 }
 
-float exponentialIn(float t) { return t <= 0 ? 0 : std::pow(2.0f, 10 * (t - 1)); }
+float exponentialIn(float t) {
+    return t <= 0 ? 0 : std::pow(2.0f, 10 * (t - 1));
+}
 
-float exponentialOut(float t) { return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t); }
+float exponentialOut(float t) {
+    return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+}
 
 float exponentialInOut(float t) {
     if (t <= 0) return 0;
@@ -34,13 +40,21 @@ float exponentialInOut(float t) {
     return 1 - 0.5f * std::pow(2.0f, -10 * (2 * t - 1));
 }
 
-float sineIn(float t) { return 1 - std::cos(t * kPi / 2); }
+float sineIn(float t) {
+    return 1 - std::cos(t * kPi / 2);
+}
 
-float sineOut(float t) { return std::sin(t * kPi / 2); }
+float sineOut(float t) {
+    return std::sin(t * kPi / 2);
+}
 
-float sineInOut(float t) { return 0.5f * (1 - std::cos(t * kPi)); }
+float sineInOut(float t) {
+    return 0.5f * (1 - std::cos(t * kPi));
+}
 
-float backIn(float t) { return t * t * ((kBackOvershoot + 1) * t - kBackOvershoot); }
+float backIn(float t) {
+    return t * t * ((kBackOvershoot + 1) * t - kBackOvershoot);
+}
 
 float backOut(float t) {
     t -= 1;
@@ -95,7 +109,9 @@ float bounceOut(float t) {
     return k * t * t + 0.984375f;
 }
 
-float bounceIn(float t) { return 1 - bounceOut(1 - t); }
+float bounceIn(float t) {
+    return 1 - bounceOut(1 - t);
+}
 
 float bounceInOut(float t) {
     if (t < 0.5f) return 0.5f * bounceIn(2 * t);

@@ -5,29 +5,41 @@
 
 namespace kite {
 
-Show* Show::create() { return autoreleaseIf(new Show, true); }
+Show* Show::create() {
+    return autoreleaseIf(new Show, true);
+}
 
 void Show::update(float) {
     if (target_) target_->setVisible(true);
 }
 
-Action* Show::clone() const { return create(); }
+Action* Show::clone() const {
+    return create();
+}
 
-Hide* Hide::create() { return autoreleaseIf(new Hide, true); }
+Hide* Hide::create() {
+    return autoreleaseIf(new Hide, true);
+}
 
 void Hide::update(float) {
     if (target_) target_->setVisible(false);
 }
 
-Action* Hide::clone() const { return create(); }
+Action* Hide::clone() const {
+    return create();
+}
 
-RemoveTarget* RemoveTarget::create() { return autoreleaseIf(new RemoveTarget, true); }
+RemoveTarget* RemoveTarget::create() {
+    return autoreleaseIf(new RemoveTarget, true);
+}
 
 void RemoveTarget::update(float) {
     if (target_) target_->removeFromParent(true);
 }
 
-Action* RemoveTarget::clone() const { return create(); }
+Action* RemoveTarget::clone() const {
+    return create();
+}
 
 CallBack* CallBack::create(std::function<void()> fn) {
     KITE_ASSERT(fn, "CallBack::create: the function is empty");
@@ -44,7 +56,9 @@ void CallBack::update(float) {
     fn();
 }
 
-Action* CallBack::clone() const { return create(fn_); }
+Action* CallBack::clone() const {
+    return create(fn_);
+}
 
 TargetCallBack* TargetCallBack::create(std::function<void(Node*)> fn) {
     KITE_ASSERT(fn, "TargetCallBack::create: the function is empty");
@@ -60,6 +74,8 @@ void TargetCallBack::update(float) {
     fn(target_);
 }
 
-Action* TargetCallBack::clone() const { return create(fn_); }
+Action* TargetCallBack::clone() const {
+    return create(fn_);
+}
 
 }  // namespace kite

@@ -9,7 +9,9 @@
 namespace kite {
 
 namespace {
-uint8_t toChannel(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
+uint8_t toChannel(float value) {
+    return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f));
+}
 
 uint8_t lerpChannel(uint8_t from, uint8_t to, float t) {
     if (t == 1) return to;
@@ -38,21 +40,27 @@ void FadeTo::update(float t) {
     if (target_) target_->setOpacity(lerpChannel(fromOpacity_, toOpacity_, t));
 }
 
-Action* FadeTo::clone() const { return create(duration_, toOpacity_); }
+Action* FadeTo::clone() const {
+    return create(duration_, toOpacity_);
+}
 
 FadeIn* FadeIn::create(float seconds) {
     auto* action = new FadeIn;
     return autoreleaseIf(action, action->initFade(seconds, 255));
 }
 
-Action* FadeIn::clone() const { return create(duration_); }
+Action* FadeIn::clone() const {
+    return create(duration_);
+}
 
 FadeOut* FadeOut::create(float seconds) {
     auto* action = new FadeOut;
     return autoreleaseIf(action, action->initFade(seconds, 0));
 }
 
-Action* FadeOut::clone() const { return create(duration_); }
+Action* FadeOut::clone() const {
+    return create(duration_);
+}
 
 // ---- tint ----
 
@@ -69,11 +77,13 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     if (!target_) return;
-    target_->setColor(Color3{lerpChannel(from_.r, to_.r, t), lerpChannel(from_.g, to_.g, t),
-                             lerpChannel(from_.b, to_.b, t)});
+    target_->setColor(
+        Color3{lerpChannel(from_.r, to_.r, t), lerpChannel(from_.g, to_.g, t), lerpChannel(from_.b, to_.b, t)});
 }
 
-Action* TintTo::clone() const { return create(duration_, to_); }
+Action* TintTo::clone() const {
+    return create(duration_, to_);
+}
 
 TintBy* TintBy::create(float seconds, int16_t dr, int16_t dg, int16_t db) {
     auto* action = new TintBy;
@@ -96,7 +106,9 @@ void TintBy::update(float t) {
     target_->setColor(Color3{channel(from_.r, dr_), channel(from_.g, dg_), channel(from_.b, db_)});
 }
 
-Action* TintBy::clone() const { return create(duration_, dr_, dg_, db_); }
+Action* TintBy::clone() const {
+    return create(duration_, dr_, dg_, db_);
+}
 
 // ---- blink ----
 
@@ -129,6 +141,8 @@ void Blink::stop() {
     IntervalAction::stop();
 }
 
-Action* Blink::clone() const { return create(duration_, times_); }
+Action* Blink::clone() const {
+    return create(duration_, times_);
+}
 
 }  // namespace kite

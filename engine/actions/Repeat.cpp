@@ -28,7 +28,9 @@ bool Repeat::initRepeat(TimedAction* inner, unsigned times) {
     return initWithDuration(inner->duration() * static_cast<float>(times));
 }
 
-Repeat::~Repeat() { releaseAndClear(inner_); }
+Repeat::~Repeat() {
+    releaseAndClear(inner_);
+}
 
 void Repeat::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
@@ -101,7 +103,9 @@ Loop* Loop::create(TimedAction* inner) {
     return autoreleaseIf(action, true);
 }
 
-Loop::~Loop() { releaseAndClear(inner_); }
+Loop::~Loop() {
+    releaseAndClear(inner_);
+}
 
 void Loop::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -163,7 +167,9 @@ void Loop::abandonTarget() {
     Action::abandonTarget();
 }
 
-bool Loop::isDone() const { return false; }
+bool Loop::isDone() const {
+    return false;
+}
 
 Action* Loop::clone() const {
     auto* copy = dynamic_cast<TimedAction*>(inner_->clone());

@@ -11,7 +11,9 @@ Delay* Delay::create(float seconds) {
     return autoreleaseIf(action, action->initWithDuration(seconds));
 }
 
-Action* Delay::clone() const { return create(duration_); }
+Action* Delay::clone() const {
+    return create(duration_);
+}
 
 Sequence* Sequence::create(TimedAction* first, TimedAction* second) {
     return create(std::vector<TimedAction*>{first, second});

@@ -28,7 +28,9 @@ void MoveBy::update(float t) {
     if (target_) target_->setPosition(start_ + delta_ * t);
 }
 
-Action* MoveBy::clone() const { return create(duration_, delta_); }
+Action* MoveBy::clone() const {
+    return create(duration_, delta_);
+}
 
 MoveTo* MoveTo::create(float seconds, Vec2 position) {
     auto* action = new MoveTo;
@@ -47,7 +49,9 @@ void MoveTo::update(float t) {
     target_->setPosition(t == 1 ? end_ : start_ + delta_ * t);
 }
 
-Action* MoveTo::clone() const { return create(duration_, end_); }
+Action* MoveTo::clone() const {
+    return create(duration_, end_);
+}
 
 // ---- scale ----
 
@@ -81,7 +85,9 @@ void ScaleBy::update(float t) {
     target_->setScaleY(startY_ + (endY_ - startY_) * t);
 }
 
-Action* ScaleBy::clone() const { return create(duration_, argX_, argY_); }
+Action* ScaleBy::clone() const {
+    return create(duration_, argX_, argY_);
+}
 
 ScaleTo* ScaleTo::create(float seconds, float sx, float sy) {
     auto* action = new ScaleTo;
@@ -96,7 +102,9 @@ void ScaleTo::startWithTarget(Node* target) {
     endY_ = argY_;
 }
 
-Action* ScaleTo::clone() const { return create(duration_, argX_, argY_); }
+Action* ScaleTo::clone() const {
+    return create(duration_, argX_, argY_);
+}
 
 // ---- rotate ----
 
@@ -115,7 +123,9 @@ void RotateBy::update(float t) {
     if (target_) target_->setRotation(start_ + delta_ * t);
 }
 
-Action* RotateBy::clone() const { return create(duration_, delta_); }
+Action* RotateBy::clone() const {
+    return create(duration_, delta_);
+}
 
 RotateTo* RotateTo::create(float seconds, float degrees) {
     auto* action = new RotateTo;
@@ -138,7 +148,9 @@ void RotateTo::update(float t) {
     target_->setRotation(t == 1 ? end_ : start_ + delta_ * t);
 }
 
-Action* RotateTo::clone() const { return create(duration_, end_); }
+Action* RotateTo::clone() const {
+    return create(duration_, end_);
+}
 
 // ---- jump ----
 
@@ -170,7 +182,9 @@ void JumpBy::update(float t) {
     target_->setPosition(start_ + Vec2(delta_.x * t, delta_.y * t + lift));
 }
 
-Action* JumpBy::clone() const { return create(duration_, delta_, height_, jumps_); }
+Action* JumpBy::clone() const {
+    return create(duration_, delta_, height_, jumps_);
+}
 
 JumpTo* JumpTo::create(float seconds, Vec2 position, float height, int jumps) {
     auto* action = new JumpTo;
@@ -183,6 +197,8 @@ void JumpTo::startWithTarget(Node* target) {
     delta_ = end_ - start_;
 }
 
-Action* JumpTo::clone() const { return create(duration_, end_, height_, jumps_); }
+Action* JumpTo::clone() const {
+    return create(duration_, end_, height_, jumps_);
+}
 
 }  // namespace kite

@@ -9,8 +9,8 @@ using namespace kite::testing;
 class CompositeActions : public ActionTest {};
 
 TEST_F(CompositeActions, SequenceRunsPartsInTurnWithCallBacksAtTheBoundaries) {
-    run(Sequence::create({note("start"), MoveBy::create(0.5f, Vec2(60, 0)), note("moved"),
-                          Delay::create(0.25f), note("waited"), MoveBy::create(0.25f, Vec2(0, 30)), note("end")}));
+    run(Sequence::create({note("start"), MoveBy::create(0.5f, Vec2(60, 0)), note("moved"), Delay::create(0.25f),
+                          note("waited"), MoveBy::create(0.25f, Vec2(0, 30)), note("end")}));
     tick();
     EXPECT_EQ(joinedLog(), "start");
     tick(15);  // 0.25 s
@@ -44,8 +44,8 @@ TEST_F(CompositeActions, ALargeStepRunsEveryPassedCallBackOnceAndInOrder) {
 TEST_F(CompositeActions, NestedSequencesRunInOrderAndFinishTogether) {
     auto* inner = Sequence::create({note("i1"), MoveBy::create(0.25f, Vec2(10, 0)), note("i2")});
     auto* middle = Sequence::create({note("m1"), inner, Delay::create(0.25f), note("m2")});
-    auto* outer = Sequence::create({middle, note("o1"), Sequence::create(note("deep"), MoveBy::create(0.5f, Vec2(0, 5))),
-                                    note("o2")});
+    auto* outer = Sequence::create(
+        {middle, note("o1"), Sequence::create(note("deep"), MoveBy::create(0.5f, Vec2(0, 5))), note("o2")});
     ASSERT_NE(outer, nullptr);
     EXPECT_FLOAT_EQ(outer->duration(), 1.0f);
     run(outer);
@@ -193,8 +193,10 @@ TEST_F(CompositeActions, EaseReshapesProgressAndEndsOnTheTarget) {
         float atQuarter;  // eased progress at t = 0.25
     };
     const EaseCase cases[] = {
-        {EaseCurve::RateIn, 0.0625f},          {EaseCurve::RateOut, 0.5f},
-        {EaseCurve::SineInOut, 0.1464466f},    {EaseCurve::ExponentialOut, 1 - std::pow(2.0f, -2.5f)},
+        {EaseCurve::RateIn, 0.0625f},
+        {EaseCurve::RateOut, 0.5f},
+        {EaseCurve::SineInOut, 0.1464466f},
+        {EaseCurve::ExponentialOut, 1 - std::pow(2.0f, -2.5f)},
         {EaseCurve::BackIn, 0.25f * 0.25f * (2.70158f * 0.25f - 1.70158f)},
         {EaseCurve::BounceOut, 7.5625f * 0.0625f},
     };

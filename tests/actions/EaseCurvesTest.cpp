@@ -1,10 +1,10 @@
-#include "engine/actions/EaseCurves.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
+
+#include "engine/actions/EaseCurves.h"
 
 using namespace kite;
 
@@ -13,9 +13,9 @@ namespace {
 struct CurveCase {
     std::string name;
     std::function<float(float)> curve;
-    float atHalf;     // expected value at t = 0.5
-    bool monotonic;   // never decreases over 0..1
-    bool staysInside; // never leaves 0..1
+    float atHalf;      // expected value at t = 0.5
+    bool monotonic;    // never decreases over 0..1
+    bool staysInside;  // never leaves 0..1
 };
 
 std::vector<CurveCase> curveCases() {

@@ -11,15 +11,25 @@ namespace {
 
 using Reading = std::vector<float>;
 
-Reading position(Node* n) { return {n->getPositionX(), n->getPositionY()}; }
-Reading scale(Node* n) { return {n->getScaleX(), n->getScaleY()}; }
-Reading rotation(Node* n) { return {n->getRotation()}; }
-Reading opacity(Node* n) { return {static_cast<float>(n->getOpacity())}; }
+Reading position(Node* n) {
+    return {n->getPositionX(), n->getPositionY()};
+}
+Reading scale(Node* n) {
+    return {n->getScaleX(), n->getScaleY()};
+}
+Reading rotation(Node* n) {
+    return {n->getRotation()};
+}
+Reading opacity(Node* n) {
+    return {static_cast<float>(n->getOpacity())};
+}
 Reading color(Node* n) {
     Color3 c = n->getColor();
     return {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b)};
 }
-Reading visible(Node* n) { return {n->isVisible() ? 1.0f : 0.0f}; }
+Reading visible(Node* n) {
+    return {n->isVisible() ? 1.0f : 0.0f};
+}
 
 struct Checkpoint {
     int step;  // 1 = the first step (progress 0); a 1 s action ends on step 61
@@ -37,39 +47,84 @@ struct ActionCase {
 std::vector<ActionCase> actionCases() {
     auto none = [](Node*) {};
     return {
-        {"MoveTo", none, [] { return MoveTo::create(1, Vec2(110, 220)); }, position,
+        {"MoveTo",
+         none,
+         [] { return MoveTo::create(1, Vec2(110, 220)); },
+         position,
          {{1, {10, 20}}, {16, {35, 70}}, {31, {60, 120}}, {61, {110, 220}}}},
-        {"MoveBy", none, [] { return MoveBy::create(1, Vec2(100, -20)); }, position,
+        {"MoveBy",
+         none,
+         [] { return MoveBy::create(1, Vec2(100, -20)); },
+         position,
          {{1, {10, 20}}, {31, {60, 10}}, {61, {110, 0}}}},
-        {"ScaleTo", none, [] { return ScaleTo::create(1, 3, 0.5f); }, scale,
+        {"ScaleTo",
+         none,
+         [] { return ScaleTo::create(1, 3, 0.5f); },
+         scale,
          {{1, {1, 1}}, {31, {2, 0.75f}}, {61, {3, 0.5f}}}},
-        {"ScaleBy", [](Node* n) { n->setScale(2); }, [] { return ScaleBy::create(1, 2); }, scale,
+        {"ScaleBy",
+         [](Node* n) { n->setScale(2); },
+         [] { return ScaleBy::create(1, 2); },
+         scale,
          {{1, {2, 2}}, {31, {3, 3}}, {61, {4, 4}}}},
         // The short way round: 0 -> 270 turns back by 90.
-        {"RotateToShortWay", none, [] { return RotateTo::create(1, 270); }, rotation,
+        {"RotateToShortWay",
+         none,
+         [] { return RotateTo::create(1, 270); },
+         rotation,
          {{1, {0}}, {31, {-45}}, {61, {270}}}},
-        {"RotateToAcrossZero", [](Node* n) { n->setRotation(350); }, [] { return RotateTo::create(1, 90); },
-         rotation, {{31, {400}}, {61, {90}}}},
+        {"RotateToAcrossZero",
+         [](Node* n) { n->setRotation(350); },
+         [] { return RotateTo::create(1, 90); },
+         rotation,
+         {{31, {400}}, {61, {90}}}},
         {"RotateBy", none, [] { return RotateBy::create(1, 720); }, rotation, {{31, {360}}, {61, {720}}}},
-        {"JumpBy", none, [] { return JumpBy::create(1, Vec2(100, 0), 50, 2); }, position,
+        {"JumpBy",
+         none,
+         [] { return JumpBy::create(1, Vec2(100, 0), 50, 2); },
+         position,
          {{1, {10, 20}}, {16, {35, 70}}, {31, {60, 20}}, {46, {85, 70}}, {61, {110, 20}}}},
-        {"JumpTo", none, [] { return JumpTo::create(1, Vec2(10, 120), 30, 1); }, position,
+        {"JumpTo",
+         none,
+         [] { return JumpTo::create(1, Vec2(10, 120), 30, 1); },
+         position,
          {{31, {10, 100}}, {61, {10, 120}}}},
         {"FadeTo", none, [] { return FadeTo::create(1, 55); }, opacity, {{1, {255}}, {31, {155}}, {61, {55}}}},
         // Fractions of an opacity step are dropped: 127.5 shows as 127.
-        {"FadeIn", [](Node* n) { n->setOpacity(0); }, [] { return FadeIn::create(1); }, opacity,
+        {"FadeIn",
+         [](Node* n) { n->setOpacity(0); },
+         [] { return FadeIn::create(1); },
+         opacity,
          {{1, {0}}, {31, {127}}, {61, {255}}}},
-        {"FadeOutFromHalf", [](Node* n) { n->setOpacity(128); }, [] { return FadeOut::create(1); }, opacity,
+        {"FadeOutFromHalf",
+         [](Node* n) { n->setOpacity(128); },
+         [] { return FadeOut::create(1); },
+         opacity,
          {{1, {128}}, {31, {64}}, {61, {0}}}},
-        {"TintTo", none, [] { return TintTo::create(1, Color3{0, 100, 255}); }, color,
+        {"TintTo",
+         none,
+         [] {
+             return TintTo::create(1, Color3{0, 100, 255});
+         },
+         color,
          {{1, {255, 255, 255}}, {31, {127, 177, 255}}, {61, {0, 100, 255}}}},
         // Channels stop at 0 and 255.
-        {"TintBy", [](Node* n) { n->setColor(Color3{200, 100, 100}); },
-         [] { return TintBy::create(1, -100, 50, -255); }, color,
+        {"TintBy",
+         [](Node* n) {
+             n->setColor(Color3{200, 100, 100});
+         },
+         [] { return TintBy::create(1, -100, 50, -255); },
+         color,
          {{31, {150, 125, 0}}, {61, {100, 150, 0}}}},
-        {"Blink", none, [] { return Blink::create(1, 2); }, visible,
+        {"Blink",
+         none,
+         [] { return Blink::create(1, 2); },
+         visible,
          {{1, {0}}, {16, {1}}, {31, {0}}, {46, {1}}, {61, {1}}}},
-        {"BlinkRestoresHidden", [](Node* n) { n->setVisible(false); }, [] { return Blink::create(1, 3); }, visible,
+        {"BlinkRestoresHidden",
+         [](Node* n) { n->setVisible(false); },
+         [] { return Blink::create(1, 3); },
+         visible,
          {{61, {0}}}},
         {"Delay", none, [] { return Delay::create(1); }, position, {{31, {10, 20}}, {61, {10, 20}}}},
     };
@@ -112,9 +167,9 @@ TEST_F(NodeActions, EndsOnTheStepThatReachesTheDuration) {
         float seconds, dt;
         int steps;  // the first step is progress 0, so duration / dt + 1
     };
-    const TimingCase cases[] = {{0.1f, kDt, 7},      {0.25f, kDt, 16}, {0.5f, kDt, 31}, {1, kDt, 61},
-                                {2.5f, kDt, 151},    {0.3f, 1.0f / 30, 10}, {3, 1.0f / 30, 91},
-                                {0, kDt, 1},         {0.01f, kDt, 2}};
+    const TimingCase cases[] = {{0.1f, kDt, 7},     {0.25f, kDt, 16}, {0.5f, kDt, 31},
+                                {1, kDt, 61},       {2.5f, kDt, 151}, {0.3f, 1.0f / 30, 10},
+                                {3, 1.0f / 30, 91}, {0, kDt, 1},      {0.01f, kDt, 2}};
     for (const TimingCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.seconds << " s at dt " << c.dt);
         auto* action = RecordingAction::create(c.seconds);
