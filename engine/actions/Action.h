@@ -19,6 +19,14 @@ class Node;
 // eases may pass values a little outside 0..1). Containers (Sequence, Parallel, Repeat, eases) drive
 // their parts through update(t) only, never step(), so a subclass must take its state from t (or count
 // its update calls, if it means to) and must not rely on step() being called.
+//
+// A new timed action derives from IntervalAction (or InstantAction, which needs only update()):
+//   static MyAction* create(float s) { auto* a = new MyAction; return autoreleaseIf(a, a->initWithDuration(s)); }
+//   startWithTarget(): call the base, then read the start state from target_
+//   update(t):         set the state; an update that ends the action (a call-back) must not touch target_
+//                      afterwards if target() has become null
+//   stop():            put back what must not stay (a shaken node's origin), then call the base
+//   clone():           a fresh copy with the same parameters, if copies make sense
 class Action : public RefObject {
 public:
     static constexpr int kNoTag = -1;
