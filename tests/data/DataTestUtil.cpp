@@ -58,10 +58,10 @@ std::string readText(const std::filesystem::path& p) {
 
 void TempAssets::writeFixtureTables() const {
     std::filesystem::path dir = ZX_TABLE_FIXTURES;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
         if (entry.path().extension() != ".tsv") continue;
         std::string stem = entry.path().stem().string();
-        bool stage = stem.rfind("stage_", 0) == 0;
+        bool stage = entry.path().parent_path().filename() == "stage";
         const zx::TableSchema* schema = stage ? &zx::stageScriptSchema() : zx::findTableSchema(stem);
         ASSERT_NE(schema, nullptr) << stem;
         auto result = zxc::tables::compileSource(*schema, readText(entry.path()), entry.path().string(),
@@ -69,7 +69,7 @@ void TempAssets::writeFixtureTables() const {
         ASSERT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors[0].str());
         BinaryWriter w;
         w.writeBytes(result.data.data(), result.data.size());
-        std::string name = stage ? "stage/" + stem.substr(6) + ".xd" : schema->resourcePath();
+        std::string name = stage ? "stage/" + stem + ".xd" : schema->resourcePath();
         write(name, w.compressed());
     }
 }

@@ -477,7 +477,8 @@ FactsLookup siblingFacts(const std::string& sourcePath) {
     return [dir](const std::string& table) -> std::optional<TableFacts> {
         const TableSchema* schema = zx::findTableSchema(table);
         if (!schema) return std::nullopt;
-        for (const std::string& candidate : {dir + "/" + table + ".tsv", dir + "/../tables/" + table + ".tsv"}) {
+        for (const std::string& candidate :
+             {dir + "/" + table + ".tsv", dir + "/../" + table + ".tsv", dir + "/../tables/" + table + ".tsv"}) {
             std::ifstream in(candidate, std::ios::binary);
             if (!in) continue;
             std::stringstream ss;
