@@ -30,6 +30,8 @@ void XTool::logError(const char* fmt, ...) {
 bool textImageHasArea(const char*) { return true; }
 void BrixHandler::scheduleDispatch() {}
 void BrixHandler::unscheduleDispatch() {}
+int g_desktopExits = 0;
+void desktopExitGame() { ++g_desktopExits; }
 
 namespace {
 
@@ -83,14 +85,14 @@ std::string checkDefaults() {
     p.restartApp();
     p.openUrl("http://example.invalid/");
     // BrixLibCpp has none of these either.
-    expect(BrixLibCpp::about.aboutGameName().empty(), "aboutGameName");
-    expect(!BrixLibCpp::about.aboutCanDrawDesignTeam(), "aboutCanDrawDesignTeam");
-    expect(BrixLibCpp::help.getHelpLenght() == 0, "getHelpLenght");
-    expect(BrixLibCpp::menu.menuRecommend().empty(), "menuRecommend");
-    expect(BrixLibCpp::commnuity.needsChallengeSystem(), "needsChallengeSystem defaults to true");
-    expect(!BrixLibCpp::commnuity.needsAchievementSystem(), "needsAchievementSystem");
-    BrixLibCpp::commnuity.submitScore(10);
-    BrixLibCpp::commnuity.uploadData({{"a", "1"}, {"b", "2"}});
+    expect(BrixAbout::getGameName().empty(), "aboutGameName");
+    expect(!BrixAbout::canDrawDesignTeam(), "aboutCanDrawDesignTeam");
+    expect(BrixHelp::getHelpLenght() == 0, "getHelpLenght");
+    expect(BrixMenu::Recommend().empty(), "menuRecommend");
+    expect(BrixCommunity::needsChallengeSystem(), "needsChallengeSystem defaults to true");
+    expect(!BrixCommunity::needsAchievementSystem(), "needsAchievementSystem");
+    BrixCommunity::submitScore(10);
+    BrixCommunity::uploadData({{"a", "1"}, {"b", "2"}});
     // A missing method logs its name at debug level under the bridge's tag.
     bool logged = false;
     for (const auto& l : g_logLines) logged = logged || l == "getNetworkStateName: GetMethodID() Error...";
@@ -117,7 +119,14 @@ JNIEXPORT jstring JNICALL Java_zxtest_BridgeCheck_beforeInit(JNIEnv* env, jclass
     if (early.getTotalMemory() != -1) failures += "total memory without a VM is not -1; ";
     if (!early.getCpuData().empty()) failures += "cpu data without a VM; ";
     if (early.getTextWidth("abc", "Arial", 20) != 0.0f) failures += "text width without a VM; ";
-    if (!BrixLibCpp::commnuity.needsChallengeSystem()) failures += "needsChallengeSystem without a VM; ";
+    // Without a VM the desktop answers.
+    if (BrixCommunity::needsChallengeSystem()) failures += "a challenge system on the desktop; ";
+    if (BrixMenu::MoreGame() != "") failures += "an other-games page on the desktop; ";
+    if (!BrixMenu::IsStartGameNeedsMusic()) failures += "desktop music starts off; ";
+    if (BrixAbout::getCompanyName().empty()) failures += "no company name on the desktop; ";
+    BrixMenu::ExitAction();
+    ZarnexJni::_addExitDialog();
+    if (g_desktopExits != 2) failures += "desktop exit not reached; ";
     bool attachLogged = false;
     for (const auto& l : g_logLines) attachLogged = attachLogged || l == "getTotalMemory: AttachCurrentThread() failed";
     if (!attachLogged) failures += "no AttachCurrentThread() log line; ";
@@ -150,15 +159,16 @@ JNIEXPORT jfloat JNICALL Java_zxtest_BridgeCheck_textHeight(JNIEnv*, jclass, jst
 }
 
 JNIEXPORT jstring JNICALL Java_zxtest_BridgeCheck_aboutTexts(JNIEnv* env, jclass) {
-    return str(env, BrixLibCpp::about.aboutCompanyName() + "|" + BrixLibCpp::about.aboutServiceCallNumber() + "|" +
-                        BrixLibCpp::about.aboutServiceMail() + "|" + BrixLibCpp::menu.menuMoreGame());
+    return str(env, BrixAbout::getCompanyName() + "|" + BrixAbout::getServiceCallNumber() + "|" +
+                        BrixAbout::getServiceMail() + "|" + BrixMenu::MoreGame());
 }
 
 JNIEXPORT jstring JNICALL Java_zxtest_BridgeCheck_menuAnswers(JNIEnv* env, jclass) {
-    std::string out = BrixLibCpp::menu.menuIsStartGameNeedsMusic() ? "music" : "silent";
-    out += BrixLibCpp::menu.menuIsBackToMainMenuNeedsConfirm() ? ",confirm" : ",direct";
-    BrixLibCpp::menu.menuExitAction();
+    std::string out = BrixMenu::IsStartGameNeedsMusic() ? "music" : "silent";
+    out += BrixMenu::IsBackToMainMenuNeedsConfirm() ? ",confirm" : ",direct";
+    BrixMenu::ExitAction();
     ZarnexJni::_addExitDialog();
+    if (g_desktopExits != 2) out += ",desktop exit taken inside the app";
     return str(env, out);
 }
 
@@ -201,10 +211,10 @@ JNIEXPORT void JNICALL Java_zxtest_BridgeCheck_dropBackKeyHandler(JNIEnv*, jclas
 }
 
 JNIEXPORT void JNICALL Java_zxtest_BridgeCheck_installCommunityHooks(JNIEnv*, jclass) {
-    BrixLibCpp::commnuity.setChallengeDelegate([](void* user, int value) {
+    BrixCommunity::setChallengeDelegate([](void* user, int value) {
         record((user == &g_records ? "challenge:" : "wrong user:") + std::to_string(value));
     }, &g_records);
-    BrixLibCpp::commnuity.downloadData(&g_downloads);
+    BrixCommunity::downloadData(&g_downloads);
 }
 
 JNIEXPORT jstring JNICALL Java_zxtest_BridgeCheck_communityRecord(JNIEnv* env, jclass) {

@@ -82,7 +82,9 @@ TEST_F(BrixHandlerTest, PostsFromManyThreadsAreDeliveredOnePerFrameWithoutLoss) 
     std::vector<int> next(kThreads, 0);
     for (size_t i = 0; i < owner.got.size(); ++i) {
         const Delivery& d = owner.got[i];
-        if (i) EXPECT_EQ(d.frame, owner.got[i - 1].frame + 1) << "one per frame";
+        if (i) {
+            EXPECT_EQ(d.frame, owner.got[i - 1].frame + 1) << "one per frame";
+        }
         EXPECT_EQ(d.b, next[size_t(d.a)]++) << "each thread's posts stay in order";
     }
 }
@@ -106,7 +108,9 @@ TEST_F(BrixHandlerTest, PostsWhileFramesRunAreNeitherLostNorBunched) {
     ASSERT_EQ(owner.got.size(), 300u);
     for (size_t i = 0; i < owner.got.size(); ++i) {
         EXPECT_EQ(owner.got[i].a, int(i));
-        if (i) EXPECT_GT(owner.got[i].frame, owner.got[i - 1].frame);
+        if (i) {
+            EXPECT_GT(owner.got[i].frame, owner.got[i - 1].frame);
+        }
     }
 }
 

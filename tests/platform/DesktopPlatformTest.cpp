@@ -87,7 +87,9 @@ TEST_F(DesktopPlatformTest, CpuDataParsesToThisMachinesCores) {
     EXPECT_LT(ghz, 20.0f) << data;  // kHz, not Hz
     bool kernelKnowsClock = machine_info::readTextFile("/proc/cpuinfo").find("cpu MHz") != std::string::npos ||
                             fs::exists("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
-    if (kernelKnowsClock) EXPECT_GT(ghz, 0.1f) << data;
+    if (kernelKnowsClock) {
+        EXPECT_GT(ghz, 0.1f) << data;
+    }
 }
 
 TEST_F(DesktopPlatformTest, DescriptionsAndFixedAnswers) {

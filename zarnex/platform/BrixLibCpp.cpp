@@ -1,24 +1,37 @@
-#if ZX_HAVE_JNI
-
 #include "zarnex/platform/BrixLibCpp.h"
 
-#include "zarnex/platform/JniCall.h"
+#include "engine/base/Log.h"
 
-JavaVM* BrixLibCpp::m_jvm = nullptr;
+#if ZX_HAVE_JNI
+#include "zarnex/platform/JniCall.h"
+#endif
+
+JavaVM_* BrixLibCpp::m_jvm = nullptr;
 BrixAbout BrixLibCpp::about;
 BrixMenu BrixLibCpp::menu;
 BrixHelp BrixLibCpp::help;
 BrixCommunity BrixLibCpp::commnuity;
+BrixCommunity::ChallengeCallback BrixCommunity::challengeCallback = nullptr;
+void* BrixCommunity::challengeUser = nullptr;
+BrixDownloadDelegate* BrixCommunity::downloadDelegate = nullptr;
+
+#if ZX_HAVE_JNI
 
 namespace {
 constexpr const char* kLibClass = "com/brixgame/lib/cpp/BrixLibCpp";
 constexpr const char* kActivityClass = "com/brixgame/zarnex/Zarnex";
 constexpr const char* kString = "()Ljava/lang/String;";
-using jni_call::callBool;
-using jni_call::callInt;
-using jni_call::callString;
-using jni_call::callVoid;
+bool inApp() { return BrixLibCpp::m_jvm != nullptr; }
 }  // namespace
+
+// The desktop answer `d` unless a VM is there, then the Java method's answer.
+#define ZX_JAVA_STRING(method, d) (inApp() ? jni_call::callString(kLibClass, method, kString) : std::string(d))
+#define ZX_JAVA_BOOL(method, fallback, d) (inApp() ? jni_call::callBool(kLibClass, method, "()Z", fallback) : (d))
+#define ZX_JAVA_INT(method, d) (inApp() ? jni_call::callInt(kLibClass, method, "()I") : (d))
+#define ZX_JAVA_VOID(method, ...) \
+    do {                                                                        \
+        if (inApp()) jni_call::callVoid(kLibClass, method, __VA_ARGS__);        \
+    } while (0)
 
 JNIEnv* BrixLibCpp::getJNIEnv() {
     if (!m_jvm) return nullptr;
@@ -40,56 +53,83 @@ std::string BrixLibCpp::jstring2string(jstring text) {
     return env ? jni_call::toString(env, text) : std::string();
 }
 
-std::string BrixAbout::aboutGameName() { return callString(kLibClass, "aboutGameName", kString); }
-std::string BrixAbout::aboutCompanyName() { return callString(kLibClass, "aboutCompanyName", kString); }
-std::string BrixAbout::aboutServiceCallNumber() { return callString(kLibClass, "aboutServiceCallNumber", kString); }
-std::string BrixAbout::aboutServiceMail() { return callString(kLibClass, "aboutServiceMail", kString); }
-std::string BrixAbout::aboutDisClainmer() { return callString(kLibClass, "aboutDisClainmer", kString); }
-std::string BrixAbout::aboutGameType() { return callString(kLibClass, "aboutGameType", kString); }
-std::string BrixAbout::aboutGameVersionName() { return callString(kLibClass, "aboutGameVersionName", kString); }
-bool BrixAbout::bGetGameInfo() { return callBool(kLibClass, "bGetGameInfo", "()Z", false); }
-bool BrixAbout::aboutCanDrawDesignTeam() { return callBool(kLibClass, "aboutCanDrawDesignTeam", "()Z", false); }
+#else  // no JDK at build time: the desktop answers alone
 
-int BrixHelp::getHelpLenght() { return callInt(kLibClass, "getHelpLenght", "()I"); }
-int BrixHelp::getHelpLenght_free() { return callInt(kLibClass, "getHelpLenght_free", "()I"); }
-std::string BrixHelp::helpNetworkFlowDesc() { return callString(kLibClass, "helpNetworkFlowDesc", kString); }
+namespace {
+bool inApp() { return false; }
+// Arguments are still evaluated, so parameters count as used.
+template <class... Args>
+void ignoreArgs(const Args&...) {}
+}  // namespace
 
-std::string BrixMenu::menuMoreGame() { return callString(kLibClass, "menuMoreGame", kString); }
-void BrixMenu::menuMoreGameAction() { callVoid(kLibClass, "menuMoreGameAction", "()V"); }
-void BrixMenu::menuExitAction() { callVoid(kLibClass, "menuExitAction", "()V"); }
-bool BrixMenu::menuIsStartGameNeedsMusic() { return callBool(kLibClass, "menuIsStartGameNeedsMusic", "()Z", false); }
-bool BrixMenu::menuIsBackToMainMenuNeedsConfirm() {
-    return callBool(kLibClass, "menuIsBackToMainMenuNeedsConfirm", "()Z", false);
+#define ZX_JAVA_STRING(method, d) std::string(d)
+#define ZX_JAVA_BOOL(method, fallback, d) (d)
+#define ZX_JAVA_INT(method, d) (d)
+#define ZX_JAVA_VOID(method, ...) ignoreArgs(__VA_ARGS__)
+
+JNIEnv_* BrixLibCpp::getJNIEnv() { return nullptr; }
+_jclass* BrixLibCpp::getBrixLibCpp() { return nullptr; }
+std::string BrixLibCpp::jstring2string(_jstring*) { return {}; }
+
+#endif
+
+std::string BrixAbout::getGameName() { return ZX_JAVA_STRING("aboutGameName", "Zarnex"); }
+std::string BrixAbout::getCompanyName() { return ZX_JAVA_STRING("aboutCompanyName", "Zarnex team"); }
+std::string BrixAbout::getServiceCallNumber() { return ZX_JAVA_STRING("aboutServiceCallNumber", "000-0000-0000"); }
+std::string BrixAbout::getServiceMail() { return ZX_JAVA_STRING("aboutServiceMail", "support@zarnex.invalid"); }
+std::string BrixAbout::getDisClainmer() { return ZX_JAVA_STRING("aboutDisClainmer", ""); }
+std::string BrixAbout::getGameType() { return ZX_JAVA_STRING("aboutGameType", ""); }
+std::string BrixAbout::getGameVersionName() { return ZX_JAVA_STRING("aboutGameVersionName", "1.0"); }
+bool BrixAbout::bGetGameInfo() { return ZX_JAVA_BOOL("bGetGameInfo", false, false); }
+bool BrixAbout::canDrawDesignTeam() { return ZX_JAVA_BOOL("aboutCanDrawDesignTeam", false, false); }
+
+int BrixHelp::getHelpLenght() { return ZX_JAVA_INT("getHelpLenght", 0); }
+int BrixHelp::getHelpLenght_free() { return ZX_JAVA_INT("getHelpLenght_free", 0); }
+std::string BrixHelp::getNetworkFlowDesc() { return ZX_JAVA_STRING("helpNetworkFlowDesc", ""); }
+
+std::string BrixMenu::MoreGame() { return ZX_JAVA_STRING("menuMoreGame", ""); }
+void BrixMenu::MoreGameAction() { ZX_JAVA_VOID("menuMoreGameAction", "()V"); }
+
+void BrixMenu::ExitAction() {
+    if (inApp()) {
+        ZX_JAVA_VOID("menuExitAction", "()V");
+        return;
+    }
+    desktopExitGame();
 }
-std::string BrixMenu::menuCommunityMenu() { return callString(kLibClass, "menuCommunityMenu", kString); }
-void BrixMenu::menuCommunityMenuAction() { callVoid(kLibClass, "menuCommunityMenuAction", "()V"); }
-std::string BrixMenu::menuRecommend() { return callString(kLibClass, "menuRecommend", kString); }
-void BrixMenu::menuRecommendAction() { callVoid(kLibClass, "menuRecommendAction", "()V"); }
 
-bool BrixCommunity::needsChallengeSystem() { return callBool(kLibClass, "needsChallengeSystem", "()Z", true); }
+bool BrixMenu::IsStartGameNeedsMusic() { return ZX_JAVA_BOOL("menuIsStartGameNeedsMusic", false, true); }
+bool BrixMenu::IsBackToMainMenuNeedsConfirm() {
+    return ZX_JAVA_BOOL("menuIsBackToMainMenuNeedsConfirm", false, true);
+}
+std::string BrixMenu::CommunityMenu() { return ZX_JAVA_STRING("menuCommunityMenu", ""); }
+void BrixMenu::CommunityMenuAction() { ZX_JAVA_VOID("menuCommunityMenuAction", "()V"); }
+std::string BrixMenu::Recommend() { return ZX_JAVA_STRING("menuRecommend", ""); }
+void BrixMenu::RecommendAction() { ZX_JAVA_VOID("menuRecommendAction", "()V"); }
+
+bool BrixCommunity::needsChallengeSystem() { return ZX_JAVA_BOOL("needsChallengeSystem", true, false); }
 
 void BrixCommunity::setChallengeDelegate(ChallengeCallback callback, void* user) {
     challengeCallback = callback;
     challengeUser = user;
-    callVoid(kLibClass, "setChallengeDelegate", "()V");
+    ZX_JAVA_VOID("setChallengeDelegate", "()V");
 }
 
-void BrixCommunity::submitChallengeScore(int score) {
-    callVoid(kLibClass, "submitChallengeScore", "(I)V", jint(score));
-}
-void BrixCommunity::clearChallengeState() { callVoid(kLibClass, "clearChallengeState", "()V"); }
-bool BrixCommunity::needsSubmitScoreOnExit() { return callBool(kLibClass, "needsSubmitScoreOnExit", "()Z", false); }
-void BrixCommunity::submitScore(int score) { callVoid(kLibClass, "submitScore", "(I)V", jint(score)); }
-void BrixCommunity::openAchievement() { callVoid(kLibClass, "openAchievement", "()V"); }
-bool BrixCommunity::needsAchievementSystem() { return callBool(kLibClass, "needsAchievementSystem", "()Z", false); }
-void BrixCommunity::reportEmigrated(int stage) { callVoid(kLibClass, "reportEmigrated", "(I)V", jint(stage)); }
+void BrixCommunity::submitChallengeScore(int score) { ZX_JAVA_VOID("submitChallengeScore", "(I)V", score); }
+void BrixCommunity::clearChallengeState() { ZX_JAVA_VOID("clearChallengeState", "()V"); }
+bool BrixCommunity::needsSubmitScoreOnExit() { return ZX_JAVA_BOOL("needsSubmitScoreOnExit", false, false); }
+void BrixCommunity::submitScore(int score) { ZX_JAVA_VOID("submitScore", "(I)V", score); }
+void BrixCommunity::openAchievement() { ZX_JAVA_VOID("openAchievement", "()V"); }
+bool BrixCommunity::needsAchievementSystem() { return ZX_JAVA_BOOL("needsAchievementSystem", false, false); }
+void BrixCommunity::reportEmigrated(int stage) { ZX_JAVA_VOID("reportEmigrated", "(I)V", stage); }
 
 void BrixCommunity::downloadData(BrixDownloadDelegate* delegate) {
     downloadDelegate = delegate;
-    callVoid(kLibClass, "downloadData", "()V");
+    ZX_JAVA_VOID("downloadData", "()V");
 }
 
 void BrixCommunity::uploadData(const std::map<std::string, std::string>& data) {
+#if ZX_HAVE_JNI
     JNIEnv* env = BrixLibCpp::getJNIEnv();
     if (!env) return;
     jclass mapClass = jni_call::findClass(env, "java/util/TreeMap");
@@ -107,12 +147,21 @@ void BrixCommunity::uploadData(const std::map<std::string, std::string>& data) {
             if (k) env->DeleteLocalRef(k);
             if (v) env->DeleteLocalRef(v);
         }
-        callVoid(kLibClass, "uploadData", "(Ljava/util/Map;)V", map);
+        jni_call::callVoid(kLibClass, "uploadData", "(Ljava/util/Map;)V", map);
         env->DeleteLocalRef(map);
     }
     env->DeleteLocalRef(mapClass);
+#else
+    (void)data;
+#endif
 }
 
-void ZarnexJni::_addExitDialog() { callVoid(kActivityClass, "addExitDialog", "()V"); }
-
-#endif  // ZX_HAVE_JNI
+void ZarnexJni::_addExitDialog() {
+#if ZX_HAVE_JNI
+    if (inApp()) {
+        jni_call::callVoid(kActivityClass, "addExitDialog", "()V");
+        return;
+    }
+#endif
+    desktopExitGame();
+}

@@ -18,17 +18,16 @@ JNIEXPORT jint JNICALL Java_com_brixgame_lib_cpp_BrixLibCpp_init(JNIEnv* env, jc
 
 // Runs on the calling Java thread, as the community library delivers it.
 JNIEXPORT void JNICALL Java_com_brixgame_lib_cpp_BrixLibCpp_onChallenge(JNIEnv*, jclass, jint value) {
-    BrixCommunity& community = BrixLibCpp::commnuity;
-    if (community.challengeCallback) community.challengeCallback(community.challengeUser, int(value));
+    if (BrixCommunity::challengeCallback) BrixCommunity::challengeCallback(BrixCommunity::challengeUser, int(value));
 }
 
 JNIEXPORT void JNICALL Java_com_brixgame_lib_cpp_BrixLibCpp_onDownloadDataSuccess(JNIEnv* env, jclass, jstring data) {
-    BrixDownloadDelegate* delegate = BrixLibCpp::commnuity.downloadDelegate;
+    BrixDownloadDelegate* delegate = BrixCommunity::downloadDelegate;
     if (delegate) delegate->onDownloadDataSuccess(jni_call::toString(env, data));
 }
 
 JNIEXPORT void JNICALL Java_com_brixgame_lib_cpp_BrixLibCpp_onDownloadDataFailed(JNIEnv* env, jclass, jstring error) {
-    BrixDownloadDelegate* delegate = BrixLibCpp::commnuity.downloadDelegate;
+    BrixDownloadDelegate* delegate = BrixCommunity::downloadDelegate;
     if (delegate) delegate->onDownloadDataFailed(jni_call::toString(env, error));
 }
 
