@@ -253,3 +253,27 @@ TEST_F(ActionManagerTest, TheDirectorStepsActionsOfNodesOnTheRunningScene) {
     offScene->release();
     Director::resetShared();
 }
+
+TEST_F(ActionManagerTest, TwoRunsOfTheSameFramesEndTheSame) {
+    auto runOnce = [] {
+        Scene* scene = Scene::create();
+        Director::shared().runWithScene(scene);
+        Node* n = ProbeNode::create();
+        scene->addChild(n);
+        n->runAction(Loop::create(Sequence::create(
+            {EaseAction::create(EaseCurve::ElasticInOut, MoveBy::create(0.7f, Vec2(13, 7))),
+             Parallel::create(RotateBy::create(0.3f, 33), JumpBy::create(0.45f, Vec2(-5, 0), 9, 3)),
+             EaseAction::create(EaseCurve::BounceOut, ScaleBy::create(0.2f, 1.01f))})));
+        std::vector<float> trace;
+        for (int i = 0; i < 600; ++i) {
+            Director::shared().mainLoopStep();
+            trace.insert(trace.end(), {n->getPositionX(), n->getPositionY(), n->getRotation(), n->getScaleX()});
+        }
+        Director::resetShared();
+        return trace;
+    };
+    std::vector<float> first = runOnce();
+    std::vector<float> second = runOnce();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_TRUE(first == second);
+}
