@@ -1,0 +1,39 @@
+// Cutting a text into lines and measuring it, the way text images are drawn.
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/text/TextStyle.h"
+
+#include <string>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace kite {
+
+struct TextLine {
+    std::string text;
+    int width = 0;  // pixels
+};
+
+struct TextLayout {
+    std::vector<TextLine> lines;
+    int lineHeight = 0;  // distance between baselines
+    int width = 0;       // the image width: the box width when wrapping, else the widest line
+    int height = 0;      // lines * lineHeight
+};
+
+// Lines are cut at "\n" (an empty piece stays an empty line). With a box width they also wrap:
+// between words at spaces (the spaces at a cut are dropped), on either side of a CJK character, and
+// inside a word only when the word alone is wider than the box. An empty text has no lines and a
+// zero size. Invalid UTF-8 bytes are kept as they are (the font shows them as missing glyphs).
+TextLayout layOutText(const std::string& text, const TextStyle& style);
+TextLayout layOutText(const std::string& text, TTF_Font* font, float boxWidth);
+
+// Size of the image layOutText() would give; {0, 0} for an empty text or when no font exists.
+Size measureText(const std::string& text, const TextStyle& style);
+
+// Number of bytes of the UTF-8 sequence starting with `lead` (1 for stray continuation bytes).
+int utf8SequenceLength(unsigned char lead);
+
+}  // namespace kite
