@@ -92,15 +92,13 @@ void Director::setDesignSize(Size design) {
 }
 
 void Director::updateViewport() {
-    float sx = windowWidth_ / design_.width;
-    float sy = windowHeight_ / design_.height;
-    float scale = std::min(sx, sy);
-    float w = design_.width * scale, h = design_.height * scale;
-    // Whole pixels, centred: the borders differ by at most one pixel.
-    float x = std::floor((windowWidth_ - w) / 2);
-    float y = std::floor((windowHeight_ - h) / 2);
+    // Rounded exactly as the GL renderer rounds its viewport, so both agree on every pixel.
+    float scale = std::min(windowWidth_ / design_.width, windowHeight_ / design_.height);
+    int w = std::clamp(static_cast<int>(std::lround(design_.width * scale)), 1, windowWidth_);
+    int h = std::clamp(static_cast<int>(std::lround(design_.height * scale)), 1, windowHeight_);
     viewport_.scale = scale;
-    viewport_.pixels = Rect(x, y, w, h);
+    viewport_.pixels = Rect(static_cast<float>((windowWidth_ - w) / 2), static_cast<float>((windowHeight_ - h) / 2),
+                            static_cast<float>(w), static_cast<float>(h));
 }
 
 Vec2 Director::windowToDesign(Vec2 windowPoint) const {

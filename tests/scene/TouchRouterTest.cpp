@@ -1,0 +1,278 @@
+#include "engine/input/TouchRouter.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "SceneFixture.h"
+
+#include <functional>
+#include <string>
+
+using namespace kite;
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+std::string ids(const TouchSet& touches) {
+    std::string s;
+    for (Touch* t : touches) s += std::to_string(t->getId());
+    return s;
+}
+
+struct Targeted : TargetedTouchDelegate {
+    Targeted(std::string n, Journal& j, bool claims = true) : name(std::move(n)), journal(j), claims(claims) {}
+    bool touchBegan(Touch* t) override {
+        journal.push_back(name + " began " + std::to_string(t->getId()));
+        if (onBegan) onBegan();
+        return claims;
+    }
+    void touchMoved(Touch* t) override { journal.push_back(name + " moved " + std::to_string(t->getId())); }
+    void touchEnded(Touch* t) override { journal.push_back(name + " ended " + std::to_string(t->getId())); }
+    void touchCancelled(Touch* t) override { journal.push_back(name + " cancelled " + std::to_string(t->getId())); }
+    std::string name;
+    Journal& journal;
+    bool claims;
+    std::function<void()> onBegan;
+};
+
+struct Standard : StandardTouchDelegate {
+    Standard(std::string n, Journal& j) : name(std::move(n)), journal(j) {}
+    void touchesBegan(const TouchSet& t) override { note("began", t); }
+    void touchesMoved(const TouchSet& t) override { note("moved", t); }
+    void touchesEnded(const TouchSet& t) override { note("ended", t); }
+    void touchesCancelled(const TouchSet& t) override { note("cancelled", t); }
+    void note(const char* what, const TouchSet& t) {
+        journal.push_back(name + " " + what + " " + ids(t));
+        if (onAny) onAny();
+    }
+    std::string name;
+    Journal& journal;
+    std::function<void()> onAny;
+};
+
+class TouchRouterTest : public SceneTest {
+protected:
+    void TearDown() override {
+        // The tests' delegates are gone by now; fingers left down are simply dropped.
+        router.removeAllDelegates();
+        router.cancelAllTouches();
+        SceneTest::TearDown();
+    }
+    TouchRouter router;
+    Journal j;
+};
+
+}  // namespace
+
+TEST_F(TouchRouterTest, TargetedBeforeStandardInPriorityOrder) {
+    Targeted t5("t5", j, false), t1("t1", j, false), t1b("t1b", j, false);
+    Standard s0("s0", j), sm3("s-3", j);
+    router.addTargetedDelegate(&t5, 5, true);
+    router.addTargetedDelegate(&t1, 1, true);
+    router.addTargetedDelegate(&t1b, 1, true);
+    router.addStandardDelegate(&s0, 0);
+    router.addStandardDelegate(&sm3, -3);
+    router.touchesBegan({{0, {10, 10}}});
+    EXPECT_EQ(j, (Journal{"t1 began 0", "t1b began 0", "t5 began 0", "s-3 began 0", "s0 began 0"}));
+}
+
+// Which delegates see each phase of one touch, for claim and swallow combinations. A and B are
+// targeted (A first), S is standard.
+TEST_F(TouchRouterTest, ClaimingAndSwallowing) {
+    struct Case {
+        const char* what;
+        bool aClaims, aSwallows, bClaims, bSwallows;
+        Journal expected;
+    };
+    const Case cases[] = {
+        {"nobody claims: only the standard delegate follows", false, true, false, true,
+         {"A began 0", "B began 0", "S began 0", "S moved 0", "S ended 0"}},
+        {"claim and swallow hides the touch from everyone after", true, true, true, true,
+         {"A began 0", "A moved 0", "A ended 0"}},
+        {"claim without swallowing: the next claimer swallows", true, false, true, true,
+         {"A began 0", "B began 0", "A moved 0", "B moved 0", "A ended 0", "B ended 0"}},
+        {"nobody swallows: everyone follows", true, false, true, false,
+         {"A began 0", "B began 0", "S began 0", "A moved 0", "B moved 0", "S moved 0", "A ended 0", "B ended 0",
+          "S ended 0"}},
+        {"the second claims: the first never sees the moves", false, true, true, true,
+         {"A began 0", "B began 0", "B moved 0", "B ended 0"}},
+    };
+    for (const Case& c : cases) {
+        TouchRouter r;
+        Journal got;
+        Targeted a("A", got, c.aClaims), b("B", got, c.bClaims);
+        Standard s("S", got);
+        r.addTargetedDelegate(&a, 0, c.aSwallows);
+        r.addTargetedDelegate(&b, 1, c.bSwallows);
+        r.addStandardDelegate(&s, 0);
+        r.touchesBegan({{0, {1, 1}}});
+        r.touchesMoved({{0, {2, 2}}});
+        r.touchesEnded({{0, {3, 3}}});
+        EXPECT_EQ(got, c.expected) << c.what;
+        EXPECT_EQ(r.activeTouchCount(), 0);
+    }
+}
+
+TEST_F(TouchRouterTest, StandardDelegatesGetTheWholeSetOfOneEvent) {
+    Targeted picky("T", j, false);
+    picky.claims = false;
+    Standard s("S", j);
+    router.addTargetedDelegate(&picky, 0, true);
+    router.addStandardDelegate(&s, 0);
+    router.touchesBegan({{3, {1, 1}}, {1, {2, 2}}});
+    router.touchesMoved({{1, {5, 5}}, {3, {6, 6}}, {9, {0, 0}}});  // 9 is not down: ignored
+    router.touchesEnded({{3, {6, 6}}});
+    router.touchesEnded({{1, {5, 5}}});
+    EXPECT_EQ(j, (Journal{"T began 3", "T began 1", "S began 31", "S moved 13", "S ended 3", "S ended 1"}));
+}
+
+TEST_F(TouchRouterTest, SwallowedTouchesAreTakenOutOfTheSet) {
+    struct OnlyFirstFinger : TargetedTouchDelegate {
+        bool touchBegan(Touch* t) override { return t->getId() == 0; }
+    } claimer;
+    Standard s("S", j);
+    router.addTargetedDelegate(&claimer, 0, true);
+    router.addStandardDelegate(&s, 0);
+    router.touchesBegan({{0, {1, 1}}, {1, {2, 2}}});
+    router.touchesMoved({{0, {3, 3}}});
+    router.touchesMoved({{0, {4, 4}}, {1, {4, 4}}});
+    EXPECT_EQ(j, (Journal{"S began 1", "S moved 1"}));
+}
+
+TEST_F(TouchRouterTest, TouchLocationsTrackTheFinger) {
+    Touch* seen = nullptr;
+    struct Keep : TargetedTouchDelegate {
+        Touch** out;
+        bool touchBegan(Touch* t) override {
+            *out = t;
+            t->retain();
+            return true;
+        }
+    } keep;
+    keep.out = &seen;
+    router.addTargetedDelegate(&keep, 0, true);
+    router.touchesBegan({{0, {10, 20}}});
+    router.touchesMoved({{0, {15, 25}}});
+    router.touchesMoved({{0, {18, 30}}});
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->getLocation(), Vec2(18, 30));
+    EXPECT_EQ(seen->getPreviousLocation(), Vec2(15, 25));
+    EXPECT_EQ(seen->getStartLocation(), Vec2(10, 20));
+    EXPECT_EQ(seen->getDelta(), Vec2(3, 5));
+    router.touchesEnded({{0, {18, 30}}});
+    seen->release();
+}
+
+TEST_F(TouchRouterTest, RemovalAndAdditionDuringDispatch) {
+    Targeted first("first", j, false), second("second", j, false), added("added", j, false);
+    first.onBegan = [&] {
+        router.removeTargetedDelegate(&second);       // takes effect at once
+        router.addTargetedDelegate(&added, -10, true);  // takes part from the next event
+        router.removeTargetedDelegate(&first);          // itself
+    };
+    router.addTargetedDelegate(&first, 0, true);
+    router.addTargetedDelegate(&second, 1, true);
+    router.touchesBegan({{0, {1, 1}}});
+    router.touchesBegan({{1, {1, 1}}});
+    EXPECT_EQ(j, (Journal{"first began 0", "added began 1"}));
+    EXPECT_FALSE(router.hasTargetedDelegate(&first));
+    EXPECT_TRUE(router.hasTargetedDelegate(&added));
+}
+
+TEST_F(TouchRouterTest, ABeganWithoutAnEndCancelsTheOldTouch) {
+    Targeted t("T", j);
+    router.addTargetedDelegate(&t, 0, true);
+    router.touchesBegan({{0, {1, 1}}});
+    router.touchesBegan({{0, {5, 5}}});
+    EXPECT_EQ(j, (Journal{"T began 0", "T cancelled 0", "T began 0"}));
+    EXPECT_EQ(router.activeTouchCount(), 1);
+    router.cancelAllTouches();
+    EXPECT_EQ(router.activeTouchCount(), 0);
+}
+
+TEST_F(TouchRouterTest, KeysGoToTheNewestDelegateFirstUntilHandled) {
+    struct Key : KeyDelegate {
+        Key(std::string n, Journal& j, bool h) : name(std::move(n)), journal(j), handles(h) {}
+        bool keyBackClicked() override {
+            journal.push_back(name + " back");
+            return handles;
+        }
+        bool keyMenuClicked() override {
+            journal.push_back(name + " menu");
+            return false;
+        }
+        std::string name;
+        Journal& journal;
+        bool handles;
+    };
+    Key old("old", j, true), mid("mid", j, false), top("top", j, false);
+    router.addKeyDelegate(&old);
+    router.addKeyDelegate(&mid);
+    router.addKeyDelegate(&top);
+    EXPECT_TRUE(router.keyClicked(KeyCode::Back));
+    EXPECT_FALSE(router.keyClicked(KeyCode::Menu));
+    router.removeKeyDelegate(&old);
+    EXPECT_FALSE(router.keyClicked(KeyCode::Back));
+    EXPECT_EQ(j, (Journal{"top back", "mid back", "old back", "top menu", "mid menu", "old menu", "top back",
+                          "mid back"}));
+}
+
+// Layers register when they enter the running scene and leave the router when they exit or die.
+namespace {
+struct TouchLayer : Layer {
+    static TouchLayer* create(Journal* j) {
+        TouchLayer* l = new TouchLayer();
+        l->journal = j;
+        l->init();
+        l->autorelease();
+        return l;
+    }
+    bool touchBegan(Touch*) override {
+        journal->push_back("one-by-one");
+        return true;
+    }
+    void touchesBegan(const TouchSet& t) override { journal->push_back("all " + ids(t)); }
+    bool keyBackClicked() override {
+        journal->push_back("back");
+        if (onBack) onBack();
+        return true;
+    }
+    Journal* journal = nullptr;
+    std::function<void()> onBack;
+};
+}  // namespace
+
+TEST_F(TouchRouterTest, LayerRegistrationFollowsTheScene) {
+    TouchRouter& r = director().touchRouter();
+    Scene* scene = Scene::create();
+    TouchLayer* layer = TouchLayer::create(&j);
+    layer->setTouchEnabled(true);
+    layer->setKeypadEnabled(true);
+    scene->addChild(layer);
+    r.touchesBegan({{0, {1, 1}}});
+    r.keyClicked(KeyCode::Back);
+    EXPECT_TRUE(j.empty()) << "not running yet";
+
+    director().runWithScene(scene);
+    r.touchesBegan({{1, {1, 1}}, {2, {1, 1}}});
+    layer->setTouchMode(Layer::TouchMode::OneByOne);
+    r.touchesBegan({{3, {1, 1}}});
+    r.keyClicked(KeyCode::Back);
+    layer->removeFromParent();
+    r.touchesBegan({{4, {1, 1}}});
+    r.keyClicked(KeyCode::Back);
+    EXPECT_EQ(j, (Journal{"all 12", "one-by-one", "back"}));
+}
+
+TEST_F(TouchRouterTest, ALayerThatRemovesItselfInItsHandlerIsNotUsedAfterFree) {
+    TouchRouter& r = director().touchRouter();
+    Scene* scene = Scene::create();
+    TouchLayer* layer = TouchLayer::create(&j);
+    layer->setKeypadEnabled(true);
+    layer->onBack = [layer] { layer->removeFromParent(); };
+    scene->addChild(layer);
+    director().runWithScene(scene);
+    ReleasePool::drainCurrent();  // the scene's child reference is the only one left
+    EXPECT_TRUE(r.keyClicked(KeyCode::Back));
+    EXPECT_EQ(scene->childCount(), 0);
+    EXPECT_FALSE(r.keyClicked(KeyCode::Back));
+}
