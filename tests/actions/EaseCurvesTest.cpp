@@ -55,7 +55,9 @@ TEST(EaseCurves, EndsHalfwayMonotonyAndRange) {
         float lowest = previous, highest = previous;
         for (int i = 1; i <= 600; ++i) {
             float v = c.curve(static_cast<float>(i) / 600);
-            if (c.monotonic) EXPECT_GE(v, previous - 1e-6f) << "at step " << i;
+            if (c.monotonic) {
+                EXPECT_GE(v, previous - 1e-6f) << "at step " << i;
+            }
             previous = v;
             lowest = std::min(lowest, v);
             highest = std::max(highest, v);
