@@ -1,7 +1,4 @@
-// Desktop entry point. The game starts from here once the application frame exists.
-#include "engine/base/Log.h"
+// Desktop entry point: runs the demo scene until the game's start-up takes over.
+#include "app/demo/DemoApp.h"
 
-int main() {
-    kite::log("zarnex: nothing to run yet");
-    return 0;
-}
+int main(int argc, char** argv) { return zx::demo::runDemo(argc, argv); }

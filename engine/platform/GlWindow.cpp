@@ -110,4 +110,6 @@ void GlWindow::resize(int width, int height) { SDL_SetWindowSize(window_, width,
 
 void GlWindow::present() { SDL_GL_SwapWindow(window_); }
 
+bool GlWindow::makeCurrent() { return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0; }
+
 }  // namespace kite

@@ -41,6 +41,8 @@ public:
     // Resizes the window (tests use it to try other aspect ratios).
     void resize(int width, int height);
     void present();
+    // Makes this window's context current again (after another context was used on the thread).
+    bool makeCurrent();
 
 private:
     GlWindow() = default;

@@ -1,0 +1,246 @@
+#include "app/demo/DemoScene.h"
+
+#include "app/demo/ClipNode.h"
+#include "app/demo/DemoArt.h"
+#include "engine/actions/Actions.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteBatch.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Director.h"
+
+#include <cmath>
+#include <string>
+
+namespace zx::demo {
+
+using namespace kite;
+
+namespace {
+
+constexpr int kStarCount = 60;
+constexpr int kDigitWidth = 20, kDigitHeight = 32, kScoreDigits = 7;
+
+// Draws the outline of a rectangle in its own space with lines of a given width.
+class Outline : public Node {
+public:
+    static Outline* create(Size size, Color4 color, float width) {
+        auto* node = new Outline();
+        node->init();
+        node->setContentSize(size);
+        node->color_ = color;
+        node->width_ = width;
+        node->autorelease();
+        return node;
+    }
+    void draw(Renderer& r, const AffineTransform& world) override {
+        Size s = getContentSize();
+        Vec2 c[4] = {world.apply({0, 0}), world.apply({s.width, 0}), world.apply({s.width, s.height}),
+                     world.apply({0, s.height})};
+        for (int i = 0; i < 4; ++i) r.drawLine(c[i], c[(i + 1) % 4], color_, width_, this);
+    }
+
+private:
+    Color4 color_;
+    float width_ = 1;
+};
+
+// A simple pseudo-random sequence so the demo looks the same on every run.
+float noise(int i) {
+    unsigned v = static_cast<unsigned>(i) * 2654435761u;
+    v ^= v >> 13;
+    v *= 0x5bd1e995u;
+    v ^= v >> 15;
+    return (v & 0xFFFF) / 65535.0f;
+}
+
+}  // namespace
+
+DemoScene* DemoScene::create() {
+    auto* scene = new DemoScene();
+    if (!scene->init()) {
+        scene->release();
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool DemoScene::init() {
+    if (!Scene::init()) return false;
+    Texture* fighter = Texture::createWithImage(makeFighter());
+    Texture* glow = Texture::createWithImage(makeGlow());
+    Texture* arrow = Texture::createWithImage(makeArrow());
+    Texture* checker = Texture::createWithImage(makeChecker());
+    Texture* digits = Texture::createWithImage(makeDigitStrip());
+    if (!fighter || !glow || !arrow || !checker || !digits) return false;
+
+    addBackground();
+    addStars(glow);
+    addClippedBoard(checker);
+    addFlipsAndTints(arrow, fighter);
+    addFormation(fighter);
+    addFadingPanel();
+    addLabels(digits);
+    addParticles(glow);
+
+    // The whole screen fades in from black over the first half second.
+    ColorLayer* curtain = ColorLayer::create(Color4{0, 0, 0, 255});
+    addChild(curtain, 100);
+    curtain->runAction(Sequence::create({FadeOut::create(0.5f), RemoveTarget::create()}));
+    contents_.push_back("colour layer fades: a black curtain fading in over 0.5 s, a panel pulsing at the bottom");
+
+    scheduleUpdate();
+    return true;
+}
+
+void DemoScene::addBackground() {
+    Size d = Director::shared().getDesignSize();
+    ColorLayer* sky = ColorLayer::create(Color4{12, 18, 48, 255}, d.width, d.height);
+    addChild(sky, -10);
+}
+
+void DemoScene::addStars(Texture* glow) {
+    Size d = Director::shared().getDesignSize();
+    stars_ = SpriteBatch::createWithTexture(glow, kStarCount);
+    stars_->setBlendFunc(BlendFunc::additive());
+    for (int i = 0; i < kStarCount; ++i) {
+        Sprite* star = Sprite::createWithTexture(glow);
+        star->setPosition(noise(i) * d.width, noise(i + 1000) * d.height);
+        star->setScale(0.4f + noise(i + 2000) * 1.2f);
+        star->setColor(Color3{static_cast<uint8_t>(150 + noise(i + 3000) * 105), 200, 255});
+        star->setOpacity(static_cast<uint8_t>(90 + noise(i + 4000) * 165));
+        stars_->addChild(star);
+    }
+    addChild(stars_, -5);
+    contents_.push_back("sprite batch 1: 60 stars, one texture, additive blend, scrolling (one draw call)");
+}
+
+void DemoScene::addFormation(Texture* fighter) {
+    Size d = Director::shared().getDesignSize();
+    SpriteBatch* formation = SpriteBatch::createWithTexture(fighter);
+    const int rows[4] = {1, 2, 3, 4};
+    int n = 0;
+    for (int row = 0; row < 4; ++row) {
+        for (int k = 0; k < rows[row]; ++k, ++n) {
+            Sprite* s = Sprite::createWithTexture(fighter);
+            float x = (k - (rows[row] - 1) / 2.0f) * 64;
+            s->setPosition(x, -row * 58.0f);
+            s->setRotation(x * 0.08f);
+            s->runAction(Loop::create(Sequence::create(
+                {MoveBy::create(0.6f + 0.1f * row, Vec2(0, 10)), MoveBy::create(0.6f + 0.1f * row, Vec2(0, -10))})));
+            formation->addChild(s);
+        }
+    }
+    formation->setPosition(d.width / 2, d.height - 170);
+    formation->runAction(
+        Loop::create(Sequence::create({MoveBy::create(1.5f, Vec2(90, 0)), MoveBy::create(3.0f, Vec2(-180, 0)),
+                                       MoveBy::create(1.5f, Vec2(90, 0))})));
+    addChild(formation, 5);
+    contents_.push_back("sprite batch 2: a formation of " + std::to_string(n) +
+                        " fighters, capacity 29, moved by actions (one draw call)");
+}
+
+void DemoScene::addFlipsAndTints(Texture* arrow, Texture* fighter) {
+    const bool flips[4][2] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (int i = 0; i < 4; ++i) {
+        Sprite* s = Sprite::createWithTexture(arrow);
+        s->setFlipX(flips[i][0]);
+        s->setFlipY(flips[i][1]);
+        s->setPosition(110 + i * 140.0f, 430);
+        addChild(s);
+    }
+    contents_.push_back("flips: arrows as drawn, flipped X, flipped Y, both (red mark shows the corner)");
+
+    const Color3 tints[4] = {{255, 255, 255}, {255, 90, 90}, {90, 255, 120}, {110, 150, 255}};
+    const uint8_t opacity[4] = {255, 255, 170, 85};
+    for (int i = 0; i < 4; ++i) {
+        Sprite* s = Sprite::createWithTexture(fighter);
+        s->setColor(tints[i]);
+        s->setOpacity(opacity[i]);
+        s->setPosition(110 + i * 140.0f, 530);
+        addChild(s);
+    }
+    // A part of a texture: the top half of the fighter.
+    Sprite* part = Sprite::createWithTexture(fighter, Rect(0, 0, 48, 28));
+    part->setPosition(40, 530);
+    part->setAnchorPoint(Vec2(0.5f, 0));
+    addChild(part);
+    contents_.push_back("colour and opacity: fighters plain, red, green at 2/3, blue at 1/3; a texture rectangle");
+}
+
+void DemoScene::addClippedBoard(Texture* checker) {
+    const Rect clip(100, 180, 440, 170);
+    ClipNode* clipNode = ClipNode::create(clip);
+    Sprite* board = Sprite::createWithTexture(checker);
+    board->setScale(5);
+    board->setRotation(12);
+    board->setPosition(clip.midX(), clip.midY());
+    clipNode->addChild(board);
+    board_ = board;
+    addChild(clipNode);
+    Outline* frame = Outline::create(clip.size, Color4{255, 255, 255, 255}, 3);
+    frame->setPosition(clip.origin);
+    addChild(frame);
+    contents_.push_back("clipped node: a rotating, scaled board clipped by the scissor test to 440 x 170, with a line frame");
+}
+
+void DemoScene::addFadingPanel() {
+    ColorLayer* panel = ColorLayer::create(Color4{255, 90, 40, 255}, 560, 40);
+    panel->setPosition(40, 30);
+    panel->runAction(Loop::create(Sequence::create({FadeTo::create(1.0f, 40), FadeTo::create(1.0f, 255)})));
+    addChild(panel, 2);
+}
+
+void DemoScene::addLabels(Texture* digits) {
+    // Number label: the digits are parts of one strip image, so the whole number is one batch.
+    scoreDigits_ = SpriteBatch::createWithTexture(digits, kScoreDigits);
+    for (int i = 0; i < kScoreDigits; ++i) {
+        Sprite* digit = Sprite::createWithTexture(digits, Rect(0, 0, kDigitWidth, kDigitHeight));
+        digit->setAnchorPoint(Vec2(0, 0));
+        digit->setPosition(i * (kDigitWidth + 2.0f), 0);
+        scoreDigits_->addChild(digit);
+    }
+    scoreDigits_->setPosition(320 - kScoreDigits * (kDigitWidth + 2) / 2.0f, 860);
+    addChild(scoreDigits_, 10);
+    setScore(0);
+    contents_.push_back("number label: a score counting up, digits cut from one strip image");
+    // Chinese label: the text engine's label goes here ("水晶" and a line of Chinese text).
+}
+
+void DemoScene::addParticles(Texture*) {
+    // Particle system: the engine's particle node goes here (a fountain of sparks at the bottom).
+}
+
+void DemoScene::setScore(long score) {
+    if (!scoreDigits_) return;
+    const auto& kids = scoreDigits_->children();
+    long v = score;
+    for (int i = static_cast<int>(kids.size()) - 1; i >= 0; --i) {
+        int d = static_cast<int>(v % 10);
+        v /= 10;
+        static_cast<Sprite*>(kids[i])->setTextureRect(Rect(d * kDigitWidth, 0, kDigitWidth, kDigitHeight));
+    }
+}
+
+void DemoScene::update(float dt) {
+    time_ += dt;
+    ++frames_;
+    Size d = Director::shared().getDesignSize();
+    if (stars_) {
+        int i = 0;
+        for (Node* star : stars_->children()) {
+            Vec2 p = star->getPosition();
+            p.y -= (40 + 120 * noise(i++ + 5000)) * dt;
+            if (p.y < -10) p.y += d.height + 20;
+            star->setPosition(p);
+        }
+    }
+    if (board_) {
+        board_->setRotation(12 + time_ * 20);
+    }
+    setScore(frames_ * 137);
+}
+
+}  // namespace zx::demo

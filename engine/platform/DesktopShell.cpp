@@ -1,0 +1,268 @@
+#include "engine/platform/DesktopShell.h"
+
+#include "engine/base/Log.h"
+#include "engine/input/TouchRouter.h"
+#include "engine/platform/GlWindow.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/HeadlessDriver.h"
+#include "engine/scene/NullRenderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace kite {
+
+DesktopShell::DesktopShell(ShellOptions options) : options_(std::move(options)) {}
+
+DesktopShell::~DesktopShell() {
+    Director& d = Director::shared();
+    if (d.renderer() == gl_.get() || d.renderer() == null_.get()) d.setRenderer(nullptr);
+    gl_.reset();
+    window_.reset();
+}
+
+bool DesktopShell::isHeadless() const { return !window_ || window_->headless(); }
+
+bool DesktopShell::start() {
+    WindowOptions wo;
+    wo.width = options_.width;
+    wo.height = options_.height;
+    wo.headless = options_.headless;
+    wo.vsync = options_.vsync;
+    std::string error;
+    window_ = GlWindow::open(wo, &error);
+    Director& director = Director::shared();
+    if (window_) {
+        int w = 0, h = 0;
+        window_->drawableSize(w, h);
+        gl_ = GlRenderer::create(w, h, director.getDesignSize());
+        if (!gl_) error = "the GL renderer could not be set up on " + window_->glDescription();
+    }
+    if (!gl_) {
+        logAt(LogLevel::Error, "platform",
+              "no OpenGL ES 2 available (%s): running without drawing (null renderer); screenshots are off",
+              error.c_str());
+        window_.reset();
+        null_ = std::make_unique<NullRenderer>();
+        director.setRenderer(null_.get());
+        return true;
+    }
+    logAt(LogLevel::Info, "platform", "%s window on video driver \"%s\", GL: %s%s",
+          window_->headless() ? "offscreen" : "display", window_->driverName().c_str(),
+          window_->glDescription().c_str(), window_->hasVsync() ? ", vsync" : "");
+    director.setRenderer(gl_.get());
+    syncSizes();
+    return true;
+}
+
+void DesktopShell::syncSizes() {
+    if (!window_ || !gl_) return;
+    int w = 0, h = 0;
+    window_->drawableSize(w, h);
+    Director& d = Director::shared();
+    if (d.windowWidth() != w || d.windowHeight() != h) d.setWindowSize(w, h);
+    const ShowAll& v = gl_->showAll();
+    if (v.windowWidth != w || v.windowHeight != h) gl_->setWindowSize(w, h);
+    if (!(v.design == d.getDesignSize())) gl_->setDesignSize(d.getDesignSize());
+}
+
+bool DesktopShell::saveScreenshot(const std::string& path) {
+    if (!gl_) return false;
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    std::string error;
+    if (!saveImage(gl_->readPixels(), path, ImageFormat::Png, &error)) {
+        logAt(LogLevel::Error, "platform", "screenshot %s: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    shots_.push_back(path);
+    return true;
+}
+
+void DesktopShell::afterFrame() {
+    ++frames_;
+    if (gl_ && options_.wantsShot(frames_)) {
+        std::string dir = options_.shotsDir.empty() ? "shots" : options_.shotsDir;
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05ld.png", frames_);
+        saveScreenshot((std::filesystem::path(dir) / name).string());
+    }
+    if (onFrame_) onFrame_(frames_);
+    if (window_) window_->present();
+}
+
+int DesktopShell::run() {
+    if (!window_ || window_->headless() || options_.headless) return runHeadless();
+    return runWindowed();
+}
+
+int DesktopShell::runHeadless() {
+    HeadlessDriver driver;
+    if (!options_.inputScript.empty()) {
+        InputScript script = InputScript::load(options_.inputScript);
+        for (const auto& e : script.errors) logAt(LogLevel::Error, "platform", "%s: %s", options_.inputScript.c_str(), e.c_str());
+        driver.setScript(std::move(script));
+    }
+    driver.setFrameHook([this](long) {
+        if (window_) {
+            SDL_Event e;  // keep the offscreen driver's queue short
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_QUIT) Director::shared().end();
+            }
+        }
+        afterFrame();
+    });
+    long frames = options_.frames >= 0 ? options_.frames : ShellOptions::kDefaultHeadlessFrames;
+    syncSizes();
+    driver.run(frames);
+    return 0;
+}
+
+int DesktopShell::runWindowed() {
+    Director& d = Director::shared();
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 next = SDL_GetPerformanceCounter();
+    while (!d.hasEnded()) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handleEvent(event);
+        if (d.hasEnded()) break;
+        if (minimised_) {
+            // Nothing is shown: sleep until something happens instead of spinning.
+            if (SDL_WaitEventTimeout(&event, 250)) handleEvent(event);
+            next = SDL_GetPerformanceCounter();
+            continue;
+        }
+        syncSizes();
+        d.mainLoopStep();
+        afterFrame();
+        if (options_.frames >= 0 && frames_ >= options_.frames) break;
+
+        // Frame pacing: vsync waits in present(); otherwise sleep to the next frame time.
+        Uint64 interval = static_cast<Uint64>(d.getFrameInterval() * static_cast<double>(freq));
+        next += interval;
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (now < next) {
+            if (!window_->hasVsync()) {
+                Uint32 ms = static_cast<Uint32>((next - now) * 1000 / freq);
+                if (ms > 0) SDL_Delay(ms);
+            }
+        } else if (now - next > interval * 4) {
+            next = now;  // far behind (a stall): don't try to catch up with a burst of frames
+        }
+    }
+    return 0;
+}
+
+int DesktopShell::touchId(long long fingerId, bool create) {
+    auto it = fingers_.find(fingerId);
+    if (it != fingers_.end()) return it->second;
+    if (!create) return -1;
+    int id = nextFinger_++;
+    fingers_[fingerId] = id;
+    return id;
+}
+
+void DesktopShell::goBackground() {
+    if (background_) return;
+    background_ = true;
+    mouseDown_ = false;
+    fingers_.clear();
+    Director::shared().touchRouter().cancelAllTouches();
+    if (onBackground_) onBackground_();
+}
+
+void DesktopShell::goForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (onForeground_) onForeground_();
+}
+
+void DesktopShell::handleEvent(const SDL_Event& e) {
+    Director& d = Director::shared();
+    TouchRouter& touches = d.touchRouter();
+    int winW = 1, winH = 1, drawW = 1, drawH = 1;
+    if (window_) {
+        window_->windowSize(winW, winH);
+        window_->drawableSize(drawW, drawH);
+    }
+    // Event coordinates are in window points; the viewport is in drawable pixels.
+    auto toDesign = [&](float x, float y) {
+        return d.windowToDesign(Vec2(x * drawW / std::max(winW, 1), y * drawH / std::max(winH, 1)));
+    };
+    switch (e.type) {
+        case SDL_QUIT:
+            d.end();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    syncSizes();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    goBackground();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimised_ = true;
+                    goBackground();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    minimised_ = false;
+                    goForeground();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    d.end();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                touches.keyClicked(KeyCode::Back);
+            } else if (e.key.keysym.sym == SDLK_MENU) {
+                touches.keyClicked(KeyCode::Menu);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            touches.touchesBegan({TouchPoint{0, toDesign(e.button.x, e.button.y)}});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            touches.touchesMoved({TouchPoint{0, toDesign(e.motion.x, e.motion.y)}});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            touches.touchesEnded({TouchPoint{0, toDesign(e.button.x, e.button.y)}});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are fractions of the window.
+            Vec2 at = toDesign(e.tfinger.x * winW, e.tfinger.y * winH);
+            int id = touchId(static_cast<long long>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            if (e.type == SDL_FINGERDOWN) {
+                touches.touchesBegan({TouchPoint{id, at}});
+            } else if (e.type == SDL_FINGERMOTION) {
+                touches.touchesMoved({TouchPoint{id, at}});
+            } else {
+                touches.touchesEnded({TouchPoint{id, at}});
+                fingers_.erase(static_cast<long long>(e.tfinger.fingerId));
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace kite

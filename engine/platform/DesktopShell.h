@@ -1,0 +1,82 @@
+// The desktop application shell: window or offscreen GL, input, life-cycle events, frame pacing
+// and screenshots around the director's main loop.
+#pragma once
+
+#include "engine/platform/ShellOptions.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+
+namespace kite {
+
+class GlRenderer;
+class GlWindow;
+class NullRenderer;
+
+class DesktopShell {
+public:
+    explicit DesktopShell(ShellOptions options);
+    ~DesktopShell();
+    DesktopShell(const DesktopShell&) = delete;
+    DesktopShell& operator=(const DesktopShell&) = delete;
+
+    // Opens the window (or the offscreen context when there is no display or --headless) and
+    // installs the renderer in the director. Without any GL it logs why and installs a
+    // NullRenderer: the game still runs, it just shows nothing. Returns false only when the
+    // options are unusable.
+    bool start();
+
+    // Called when the app goes to the background (focus lost, minimised) and comes back.
+    void setBackgroundHandler(std::function<void()> fn) { onBackground_ = std::move(fn); }
+    void setForegroundHandler(std::function<void()> fn) { onForeground_ = std::move(fn); }
+    // Called after every frame with the 1-based number of frames run.
+    void setFrameHandler(std::function<void(long)> fn) { onFrame_ = std::move(fn); }
+
+    // Runs until the director ends (window closed, back key unanswered) or, headless, until the
+    // frame count is reached. Returns the process exit code.
+    int run();
+
+    // The options in use; the app may change the run plan (frames, screenshots) after start().
+    ShellOptions& options() { return options_; }
+
+    bool hasGl() const { return gl_ != nullptr; }
+    // True when frames are not shown on a display (asked for, or no display could be had).
+    bool isHeadless() const;
+    long framesRun() const { return frames_; }
+    const std::vector<std::string>& screenshots() const { return shots_; }
+    GlRenderer* glRenderer() const { return gl_.get(); }
+
+    // Writes what the last frame showed as a PNG; false (logged) when it cannot.
+    bool saveScreenshot(const std::string& path);
+
+private:
+    void afterFrame();
+    void handleEvent(const SDL_Event& event);
+    void syncSizes();
+    void goBackground();
+    void goForeground();
+    int touchId(long long fingerId, bool create);
+    int runWindowed();
+    int runHeadless();
+
+    ShellOptions options_;
+    std::unique_ptr<GlWindow> window_;
+    std::unique_ptr<GlRenderer> gl_;
+    std::unique_ptr<NullRenderer> null_;
+    std::function<void()> onBackground_, onForeground_;
+    std::function<void(long)> onFrame_;
+    long frames_ = 0;
+    std::vector<std::string> shots_;
+    bool background_ = false;
+    bool minimised_ = false;
+    bool mouseDown_ = false;
+    std::map<long long, int> fingers_;  // SDL finger ids to touch ids (the mouse is touch 0)
+    int nextFinger_ = 1;
+};
+
+}  // namespace kite
