@@ -47,10 +47,10 @@ constexpr int kFormatRgba8888 = 0;
 constexpr int kFormatRgba4444 = 6;
 
 void logWindow(float winW, float winH, float frameW, float frameH) {
-    kite::log("[Common init] winSize:(%.0f, %.0f) viewSize:(%d, %d) frameSize:(%.0f, %.0f) viewOff:(%d, %d) "
-              "viewScale:(%.2f, %.2f)",
-              winW, winH, g.viewWidth, g.viewHeight, frameW, frameH, g.viewOffX, g.viewOffY, g.viewScaleX,
-              g.viewScaleY);
+    kite::log(
+        "[Common init] winSize:(%.0f, %.0f) viewSize:(%d, %d) frameSize:(%.0f, %.0f) viewOff:(%d, %d) "
+        "viewScale:(%.2f, %.2f)",
+        winW, winH, g.viewWidth, g.viewHeight, frameW, frameH, g.viewOffX, g.viewOffY, g.viewScaleX, g.viewScaleY);
 }
 
 }  // namespace
@@ -69,9 +69,10 @@ void Common::init() {
 
 void Common::initWith(PlatformFunction& platform, float winW, float winH, float frameW, float frameH) {
     kite::log("common");
+    g.textureFormat = engineTextureFormat();
     DeviceProfile profile = probeDevice(platform);
-    kite::log("[Common init] isLowMemory:%d isLowCpu:%d is9100:%d", profile.lowMemory ? 1 : 0,
-              profile.lowCpu ? 1 : 0, profile.is9100 ? 1 : 0);
+    kite::log("[Common init] isLowMemory:%d isLowCpu:%d is9100:%d", profile.lowMemory ? 1 : 0, profile.lowCpu ? 1 : 0,
+              profile.is9100 ? 1 : 0);
     g.is9100 = profile.is9100;
     setSmallMemory(profile.lowMemory);
     setLowCpu(profile.lowCpu);
@@ -90,7 +91,6 @@ Common::DeviceProfile Common::probeDevice(PlatformFunction& platform) {
     p.leftMemoryMB = float(double(platform.getLeftMemory()) * (1.0 / 1024) * (1.0 / 1024));
     p.totalMemoryMB = float(double(platform.getTotalMemory()) * (1.0 / 1024) * (1.0 / 1024));
     kite::log("[Common init] memory status: %.1fMB / %.1fMB", p.leftMemoryMB, p.totalMemoryMB);
-    g.textureFormat = engineTextureFormat();
 
     p.cpuData = platform.getCpuData();
     kite::log("[Common init] cpu data:%s", p.cpuData.c_str());
@@ -168,40 +168,108 @@ void Common::applyWindowSize(float winW, float winH) {
     }
 }
 
-int Common::viewWidth() { return g.viewWidth; }
-int Common::viewHeight() { return g.viewHeight; }
-kite::Size Common::viewSize() { return kite::Size(float(g.viewWidth), float(g.viewHeight)); }
-kite::Vec2 Common::viewCenter() { return kite::Vec2(float(g.viewWidth / 2), float(g.viewHeight / 2)); }
-int Common::viewOffX() { return g.viewOffX; }
-int Common::viewOffY() { return g.viewOffY; }
-float Common::viewScaleX() { return g.viewScaleX; }
-float Common::viewScaleY() { return g.viewScaleY; }
-float Common::viewScale() { return g.viewScale; }
-float Common::scissorScale() { return g.scissorScale; }
-int Common::getScissorFixOffWidth() { return 0; }
-float Common::getScissorFixScale() { return g.scissorFixScale; }
-void Common::setScissorFixScale(float scale) { g.scissorFixScale = scale; }
-float Common::designScale() { return g.designScale; }
-float Common::designScaleX() { return g.designScaleX; }
-float Common::designScaleY() { return g.designScaleY; }
-float Common::uiScale() { return g.uiScale; }
-float Common::uiScaleX() { return g.uiScaleX; }
-float Common::uiScaleY() { return g.uiScaleY; }
-bool Common::isLongScreen() { return g.longScreen; }
-float Common::getCommonResScale() { return g.commonResScale; }
-float Common::getHeightScale() { return float(g.viewHeight) / 960.0f; }
-float Common::screenViewHWRatio() { return float(g.viewHeight) / 960.0f; }
-float Common::getWidthScale() { return 0.8f; }
-int Common::screenTopOrBottomDistance() { return (g.viewHeight - 960) / 2; }
-float Common::viewAdjustOffY() { return float(screenTopOrBottomDistance()); }
-float Common::utilitesBottomUIHight() { return g.bottomUIHeight; }
-void Common::setUtilitesBottomUIHight(int height) { g.bottomUIHeight = float(height); }
-float Common::getFps() { return g.fps; }
-float Common::getFpsRate() { return g.fpsRate; }
-double Common::getAnimationInterval() { return g.animationInterval; }
-bool Common::isSmallMemory() { return g.smallMemory; }
-bool Common::isLowCpu() { return g.lowCpu; }
-bool Common::is9100() { return g.is9100; }
+int Common::viewWidth() {
+    return g.viewWidth;
+}
+int Common::viewHeight() {
+    return g.viewHeight;
+}
+kite::Size Common::viewSize() {
+    return kite::Size(float(g.viewWidth), float(g.viewHeight));
+}
+kite::Vec2 Common::viewCenter() {
+    return kite::Vec2(float(g.viewWidth / 2), float(g.viewHeight / 2));
+}
+int Common::viewOffX() {
+    return g.viewOffX;
+}
+int Common::viewOffY() {
+    return g.viewOffY;
+}
+float Common::viewScaleX() {
+    return g.viewScaleX;
+}
+float Common::viewScaleY() {
+    return g.viewScaleY;
+}
+float Common::viewScale() {
+    return g.viewScale;
+}
+float Common::scissorScale() {
+    return g.scissorScale;
+}
+int Common::getScissorFixOffWidth() {
+    return 0;
+}
+float Common::getScissorFixScale() {
+    return g.scissorFixScale;
+}
+void Common::setScissorFixScale(float scale) {
+    g.scissorFixScale = scale;
+}
+float Common::designScale() {
+    return g.designScale;
+}
+float Common::designScaleX() {
+    return g.designScaleX;
+}
+float Common::designScaleY() {
+    return g.designScaleY;
+}
+float Common::uiScale() {
+    return g.uiScale;
+}
+float Common::uiScaleX() {
+    return g.uiScaleX;
+}
+float Common::uiScaleY() {
+    return g.uiScaleY;
+}
+bool Common::isLongScreen() {
+    return g.longScreen;
+}
+float Common::getCommonResScale() {
+    return g.commonResScale;
+}
+float Common::getHeightScale() {
+    return float(g.viewHeight) / 960.0f;
+}
+float Common::screenViewHWRatio() {
+    return float(g.viewHeight) / 960.0f;
+}
+float Common::getWidthScale() {
+    return 0.8f;
+}
+int Common::screenTopOrBottomDistance() {
+    return (g.viewHeight - 960) / 2;
+}
+float Common::viewAdjustOffY() {
+    return float(screenTopOrBottomDistance());
+}
+float Common::utilitesBottomUIHight() {
+    return g.bottomUIHeight;
+}
+void Common::setUtilitesBottomUIHight(int height) {
+    g.bottomUIHeight = float(height);
+}
+float Common::getFps() {
+    return g.fps;
+}
+float Common::getFpsRate() {
+    return g.fpsRate;
+}
+double Common::getAnimationInterval() {
+    return g.animationInterval;
+}
+bool Common::isSmallMemory() {
+    return g.smallMemory;
+}
+bool Common::isLowCpu() {
+    return g.lowCpu;
+}
+bool Common::is9100() {
+    return g.is9100;
+}
 void Common::setSmallMemory(bool small) {
     g.smallMemory = small;
     g.textureFormat = g.savedTextureFormat = small ? kFormatRgba4444 : kFormatRgba8888;
@@ -215,6 +283,12 @@ void Common::setLowCpu(bool low) {
     setFrameInterval(1.0 / double(g.fps));
     g.animationInterval = double(1.0f / g.fps);
 }
-int Common::textureFormat() { return g.textureFormat; }
-int Common::savedTextureFormat() { return g.savedTextureFormat; }
-void Common::resetForTests() { g = State(); }
+int Common::textureFormat() {
+    return g.textureFormat;
+}
+int Common::savedTextureFormat() {
+    return g.savedTextureFormat;
+}
+void Common::resetForTests() {
+    g = State();
+}

@@ -28,8 +28,8 @@ public:
     // (texture format, frame interval) and derives the metrics from the director's window size,
     // then sets the director's design resolution.
     static void init();
-    // The same with a given platform and window, for tests and tools; touches the director only
-    // for the frame interval and the design resolution when one exists.
+    // The same with a given platform and window size in pixels (tests and tools); sets the
+    // director's frame interval and design size and the engine's texture format as init() does.
     static void initWith(PlatformFunction& platform, float winW, float winH, float frameW, float frameH);
 
     // The device rules of init(), without side effects.

@@ -5,7 +5,9 @@
 
 namespace {
 MusicTool* g_shared = nullptr;
-kite::Audio& audio() { return kite::Audio::shared(); }
+kite::Audio& audio() {
+    return kite::Audio::shared();
+}
 }  // namespace
 
 MusicTool* MusicTool::sharedMusicTool() {
@@ -17,10 +19,16 @@ MusicTool::~MusicTool() {
     if (g_shared == this) g_shared = nullptr;
 }
 
-bool MusicTool::muted() const { return UserData::sharedUserData()->bPauseMusic; }
+bool MusicTool::muted() const {
+    return UserData::sharedUserData()->bPauseMusic;
+}
 
-void MusicTool::setPreloadEffect(const std::string& path) { audio().preloadEffect(path); }
-void MusicTool::setPreloadBgMusic(const std::string& path) { audio().preloadMusic(path); }
+void MusicTool::setPreloadEffect(const std::string& path) {
+    audio().preloadEffect(path);
+}
+void MusicTool::setPreloadBgMusic(const std::string& path) {
+    audio().preloadMusic(path);
+}
 
 void MusicTool::setPlayBgMusic(const std::string& path, bool loop) {
     if (muted()) {
@@ -32,14 +40,20 @@ void MusicTool::setPlayBgMusic(const std::string& path, bool loop) {
     audio().playMusic(path, loop);
 }
 
-void MusicTool::setStopBgMusic(bool release) { audio().stopMusic(release); }
-void MusicTool::setPauseBgMusic() { audio().pauseMusic(); }
+void MusicTool::setStopBgMusic(bool release) {
+    audio().stopMusic(release);
+}
+void MusicTool::setPauseBgMusic() {
+    audio().pauseMusic();
+}
 
 void MusicTool::setResumeBgMusic() {
     if (!muted()) audio().resumeMusic();
 }
 
-void MusicTool::setRewindBgMusic() { audio().rewindMusic(); }
+void MusicTool::setRewindBgMusic() {
+    audio().rewindMusic();
+}
 
 unsigned MusicTool::setPlayEffectMusic(const std::string& path, bool loop) {
     if (muted()) return 0;
@@ -49,20 +63,28 @@ unsigned MusicTool::setPlayEffectMusic(const std::string& path, bool loop) {
     return handle;
 }
 
-void MusicTool::setStopEffectMusic(unsigned handle) { audio().stopEffect(handle); }
-void MusicTool::setPauseEffectMusic(unsigned handle) { audio().pauseEffect(handle); }
+void MusicTool::setStopEffectMusic(unsigned handle) {
+    audio().stopEffect(handle);
+}
+void MusicTool::setPauseEffectMusic(unsigned handle) {
+    audio().pauseEffect(handle);
+}
 
 void MusicTool::setResumeEffectMusic(unsigned handle) {
     if (!muted()) audio().resumeEffect(handle);
 }
 
-void MusicTool::setPauseAllEffectMusic() { audio().pauseAllEffects(); }
+void MusicTool::setPauseAllEffectMusic() {
+    audio().pauseAllEffects();
+}
 
 void MusicTool::setResumeAllEffectMusic() {
     if (!muted()) audio().resumeAllEffects();
 }
 
-void MusicTool::setStopAllEffectMusic() { audio().stopAllEffects(); }
+void MusicTool::setStopAllEffectMusic() {
+    audio().stopAllEffects();
+}
 
 void MusicTool::setPauseAllMusic() {
     audio().pauseAllEffects();
@@ -75,21 +97,33 @@ void MusicTool::setResumeAllMusic() {
     audio().resumeMusic();
 }
 
-void MusicTool::setAddEffectVolume() { audio().setEffectsVolume(audio().effectsVolume() + 0.1f); }
-void MusicTool::setAddBgVolume() { audio().setMusicVolume(audio().musicVolume() + 0.1f); }
+void MusicTool::setAddEffectVolume() {
+    audio().setEffectsVolume(audio().effectsVolume() + 0.1f);
+}
+void MusicTool::setAddBgVolume() {
+    audio().setMusicVolume(audio().musicVolume() + 0.1f);
+}
 
 void MusicTool::setVolume() {
     setAddEffectVolume();
     setAddBgVolume();
 }
 
-void MusicTool::setSubBgVolume() { audio().setMusicVolume(audio().musicVolume() - 0.1f); }
+void MusicTool::setSubBgVolume() {
+    audio().setMusicVolume(audio().musicVolume() - 0.1f);
+}
 
 void MusicTool::setAllVolume(float volume) {
     audio().setMusicVolume(volume);
     audio().setEffectsVolume(volume);
 }
 
-void MusicTool::setBackgroundMusicVolume(float volume) { audio().setMusicVolume(volume); }
-float MusicTool::getBackgroundMusicVolume() { return audio().musicVolume(); }
-void MusicTool::setEndMusic() { audio().shutdown(); }
+void MusicTool::setBackgroundMusicVolume(float volume) {
+    audio().setMusicVolume(volume);
+}
+float MusicTool::getBackgroundMusicVolume() {
+    return audio().musicVolume();
+}
+void MusicTool::setEndMusic() {
+    audio().shutdown();
+}

@@ -12,11 +12,11 @@
 
 const int UserData::itemMaxLevels[kUpgradeLines] = {6, 3, 3, 6, 6};
 const int UserData::curStrengThenCount[kUpgradePriceCount] = {
-    200,  400,  760,  1370, 2330, 3720,         // line 0
-    1000, 2200, 4850,                           // line 1
-    1000, 2500, 6250,                           // line 2
-    1000, 1600, 2560, 4100, 6560, 10500,        // line 3
-    1600, 2560, 4100, 6560, 10500, 16800,       // line 4
+    200,  400,  760,  1370, 2330,  3720,   // line 0
+    1000, 2200, 4850,                      // line 1
+    1000, 2500, 6250,                      // line 2
+    1000, 1600, 2560, 4100, 6560,  10500,  // line 3
+    1600, 2560, 4100, 6560, 10500, 16800,  // line 4
 };
 bool UserData::bBossModer0[kBossCount] = {};
 bool UserData::bBossModer1[kBossCount] = {};
@@ -28,7 +28,9 @@ namespace {
 
 UserData* g_shared = nullptr;
 
-std::string indexed(const char* prefix, int i) { return prefix + std::to_string(i); }
+std::string indexed(const char* prefix, int i) {
+    return prefix + std::to_string(i);
+}
 
 // A stored value that indexes a fixed table; an edited or damaged store must not reach past it.
 int clampStored(const char* key, int value, int lo, int hi) {
@@ -48,12 +50,18 @@ UserData* UserData::sharedUserData() {
 
 int* UserData::upgradeLevel(int line) {
     switch (line) {
-        case 0: return &strengthen_crystal;
-        case 1: return &strengthen_maxPower;
-        case 2: return &strengthen_wingman;
-        case 3: return &strengthen_energyTime;
-        case 4: return &strengthen_attack;
-        default: return nullptr;
+        case 0:
+            return &strengthen_crystal;
+        case 1:
+            return &strengthen_maxPower;
+        case 2:
+            return &strengthen_wingman;
+        case 3:
+            return &strengthen_energyTime;
+        case 4:
+            return &strengthen_attack;
+        default:
+            return nullptr;
     }
 }
 
@@ -141,7 +149,8 @@ void UserData::reloadGameKeepingDaily() {
 
 void UserData::saveGame() {
     if (!bLoaded) {
-        kite::logAt(kite::LogLevel::Warn, "UserData", "[UserData] save skipped: the saved game has not been loaded yet");
+        kite::logAt(kite::LogLevel::Warn, "UserData",
+                    "[UserData] save skipped: the saved game has not been loaded yet");
         return;
     }
     kite::Settings& s = kite::Settings::shared();

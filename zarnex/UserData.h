@@ -17,7 +17,7 @@ public:
     static constexpr int kUpgradeLines = 5;
     static constexpr int kUpgradePriceCount = 24;
     static constexpr int kBossCount = 10;
-    static constexpr int kPlaneCount = 6;   // fighters 0 to 4 and the mech 5
+    static constexpr int kPlaneCount = 6;  // fighters 0 to 4 and the mech 5
     static constexpr int kStrengthenStrCount = 5;
     // Highest "pickStageID": the boss challenge stores difficulty + 3 × boss page there.
     static constexpr int kMaxPickStageID = 3 * kBossCount - 1;

@@ -27,11 +27,15 @@ void XTool::logError(const char* fmt, ...) {
     va_end(args);
     kite::log("%s", line);
 }
-bool textImageHasArea(const char*) { return true; }
+bool textImageHasArea(const char*) {
+    return true;
+}
 void BrixHandler::scheduleDispatch() {}
 void BrixHandler::unscheduleDispatch() {}
 int g_desktopExits = 0;
-void desktopExitGame() { ++g_desktopExits; }
+void desktopExitGame() {
+    ++g_desktopExits;
+}
 
 namespace {
 
@@ -46,7 +50,9 @@ JniPlatformFunction& platform() {
     return *g_platform;
 }
 
-jstring str(JNIEnv* env, const std::string& s) { return env->NewStringUTF(s.c_str()); }
+jstring str(JNIEnv* env, const std::string& s) {
+    return env->NewStringUTF(s.c_str());
+}
 
 void record(const std::string& what) {
     std::lock_guard<std::mutex> lock(g_recordMutex);
@@ -139,9 +145,15 @@ JNIEXPORT jboolean JNICALL Java_zxtest_BridgeCheck_vmStored(JNIEnv* env, jclass)
     return BrixLibCpp::m_jvm != nullptr && BrixLibCpp::m_jvm == vm ? JNI_TRUE : JNI_FALSE;
 }
 
-JNIEXPORT jlong JNICALL Java_zxtest_BridgeCheck_totalMemory(JNIEnv*, jclass) { return platform().getTotalMemory(); }
-JNIEXPORT jlong JNICALL Java_zxtest_BridgeCheck_leftMemory(JNIEnv*, jclass) { return platform().getLeftMemory(); }
-JNIEXPORT jstring JNICALL Java_zxtest_BridgeCheck_cpuData(JNIEnv* env, jclass) { return str(env, platform().getCpuData()); }
+JNIEXPORT jlong JNICALL Java_zxtest_BridgeCheck_totalMemory(JNIEnv*, jclass) {
+    return platform().getTotalMemory();
+}
+JNIEXPORT jlong JNICALL Java_zxtest_BridgeCheck_leftMemory(JNIEnv*, jclass) {
+    return platform().getLeftMemory();
+}
+JNIEXPORT jstring JNICALL Java_zxtest_BridgeCheck_cpuData(JNIEnv* env, jclass) {
+    return str(env, platform().getCpuData());
+}
 JNIEXPORT jstring JNICALL Java_zxtest_BridgeCheck_deviceInfo(JNIEnv* env, jclass) {
     return str(env, platform().getDeviceSystemInfo());
 }
@@ -172,7 +184,9 @@ JNIEXPORT jstring JNICALL Java_zxtest_BridgeCheck_menuAnswers(JNIEnv* env, jclas
     return str(env, out);
 }
 
-JNIEXPORT jstring JNICALL Java_zxtest_BridgeCheck_defaults(JNIEnv* env, jclass) { return str(env, checkDefaults()); }
+JNIEXPORT jstring JNICALL Java_zxtest_BridgeCheck_defaults(JNIEnv* env, jclass) {
+    return str(env, checkDefaults());
+}
 
 JNIEXPORT jstring JNICALL Java_zxtest_BridgeCheck_cpuDataFromNativeThread(JNIEnv* env, jclass) {
     std::string answer;
@@ -184,7 +198,9 @@ JNIEXPORT jstring JNICALL Java_zxtest_BridgeCheck_cpuDataFromNativeThread(JNIEnv
     return str(env, answer);
 }
 
-JNIEXPORT jint JNICALL Java_zxtest_BridgeCheck_cpuFeatures(JNIEnv*, jclass) { return platform().getCpuFeatures(); }
+JNIEXPORT jint JNICALL Java_zxtest_BridgeCheck_cpuFeatures(JNIEnv*, jclass) {
+    return platform().getCpuFeatures();
+}
 
 JNIEXPORT void JNICALL Java_zxtest_BridgeCheck_installBackKeyHandler(JNIEnv*, jclass) {
     g_handler = BrixHandler::create();
@@ -211,9 +227,11 @@ JNIEXPORT void JNICALL Java_zxtest_BridgeCheck_dropBackKeyHandler(JNIEnv*, jclas
 }
 
 JNIEXPORT void JNICALL Java_zxtest_BridgeCheck_installCommunityHooks(JNIEnv*, jclass) {
-    BrixCommunity::setChallengeDelegate([](void* user, int value) {
-        record((user == &g_records ? "challenge:" : "wrong user:") + std::to_string(value));
-    }, &g_records);
+    BrixCommunity::setChallengeDelegate(
+        [](void* user, int value) {
+            record((user == &g_records ? "challenge:" : "wrong user:") + std::to_string(value));
+        },
+        &g_records);
     BrixCommunity::downloadData(&g_downloads);
 }
 

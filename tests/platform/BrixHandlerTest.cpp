@@ -20,7 +20,9 @@ struct Delivery {
 // Stands for the screen that owns the handler.
 struct Owner {
     std::vector<Delivery> got;
-    void onMessage(int what, int a, int b, int c) { got.push_back({kite::Director::shared().frameCount(), what, a, b, c}); }
+    void onMessage(int what, int a, int b, int c) {
+        got.push_back({kite::Director::shared().frameCount(), what, a, b, c});
+    }
 };
 
 class BrixHandlerTest : public ::testing::Test {

@@ -28,7 +28,8 @@ protected:
     void SetUp() override {
         Common::resetForTests();
         kite::setLogQuiet(true);
-        kite::setLogSink([this](kite::LogLevel, const std::string&, const std::string& line) { lines.push_back(line); });
+        kite::setLogSink(
+            [this](kite::LogLevel, const std::string&, const std::string& line) { lines.push_back(line); });
     }
     void TearDown() override {
         kite::setLogSink({});
@@ -54,13 +55,13 @@ struct WindowCase {
 
 TEST_F(CommonTest, WindowSizesGiveViewHeightOffsetsAndTopDistance) {
     const WindowCase cases[] = {
-        {640, 960, 960, 0, 0, false, 0, 0},      // aspect exactly 1.5
-        {768, 1024, 1024, 64, 0, true, 0, 32},   // 4:3
-        {480, 800, 1066, 0, 0, true, 0, 53},     // 5:3, scales within 0.001
-        {720, 1280, 1136, 0, 1, true, 14, 88},   // 16:9
-        {400, 710, 1136, 0, 0, true, 14, 88},    // aspect exactly 1.775
-        {1024, 768, 960, 0, 0, false, 0, 0},     // landscape falls in the 1.5 row
-        {640, 1000, 1000, 0, 0, true, 0, 20},    // between the rows: 640 / w * h
+        {640, 960, 960, 0, 0, false, 0, 0},     // aspect exactly 1.5
+        {768, 1024, 1024, 64, 0, true, 0, 32},  // 4:3
+        {480, 800, 1066, 0, 0, true, 0, 53},    // 5:3, scales within 0.001
+        {720, 1280, 1136, 0, 1, true, 14, 88},  // 16:9
+        {400, 710, 1136, 0, 0, true, 14, 88},   // aspect exactly 1.775
+        {1024, 768, 960, 0, 0, false, 0, 0},    // landscape falls in the 1.5 row
+        {640, 1000, 1000, 0, 0, true, 0, 20},   // between the rows: 640 / w * h
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
@@ -113,9 +114,9 @@ TEST_F(CommonTest, CpuDataParsing) {
     const Case cases[] = {
         {"ARMv7 Processor rev 0 (v7l),1500000,1", 1, 1.5f},
         {"x,1200000,2", 2, 1.2f},
-        {"1200000,4", 4, 0.0f},       // one comma: no frequency
+        {"1200000,4", 4, 0.0f},  // one comma: no frequency
         {"no comma at all", 0, 0.0f},
-        {"a,b,c", 0, 0.0f},           // no leading digits
+        {"a,b,c", 0, 0.0f},            // no leading digits
         {"a,2.5e6,8 cores", 8, 2.5f},  // leading integer, floating-point frequency
         {"", 0, 0.0f},
     };
@@ -138,13 +139,13 @@ TEST_F(CommonTest, DeviceProfileRules) {
     };
     const int64_t MB = 1024 * 1024;
     const Case cases[] = {
-        {512 * MB, "x,3000000,8", "", true, true, false},          // small memory is low CPU unparsed
+        {512 * MB, "x,3000000,8", "", true, true, false},  // small memory is low CPU unparsed
         {513 * MB, "x,3000000,8", "", false, false, false},
-        {2048 * MB, "x,1500000,1", "", false, true, false},        // power 1.5
-        {2048 * MB, "x,1200000,2", "", false, false, false},       // power 2.4
-        {2048 * MB, "1500000", "", false, false, false},           // no comma: power 0
+        {2048 * MB, "x,1500000,1", "", false, true, false},   // power 1.5
+        {2048 * MB, "x,1200000,2", "", false, false, false},  // power 2.4
+        {2048 * MB, "1500000", "", false, false, false},      // no comma: power 0
         {2048 * MB, "", "", false, false, false},
-        {-1, "", "", false, false, false},                         // unknown memory is not small
+        {-1, "", "", false, false, false},  // unknown memory is not small
         {0, "x,1000000,1", "samsung GT-I9100 4.0", false, true, true},
     };
     for (const auto& c : cases) {
@@ -188,8 +189,9 @@ TEST_F(CommonTest, HostWithoutAnswersIsAFastDevice) {
     EXPECT_EQ(Common::textureFormat(), 0);
     EXPECT_EQ(Common::viewHeight(), 1136);
     EXPECT_TRUE(logged("[Common init] memory status: 0.0MB / -0.0MB"));
-    EXPECT_TRUE(logged("[Common init] winSize:(720, 1280) viewSize:(640, 1136) frameSize:(720, 1280) "
-                       "viewOff:(0, 1) viewScale:(1.12, 1.13)"));
+    EXPECT_TRUE(
+        logged("[Common init] winSize:(720, 1280) viewSize:(640, 1136) frameSize:(720, 1280) "
+               "viewOff:(0, 1) viewScale:(1.12, 1.13)"));
 }
 
 TEST_F(CommonTest, CpuLineIsLoggedWithTwoBlanks) {

@@ -1,6 +1,5 @@
 // The desktop host answers from the real machine; the procfs parsing is also fed fixed texts.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +8,7 @@
 
 #include "common/Common.h"
 #include "engine/base/Log.h"
+#include "engine/text/FontLibrary.h"
 #include "zarnex/platform/DesktopPlatformFunction.h"
 #include "zarnex/platform/MachineInfo.h"
 
@@ -64,7 +64,10 @@ TEST(MachineInfo, CpuDataKeepsFrequencyAndCoresLast) {
 class DesktopPlatformTest : public ::testing::Test {
 protected:
     void SetUp() override { kite::setLogQuiet(true); }
-    void TearDown() override { kite::setLogQuiet(false); }
+    void TearDown() override {
+        kite::FontLibrary::shared().shutdown();
+        kite::setLogQuiet(false);
+    }
     DesktopPlatformFunction host;
 };
 
@@ -124,9 +127,9 @@ TEST_F(DesktopPlatformTest, Utf8Check) {
     EXPECT_TRUE(host.isUtfValid("abc"));
     EXPECT_TRUE(host.isUtfValid(nullptr));
     EXPECT_FALSE(host.isUtfValid("\xff\xfe"));
-    EXPECT_FALSE(host.isUtfValid("ab\xe6\xb0"));     // cut in the middle of a character
-    EXPECT_FALSE(host.isUtfValid("\xc0\xaf"));        // overlong slash
-    EXPECT_FALSE(host.isUtfValid("\xed\xa0\x80"));    // surrogate half
+    EXPECT_FALSE(host.isUtfValid("ab\xe6\xb0"));    // cut in the middle of a character
+    EXPECT_FALSE(host.isUtfValid("\xc0\xaf"));      // overlong slash
+    EXPECT_FALSE(host.isUtfValid("\xed\xa0\x80"));  // surrogate half
 }
 
 TEST_F(DesktopPlatformTest, FileOperations) {

@@ -1,6 +1,5 @@
 // The mute rules of the music player, on the dummy audio driver.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>

@@ -1,7 +1,6 @@
 // The saved game on the stored settings: defaults, round trip, clamping, type mismatch and the
 // guards around saving and reloading.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,15 +18,15 @@ namespace fs = std::filesystem;
 class UserDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("zx-userdata-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() / ("zx-userdata-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
         settings().reload(folder.string());
         UserData::resetForTests();
         kite::setLogQuiet(true);
-        kite::setLogSink([this](kite::LogLevel, const std::string&, const std::string& line) { lines.push_back(line); });
+        kite::setLogSink(
+            [this](kite::LogLevel, const std::string&, const std::string& line) { lines.push_back(line); });
     }
     void TearDown() override {
         kite::setLogSink({});
@@ -66,10 +65,11 @@ TEST_F(UserDataTest, FreshInstallLoadsDefaultsAndWritesThemAllAtOnce) {
     EXPECT_TRUE(logged("14____0"));
 
     user().saveGame();
-    const char* const written[] = {"IInterruptGame", "bAllStageLock", "curPlaneID", "bombNum", "planeHp",
-                                   "strengthen_crystal", "bBossSlash14", "bAchievement47", "bAchiReward0",
-                                   "stageGrades14", "challengeHighScore", "bGuideAchi", "bBossModer9",
-                                   "bBossModers0", "bBossModerss9", "bRobotUnlock5", "bStrengthenStr4", "cgEnd"};
+    const char* const written[] = {
+        "IInterruptGame",     "bAllStageLock",   "curPlaneID",     "bombNum",      "planeHp",
+        "strengthen_crystal", "bBossSlash14",    "bAchievement47", "bAchiReward0", "stageGrades14",
+        "challengeHighScore", "bGuideAchi",      "bBossModer9",    "bBossModers0", "bBossModerss9",
+        "bRobotUnlock5",      "bStrengthenStr4", "cgEnd"};
     for (const char* key : written) EXPECT_TRUE(settings().has(key)) << key;
     EXPECT_FALSE(settings().has("bAchievement48"));
     EXPECT_EQ(settings().getInt("bRobotUnlock0", -1), 4);
@@ -229,7 +229,7 @@ TEST_F(UserDataTest, ForegroundReloadKeepsTheDailyStateInMemory) {
     user().bGetGift = 2;
     user().bGetDaily[2] = 2;
     user().gameGold = 70;
-    user().saveGame();  // going to the background
+    user().saveGame();    // going to the background
     user().gameGold = 1;  // changed after the save: the reload brings the stored value back
     user().reloadGameKeepingDaily();
     EXPECT_EQ(user().curDays, 101);

@@ -1,8 +1,7 @@
 // BrixHandler's per-frame hook into the engine's scheduler (game thread only).
-#include "zarnex/platform/BrixHandler.h"
-
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
+#include "zarnex/platform/BrixHandler.h"
 
 void BrixHandler::scheduleDispatch() {
     if (scheduled_) return;

@@ -20,22 +20,22 @@ class _jstring;
 
 class BrixAbout {
 public:
-    static std::string getGameName();          // desktop: "Zarnex"
-    static std::string getCompanyName();       // desktop: the team's name
+    static std::string getGameName();     // desktop: "Zarnex"
+    static std::string getCompanyName();  // desktop: the team's name
     static std::string getServiceCallNumber();
     static std::string getServiceMail();
-    static std::string getDisClainmer();       // desktop: ""
-    static std::string getGameType();          // desktop: ""
-    static std::string getGameVersionName();   // desktop: "1.0"
-    static bool bGetGameInfo();                // desktop: false
-    static bool canDrawDesignTeam();           // desktop: false
+    static std::string getDisClainmer();      // desktop: ""
+    static std::string getGameType();         // desktop: ""
+    static std::string getGameVersionName();  // desktop: "1.0"
+    static bool bGetGameInfo();               // desktop: false
+    static bool canDrawDesignTeam();          // desktop: false
 };
 
 class BrixHelp {
 public:
-    static int getHelpLenght();                // desktop: 0
-    static int getHelpLenght_free();           // desktop: 0
-    static std::string getNetworkFlowDesc();   // desktop: ""
+    static int getHelpLenght();               // desktop: 0
+    static int getHelpLenght_free();          // desktop: 0
+    static std::string getNetworkFlowDesc();  // desktop: ""
 };
 
 class BrixMenu {
@@ -50,10 +50,10 @@ public:
     static bool IsStartGameNeedsMusic();
     // Desktop: true (leaving a stage from the pause view asks first).
     static bool IsBackToMainMenuNeedsConfirm();
-    static std::string CommunityMenu();        // desktop: ""
-    static void CommunityMenuAction();         // desktop: nothing
-    static std::string Recommend();            // desktop: ""
-    static void RecommendAction();             // desktop: nothing
+    static std::string CommunityMenu();  // desktop: ""
+    static void CommunityMenuAction();   // desktop: nothing
+    static std::string Recommend();      // desktop: ""
+    static void RecommendAction();       // desktop: nothing
 };
 
 // Receives the answer of downloadData(); called on the Java thread that delivers it.

@@ -2,4 +2,6 @@
 #include "engine/scene/Director.h"
 #include "zarnex/platform/BrixLibCpp.h"
 
-void desktopExitGame() { kite::Director::shared().end(); }
+void desktopExitGame() {
+    kite::Director::shared().end();
+}

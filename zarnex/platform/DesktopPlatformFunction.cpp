@@ -27,9 +27,15 @@ kite::Size measure(const char* text, const char* font, float size) {
 
 }  // namespace
 
-std::string DesktopPlatformFunction::getApplicationIdentifier() { return "zarnex-desktop"; }
-std::string DesktopPlatformFunction::getApplicationVersion() { return "1.0"; }
-int64_t DesktopPlatformFunction::getTotalMemory() { return machine_info::totalMemoryBytes(); }
+std::string DesktopPlatformFunction::getApplicationIdentifier() {
+    return "zarnex-desktop";
+}
+std::string DesktopPlatformFunction::getApplicationVersion() {
+    return "1.0";
+}
+int64_t DesktopPlatformFunction::getTotalMemory() {
+    return machine_info::totalMemoryBytes();
+}
 
 int64_t DesktopPlatformFunction::getLeftMemory() {
     int64_t left = machine_info::availableMemoryBytes();
@@ -72,7 +78,9 @@ int DesktopPlatformFunction::getCpuFeatures() {
 #endif
 }
 
-std::string DesktopPlatformFunction::getDevicePlatform() { return "desktop"; }
+std::string DesktopPlatformFunction::getDevicePlatform() {
+    return "desktop";
+}
 
 float DesktopPlatformFunction::getTextHeight(const char* text, const char* font, float size) {
     return measure(text, font, size).height;
@@ -97,9 +105,15 @@ void DesktopPlatformFunction::openUrl(const std::string& url) {
     kite::logAt(kite::LogLevel::Info, kTag, "%s: not opened on the desktop: %s", "openUrl", url.c_str());
 }
 
-std::string DesktopPlatformFunction::getDeviceSystemVersion() { return machine_info::kernelRelease(); }
-std::string DesktopPlatformFunction::getDeviceSystemInfo() { return machine_info::systemDescription(); }
-std::string DesktopPlatformFunction::getCpuData() { return machine_info::cpuData(); }
+std::string DesktopPlatformFunction::getDeviceSystemVersion() {
+    return machine_info::kernelRelease();
+}
+std::string DesktopPlatformFunction::getDeviceSystemInfo() {
+    return machine_info::systemDescription();
+}
+std::string DesktopPlatformFunction::getCpuData() {
+    return machine_info::cpuData();
+}
 
 std::string DesktopPlatformFunction::copyGameScreenPic(const std::string& fromPath, const std::string& toPath) {
     std::error_code ec;
@@ -109,4 +123,6 @@ std::string DesktopPlatformFunction::copyGameScreenPic(const std::string& fromPa
     return {};
 }
 
-bool DesktopPlatformFunction::isUtfValid(const char* text) { return !text || textImageHasArea(text); }
+bool DesktopPlatformFunction::isUtfValid(const char* text) {
+    return !text || textImageHasArea(text);
+}

@@ -17,7 +17,9 @@ namespace {
 constexpr const char* kTag = "PlatformFunction";
 constexpr const char* kClass = "com/brixgame/zarnex/JNIFunc";
 
-void debugLog(const char* format, const char* op) { kite::logAt(kite::LogLevel::Debug, kTag, format, op); }
+void debugLog(const char* format, const char* op) {
+    kite::logAt(kite::LogLevel::Debug, kTag, format, op);
+}
 
 // Local string reference (null on failure, exception cleared).
 jstring newString(JNIEnv* env, const char* text) {

@@ -36,7 +36,8 @@ int64_t sysfsMaxFrequencyKHz() {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/sys/devices/system/cpu", ec)) {
         std::string name = entry.path().filename().string();
-        if (name.rfind("cpu", 0) != 0 || name.size() < 4 || !std::isdigit(static_cast<unsigned char>(name[3]))) continue;
+        if (name.rfind("cpu", 0) != 0 || name.size() < 4 || !std::isdigit(static_cast<unsigned char>(name[3])))
+            continue;
         std::string text = readTextFile(entry.path().string() + "/cpufreq/cpuinfo_max_freq");
         if (!text.empty()) best = std::max<int64_t>(best, std::strtoll(text.c_str(), nullptr, 10));
     }
@@ -97,7 +98,9 @@ std::string cpuDataFrom(const std::string& cpuinfoText, int64_t sysfsMaxKHz, int
     return model + "," + std::to_string(kHz) + "," + std::to_string(cores);
 }
 
-int64_t totalMemoryBytes() { return meminfoBytes(readTextFile("/proc/meminfo"), "MemTotal"); }
+int64_t totalMemoryBytes() {
+    return meminfoBytes(readTextFile("/proc/meminfo"), "MemTotal");
+}
 
 int64_t availableMemoryBytes() {
     std::string text = readTextFile("/proc/meminfo");
