@@ -1,6 +1,7 @@
 #include "engine/particles/ParticleSystem.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 
@@ -20,24 +21,26 @@ uint64_t nextSeed() {
     return ++counter;
 }
 
-// A soft white dot, for files whose texture cannot be found: still visible, clearly generic.
+// A soft white dot, for files whose texture cannot be found: still visible, clearly generic. Kept in
+// the texture cache, so that it follows the cache's life (and a new GL context gets a new one).
 Texture* placeholderTexture() {
-    static Texture* dot = [] {
-        constexpr int n = 32;
-        std::vector<uint8_t> px(n * n * 4);
-        for (int y = 0; y < n; ++y) {
-            for (int x = 0; x < n; ++x) {
-                float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
-                float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-                uint8_t v = static_cast<uint8_t>(std::lround(a * 255));
-                uint8_t* p = &px[(y * n + x) * 4];
-                p[0] = p[1] = p[2] = p[3] = v;  // premultiplied white
-            }
+    constexpr const char* kKey = "kite/particle-placeholder-dot";
+    TextureCache& cache = TextureCache::shared();
+    Texture* dot = cache.get(kKey);
+    if (dot && (dot->glId() != 0 || !GlRenderer::current())) return dot;
+    constexpr int n = 32;
+    std::vector<uint8_t> px(n * n * 4);
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            uint8_t v = static_cast<uint8_t>(std::lround(a * 255));
+            uint8_t* p = &px[(y * n + x) * 4];
+            p[0] = p[1] = p[2] = p[3] = v;  // premultiplied white
         }
-        Texture* t = Texture::createWithRgba(px.data(), n, n, true);
-        if (t) t->retain();  // kept for the process
-        return t;
-    }();
+    }
+    dot = Texture::createWithRgba(px.data(), n, n, true);
+    if (dot) cache.addTexture(kKey, dot);
     return dot;
 }
 

@@ -1,11 +1,14 @@
 #include "engine/text/FontLibrary.h"
 
 #include "engine/base/Log.h"
+#include "engine/io/AssetFiles.h"
+#include "engine/io/Paths.h"
 
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace kite {
@@ -30,7 +33,13 @@ bool isFontFileName(const std::string& name) {
 // Best installed match for `family` that covers Chinese, or an empty face.
 FontFace matchWithFontconfig(const std::string& family) {
     FontFace face;
-    if (!FcInit()) return face;
+    static const bool ready = [] {
+        if (!FcInit()) return false;
+        // Fontconfig keeps its configuration until FcFini(); release it when the process ends.
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
+    if (!ready) return face;
     FcPattern* pattern = FcPatternCreate();
     if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
@@ -68,8 +77,13 @@ FontLibrary& FontLibrary::shared() {
 
 FontFace FontLibrary::lookUp(const std::string& name) {
     std::error_code ec;
-    if (isFontFileName(name) && std::filesystem::is_regular_file(name, ec)) {
-        return FontFace{name, 0, name};
+    if (isFontFileName(name)) {
+        // A font shipped with the game's assets, or one named by its path on this machine.
+        if (paths::isAbsolute(name)) {
+            if (std::filesystem::is_regular_file(name, ec)) return FontFace{name, 0, name};
+        } else if (std::string asset = AssetFiles::shared().fullPath(name); !asset.empty()) {
+            return FontFace{asset, 0, name};
+        }
     }
     FontFace face = matchWithFontconfig(name);
     if (face.file.empty()) face = matchWithFontconfig("");

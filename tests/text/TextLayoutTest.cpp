@@ -53,6 +53,19 @@ TEST(FontLibrary, TheGamesFontNamesAllLandOnAFaceThatDrawsChinese) {
     EXPECT_EQ(log.count("is not installed"), lines);
 }
 
+TEST(FontLibrary, AFontFileIsOpenedDirectlyAndAMissingOneFallsBackWithOneLogLine) {
+    texttest::LogCapture log;
+    const std::string installed = FontLibrary::shared().faceFor("Arial").file;
+    EXPECT_EQ(FontLibrary::shared().faceFor(installed).file, installed);
+    EXPECT_EQ(log.count(installed + "\" is not installed"), 0);
+
+    const FontFace& missing = FontLibrary::shared().faceFor("fonts/not-shipped.ttf");
+    EXPECT_FALSE(missing.file.empty());
+    EXPECT_NE(FontLibrary::shared().font("fonts/not-shipped.ttf", 18), nullptr);
+    FontLibrary::shared().font("fonts/not-shipped.ttf", 30);
+    EXPECT_EQ(log.count("\"fonts/not-shipped.ttf\" is not installed"), 1);
+}
+
 TEST(FontLibrary, FontsAreKeptPerSize) {
     TTF_Font* small = FontLibrary::shared().font("Arial", 12);
     TTF_Font* big = FontLibrary::shared().font("Arial", 40);
