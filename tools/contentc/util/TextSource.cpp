@@ -97,7 +97,7 @@ void TextSource::failAfter(const SourceLine& at, const std::string& message) con
     const Token& last = at.tokens.back();
     int width = 0;
     for (char c : last.text) width += isUtf8Lead(c) ? 1 : 0;
-    throw ContentError(fileName, at.line, last.column + width + (last.quoted ? 2 : 0) + 1, message);
+    throw ContentError(fileName, at.line, last.column + width + (last.quoted ? 2 : 0), message);
 }
 
 long TextSource::parseInt(const Token& t, long minValue, long maxValue, const char* what) const {
