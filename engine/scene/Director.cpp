@@ -143,6 +143,7 @@ void Director::switchTo(Scene* scene) {
     }
     running_ = scene;
     scene->onEnter();
+    if (running_ == scene) scene->onEnterFinished();
 }
 
 void Director::pause() { paused_ = true; }

@@ -79,7 +79,10 @@ void Node::addChild(Node* child, int z, int tag) {
     child->parent_ = this;
     child->tag_ = tag;
     insertChild(child, z);
-    if (running_) child->onEnter();
+    if (running_) {
+        child->onEnter();
+        if (child->running_ && child->parent_ == this) child->onEnterFinished();
+    }
 }
 
 void Node::insertChild(Node* child, int z) {
@@ -257,6 +260,12 @@ void Node::onEnter() {
     RetainedSnapshot snapshot(children_);
     for (Node* child : snapshot.nodes())
         if (child->parent_ == this && !child->running_) child->onEnter();
+}
+
+void Node::onEnterFinished() {
+    RetainedSnapshot snapshot(children_);
+    for (Node* child : snapshot.nodes())
+        if (child->parent_ == this && child->running_) child->onEnterFinished();
 }
 
 void Node::onExit() {

@@ -115,6 +115,9 @@ public:
     // which resumes / pauses the node's callbacks and actions and passes the call to the children.
     virtual void onEnter();
     virtual void onExit();
+    // Called after onEnter() once the node and its whole subtree are in, and the screen's entrance
+    // is over (scenes switch at once, so straight after onEnter). Passed on to the children.
+    virtual void onEnterFinished();
     bool isRunning() const { return running_; }
     // Stops this node's actions and scheduled callbacks, and those of all descendants.
     virtual void cleanup();

@@ -115,13 +115,13 @@ TEST_F(NodeTree, EnterAndExitReachTheWholeSubtree) {
     EXPECT_TRUE(j.empty()) << "nothing enters before the scene runs";
 
     director().runWithScene(scene);
-    EXPECT_EQ(j, (Journal{"a:enter", "b:enter"}));
+    EXPECT_EQ(j, (Journal{"a:enter", "b:enter", "a:entered", "b:entered"}));
     EXPECT_TRUE(b->isRunning());
 
     j.clear();
     Probe* late = Probe::create("late", &j);
     b->addChild(late);
-    EXPECT_EQ(j, (Journal{"late:enter"})) << "a child added to a running node enters at once";
+    EXPECT_EQ(j, (Journal{"late:enter", "late:entered"})) << "a child added to a running node enters at once";
 
     j.clear();
     a->removeFromParent();
@@ -135,7 +135,7 @@ TEST_F(NodeTree, ReplaceSceneExitsTheOldAndEntersTheNew) {
     two->addChild(Probe::create("two", &j));
     director().runWithScene(one);
     director().replaceScene(two);
-    EXPECT_EQ(j, (Journal{"one:enter", "one:exit", "two:enter"}));
+    EXPECT_EQ(j, (Journal{"one:enter", "one:entered", "one:exit", "two:enter", "two:entered"}));
     EXPECT_EQ(director().runningScene(), two);
 }
 
@@ -153,7 +153,7 @@ TEST_F(NodeTree, ReplaceSceneFromInsideAFrameWaitsForTheEndOfTheTick) {
     p->scheduleUpdate();
     j.clear();
     frames(1);
-    EXPECT_EQ(j, (Journal{"one:update", "still one", "one:exit", "two:enter"}));
+    EXPECT_EQ(j, (Journal{"one:update", "still one", "one:exit", "two:enter", "two:entered"}));
     EXPECT_EQ(director().runningScene(), two);
 }
 

@@ -23,6 +23,10 @@ public:
         note("enter");
         Node::onEnter();
     }
+    void onEnterFinished() override {
+        note("entered");
+        Node::onEnterFinished();
+    }
     void onExit() override {
         note("exit");
         Node::onExit();
