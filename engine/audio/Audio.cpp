@@ -206,17 +206,20 @@ bool Audio::preloadMusic(const std::string& path) {
 
 void Audio::playMusic(const std::string& path, bool loop) {
     State& s = state();
+    bool started = false;
     if (s.device) {
         Mix_HaltMusic();
         if (Track* track = s.loadTrack(path)) {
-            if (Mix_PlayMusic(track->music, loop ? -1 : 1) != 0) {
-                logAt(LogLevel::Error, kTag, "cannot play music \"%s\": %s", path.c_str(), Mix_GetError());
-            }
+            started = Mix_PlayMusic(track->music, loop ? -1 : 1) == 0;
+            if (!started) logAt(LogLevel::Error, kTag, "cannot play music \"%s\": %s", path.c_str(), Mix_GetError());
         }
+    } else {
+        started = soundFileExists(path);
     }
-    s.current = path;
+    // A track that cannot start leaves the music stopped, with or without a device.
+    s.current = started ? path : std::string();
     s.musicLoop = loop;
-    s.music = MusicState::Playing;
+    s.music = started ? MusicState::Playing : MusicState::Stopped;
 }
 
 void Audio::pauseMusic() {

@@ -116,7 +116,8 @@ TTF_Font* FontLibrary::font(const std::string& name, int pixelSize) {
 
     if (!ttfReady_) {
         if (ttfFailed_) return nullptr;
-        if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        // TTF_Init() counts its callers, so ours is balanced by the TTF_Quit() in shutdown().
+        if (TTF_Init() != 0) {
             logAt(LogLevel::Error, kTag, "cannot start the font renderer: %s", TTF_GetError());
             ttfFailed_ = true;
             return nullptr;

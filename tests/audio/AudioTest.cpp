@@ -164,7 +164,9 @@ TEST_P(AudioBothDevices, MissingFilesAreReportedByNameAndDoNotBreakPlayback) {
     unsigned h = audio.playEffect("media/none.wav");
     EXPECT_NE(h, 0u);
     EXPECT_FALSE(audio.isEffectActive(h));
-    audio.playMusic("media/none.ogg", true);
+    audio.playMusic("media/long.ogg", true);
+    audio.playMusic("media/none.ogg", true);  // replaces the playing track, and starts nothing
+    EXPECT_FALSE(audio.isMusicPlaying());
     audio.pauseMusic();
     audio.resumeMusic();
     audio.stopMusic(true);
