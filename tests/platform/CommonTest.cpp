@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "common/Common.h"
+#include "common/XTool.h"
 #include "engine/base/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Director.h"
 #include "zarnex/PlatformFunction.h"
 
 namespace {
@@ -215,6 +218,31 @@ TEST_F(CommonTest, SettersAfterInit) {
     EXPECT_FLOAT_EQ(Common::getScissorFixScale(), 0.5f);
     Common::setSmallMemory(false);
     EXPECT_EQ(Common::textureFormat(), 0);
+}
+
+// The launch path: the director's window and XTool's bridge in, the director's frame interval,
+// design size and the texture format out.
+TEST_F(CommonTest, InitReadsTheDirectorAndSetsItUp) {
+    kite::Director::resetShared();
+    kite::Director::shared().setWindowSize(720, 1280);
+    auto* device = new FixedDevice();
+    device->total = 512LL * 1024 * 1024;
+    XTool::setSharedPlatformFunction(device);
+    Common::init();
+    EXPECT_EQ(Common::viewHeight(), 1136);
+    EXPECT_EQ(kite::Director::shared().getDesignSize().height, 1136.0f);
+    EXPECT_EQ(kite::Director::shared().getDesignSize().width, 640.0f);
+    EXPECT_FLOAT_EQ(kite::Director::shared().getFrameInterval(), 1.0f / 30.0f);
+    EXPECT_EQ(kite::Texture::defaultFormat(), kite::PixelFormat::RGBA4444);
+    EXPECT_TRUE(logged("[Common init] winSize:(720, 1280) viewSize:(640, 1136)"));
+    EXPECT_TRUE(logged("[Common init] winSize:(640, 1136) viewSize:(640, 1136)"));  // the second line
+
+    Common::setLowCpu(false);
+    Common::setSmallMemory(false);
+    EXPECT_FLOAT_EQ(kite::Director::shared().getFrameInterval(), 1.0f / 60.0f);
+    EXPECT_EQ(kite::Texture::defaultFormat(), kite::PixelFormat::RGBA8888);
+    XTool::setSharedPlatformFunction(nullptr);
+    kite::Director::resetShared();
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include "common/Common.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "engine/text/FontLibrary.h"
+#include "zarnex/platform/BrixLibCpp.h"
 #include "zarnex/platform/DesktopPlatformFunction.h"
 #include "zarnex/platform/MachineInfo.h"
 
@@ -157,6 +159,28 @@ TEST(PlatformHost, DesktopIsTheDefaultHost) {
     PlatformFunction* p = PlatformFunction::createForHost();
     EXPECT_NE(dynamic_cast<DesktopPlatformFunction*>(p), nullptr);
     delete p;
+}
+
+// Without the Java side the services answer for the desktop: no other-games page, music on, a
+// confirmation before leaving a stage, and "exit" ends the director.
+TEST(DesktopServices, AnswersWithoutAVm) {
+    ASSERT_EQ(BrixLibCpp::m_jvm, nullptr);
+    EXPECT_EQ(BrixMenu::MoreGame(), "");
+    EXPECT_TRUE(BrixMenu::IsStartGameNeedsMusic());
+    EXPECT_TRUE(BrixMenu::IsBackToMainMenuNeedsConfirm());
+    EXPECT_FALSE(BrixAbout::getCompanyName().empty());
+    EXPECT_FALSE(BrixAbout::getServiceMail().empty());
+    EXPECT_FALSE(BrixCommunity::needsChallengeSystem());
+    EXPECT_EQ(BrixLibCpp::getJNIEnv(), nullptr);
+    BrixMenu::MoreGameAction();  // nothing to open
+    kite::Director::resetShared();
+    EXPECT_FALSE(kite::Director::shared().hasEnded());
+    BrixMenu::ExitAction();
+    EXPECT_TRUE(kite::Director::shared().hasEnded());
+    kite::Director::resetShared();
+    ZarnexJni::_addExitDialog();
+    EXPECT_TRUE(kite::Director::shared().hasEnded());
+    kite::Director::resetShared();
 }
 
 }  // namespace
