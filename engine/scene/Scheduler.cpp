@@ -161,8 +161,7 @@ void Scheduler::update(float dt) {
         if (u->removed || paused_.count(u->target)) continue;
         RefObject* target = u->target;
         target->retain();
-        Callback fn = u->fn;  // the entry may be replaced while the call runs
-        fn(dt);
+        u->fn(dt);  // replacing an entry makes a new one, so this one stays intact
         target->release();
     }
 
@@ -186,8 +185,7 @@ void Scheduler::update(float dt) {
         }
         RefObject* target = t->target;
         target->retain();
-        Callback fn = t->fn;
-        fn(sinceLast);
+        t->fn(sinceLast);
         target->release();
     }
 

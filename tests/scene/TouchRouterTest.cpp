@@ -276,3 +276,43 @@ TEST_F(TouchRouterTest, ALayerThatRemovesItselfInItsHandlerIsNotUsedAfterFree) {
     EXPECT_EQ(scene->childCount(), 0);
     EXPECT_FALSE(r.keyClicked(KeyCode::Back));
 }
+
+TEST_F(TouchRouterTest, LayerPrioritiesAndSwallowing) {
+    struct Named : Layer {
+        static Named* create(const char* n, Journal* j, bool claims) {
+            Named* l = new Named();
+            l->name = n;
+            l->journal = j;
+            l->claims = claims;
+            l->init();
+            l->autorelease();
+            return l;
+        }
+        bool touchBegan(Touch*) override {
+            journal->push_back(name);
+            return claims;
+        }
+        std::string name;
+        Journal* journal = nullptr;
+        bool claims = false;
+    };
+    TouchRouter& r = director().touchRouter();
+    Scene* scene = Scene::create();
+    Named* low = Named::create("low", &j, true);
+    Named* high = Named::create("high", &j, true);
+    for (Named* l : {low, high}) {
+        l->setTouchMode(Layer::TouchMode::OneByOne);
+        l->setTouchEnabled(true);
+        scene->addChild(l);
+    }
+    low->setTouchPriority(5);
+    high->setTouchPriority(-5);
+    high->setSwallowsTouches(false);
+    director().runWithScene(scene);
+    r.touchesBegan({{0, {1, 1}}});
+    high->setSwallowsTouches(true);  // registers again with the new flag
+    r.touchesBegan({{1, {1, 1}}});
+    high->setTouchPriority(10);
+    r.touchesBegan({{2, {1, 1}}});
+    EXPECT_EQ(j, (Journal{"high", "low", "high", "low"}));
+}
