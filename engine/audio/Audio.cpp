@@ -1,8 +1,5 @@
 #include "engine/audio/Audio.h"
 
-#include "engine/audio/SoundFile.h"
-#include "engine/base/Log.h"
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -10,6 +7,9 @@
 #include <cmath>
 #include <map>
 #include <vector>
+
+#include "engine/audio/SoundFile.h"
+#include "engine/base/Log.h"
 
 namespace kite {
 
@@ -24,7 +24,9 @@ float clampVolume(float v) {
     return std::min(v, 1.0f);
 }
 
-int mixerVolume(float v) { return static_cast<int>(std::lround(clampVolume(v) * MIX_MAX_VOLUME)); }
+int mixerVolume(float v) {
+    return static_cast<int>(std::lround(clampVolume(v) * MIX_MAX_VOLUME));
+}
 
 enum class MusicState { Stopped, Playing, Paused };
 
@@ -137,7 +139,9 @@ Audio& Audio::shared() {
 
 Audio::Audio() = default;
 
-Audio::~Audio() { shutdown(); }
+Audio::~Audio() {
+    shutdown();
+}
 
 Audio::State& Audio::state() const {
     if (state_) return *state_;
@@ -179,7 +183,9 @@ Audio::State& Audio::state() const {
     return s;
 }
 
-bool Audio::hasDevice() const { return state().device; }
+bool Audio::hasDevice() const {
+    return state().device;
+}
 
 void Audio::shutdown() {
     if (!state_) return;
@@ -273,7 +279,9 @@ void Audio::setMusicVolume(float volume) {
     if (state().device) Mix_VolumeMusic(mixerVolume(musicVolume_));
 }
 
-float Audio::musicVolume() const { return musicVolume_; }
+float Audio::musicVolume() const {
+    return musicVolume_;
+}
 
 // ---- effects ----
 
@@ -354,7 +362,9 @@ void Audio::setEffectsVolume(float volume) {
     if (state().device) Mix_Volume(-1, mixerVolume(effectsVolume_));
 }
 
-float Audio::effectsVolume() const { return effectsVolume_; }
+float Audio::effectsVolume() const {
+    return effectsVolume_;
+}
 
 void Audio::unloadEffect(const std::string& path) {
     State& s = state();

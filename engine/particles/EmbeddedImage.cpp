@@ -1,8 +1,8 @@
 #include "engine/particles/EmbeddedImage.h"
 
-#include "engine/render/Image.h"
-
 #include <zlib.h>
+
+#include "engine/render/Image.h"
 
 namespace kite {
 
@@ -14,14 +14,23 @@ bool decodeBase64(const std::string& text, std::vector<uint8_t>& out) {
     bool padding = false;
     for (unsigned char c : text) {
         int v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '+') v = 62;
-        else if (c == '/') v = 63;
-        else if (c == '=') { padding = true; continue; }
-        else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-        else return false;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
+        else if (c == '=') {
+            padding = true;
+            continue;
+        } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+            continue;
+        else
+            return false;
         if (padding) return false;  // data after the padding
         bits = (bits << 6) | static_cast<uint32_t>(v);
         if (++count == 4) {

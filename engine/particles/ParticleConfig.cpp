@@ -1,14 +1,14 @@
 #include "engine/particles/ParticleConfig.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 #include "engine/base/Log.h"
 #include "engine/io/AssetFiles.h"
 #include "engine/io/Paths.h"
 #include "engine/particles/EmbeddedImage.h"
 #include "engine/particles/PropertyList.h"
-
-#include <algorithm>
-#include <cmath>
-#include <map>
 
 namespace kite {
 
@@ -194,8 +194,10 @@ std::shared_ptr<const ParticleConfig> ParticleConfig::fromPlist(const PlistValue
         }
     }
     if (config->textureName.empty() && config->embeddedImage.empty()) {
-        logAt(LogLevel::Warn, kTag, "\"%s\": texture \"%s\" (key \"textureFileName\") not found and none embedded: "
-              "drawing plain dots", file.c_str(), textureFile.c_str());
+        logAt(LogLevel::Warn, kTag,
+              "\"%s\": texture \"%s\" (key \"textureFileName\") not found and none embedded: "
+              "drawing plain dots",
+              file.c_str(), textureFile.c_str());
     }
     return config;
 }
@@ -224,6 +226,8 @@ std::shared_ptr<const ParticleConfig> ParticleConfig::load(const std::string& fi
     return config;
 }
 
-void ParticleConfig::clearCache() { cache().clear(); }
+void ParticleConfig::clearCache() {
+    cache().clear();
+}
 
 }  // namespace kite

@@ -1,13 +1,13 @@
 // The description of a particle emitter as read from a ".plist" file: shared and immutable.
 #pragma once
 
-#include "engine/base/Geometry.h"
-#include "engine/render/Renderer.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/render/Renderer.h"
 
 namespace kite {
 
@@ -31,11 +31,11 @@ struct ColorF {
 struct EmitterParams {
     EmitterMode mode = EmitterMode::Gravity;
     int maxParticles = 0;
-    float duration = -1;      // seconds of emission; < 0 emits forever
-    float emissionRate = 0;   // particles per second
+    float duration = -1;     // seconds of emission; < 0 emits forever
+    float emissionRate = 0;  // particles per second
     float life = 0, lifeVar = 0;
     float angle = 0, angleVar = 0;
-    Vec2 positionVar;         // birth position spread around the emitter, per axis
+    Vec2 positionVar;  // birth position spread around the emitter, per axis
     float startSize = 0, startSizeVar = 0;
     float endSize = 0, endSizeVar = 0;  // endSize < 0 (the files' -1): end size = start size
     float startSpin = 0, startSpinVar = 0;

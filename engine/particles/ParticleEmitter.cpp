@@ -9,7 +9,9 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -69,8 +71,8 @@ void ParticleEmitter::emit(Vec2 origin) {
     // A particle that lives 0 s dies on its first step; keep the deltas finite for it.
     float inv = p.timeToLive > 0 ? 1.0f / p.timeToLive : 0.0f;
     p.color = start;
-    p.deltaColor = ColorF{(end.r - start.r) * inv, (end.g - start.g) * inv, (end.b - start.b) * inv,
-                          (end.a - start.a) * inv};
+    p.deltaColor =
+        ColorF{(end.r - start.r) * inv, (end.g - start.g) * inv, (end.b - start.b) * inv, (end.a - start.a) * inv};
 
     float startSize = std::max(0.0f, c.startSize + c.startSizeVar * r.signedUnit());
     p.size = startSize;
@@ -150,7 +152,8 @@ void ParticleEmitter::update(float dt, Vec2 origin) {
 
     if (!active_) return;
     double emitTime = dt;
-    if (params_.duration >= 0 && elapsed_ + dt > params_.duration) emitTime = std::max(0.0, params_.duration - elapsed_);
+    if (params_.duration >= 0 && elapsed_ + dt > params_.duration)
+        emitTime = std::max(0.0, params_.duration - elapsed_);
     elapsed_ += dt;
 
     if (params_.emissionRate > 0) {

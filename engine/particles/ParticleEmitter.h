@@ -1,11 +1,11 @@
 // The particle simulation: birth, motion, colour and size over life, and death. No drawing.
 #pragma once
 
-#include "engine/base/Geometry.h"
-#include "engine/particles/ParticleConfig.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/particles/ParticleConfig.h"
 
 namespace kite {
 

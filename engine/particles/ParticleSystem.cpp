@@ -1,12 +1,12 @@
 #include "engine/particles/ParticleSystem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace kite {
 
@@ -76,7 +76,9 @@ ParticleSystem* ParticleSystem::createWithConfig(std::shared_ptr<const ParticleC
 
 ParticleSystem::ParticleSystem() : emitter_(EmitterParams{}) {}
 
-ParticleSystem::~ParticleSystem() { releaseAndClear(texture_); }
+ParticleSystem::~ParticleSystem() {
+    releaseAndClear(texture_);
+}
 
 bool ParticleSystem::initWithConfig(std::shared_ptr<const ParticleConfig> config) {
     KITE_ASSERT(config != nullptr, "ParticleSystem needs a config: check ParticleConfig::load() for null first");
@@ -97,9 +99,12 @@ void ParticleSystem::setTexture(Texture* texture) {
 
 Vec2 ParticleSystem::currentOrigin() const {
     switch (emitter_.params().positionType) {
-        case ParticlePositionType::Free: return nodeToWorldTransform().apply(Vec2());
-        case ParticlePositionType::Relative: return nodeToParentTransform().apply(Vec2());
-        case ParticlePositionType::Grouped: break;
+        case ParticlePositionType::Free:
+            return nodeToWorldTransform().apply(Vec2());
+        case ParticlePositionType::Relative:
+            return nodeToParentTransform().apply(Vec2());
+        case ParticlePositionType::Grouped:
+            break;
     }
     return Vec2();
 }

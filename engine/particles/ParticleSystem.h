@@ -1,13 +1,13 @@
 // A particle emitter in the scene graph, drawn as one batch of textured quads.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "engine/particles/ParticleConfig.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
-
-#include <memory>
-#include <string>
 
 namespace kite {
 

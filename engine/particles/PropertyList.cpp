@@ -12,7 +12,9 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-std::string where(const tinyxml2::XMLElement* e) { return " (line " + std::to_string(e->GetLineNum()) + ")"; }
+std::string where(const tinyxml2::XMLElement* e) {
+    return " (line " + std::to_string(e->GetLineNum()) + ")";
+}
 
 bool parseNumber(const char* s, bool integer, double& out) {
     if (!s) return false;

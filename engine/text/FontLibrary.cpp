@@ -1,15 +1,15 @@
 #include "engine/text/FontLibrary.h"
 
-#include "engine/base/Log.h"
-#include "engine/io/AssetFiles.h"
-#include "engine/io/Paths.h"
-
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+
+#include "engine/base/Log.h"
+#include "engine/io/AssetFiles.h"
+#include "engine/io/Paths.h"
 
 namespace kite {
 
@@ -91,8 +91,8 @@ FontFace FontLibrary::lookUp(const std::string& name) {
         face = FontFace{kFallbackFile, 0, "WenQuanYi Micro Hei"};
     }
     if (face.file.empty()) {
-        logAt(LogLevel::Error, kTag, "no font for \"%s\": no installed font covers Chinese (install fonts-wqy-microhei)",
-              name.c_str());
+        logAt(LogLevel::Error, kTag,
+              "no font for \"%s\": no installed font covers Chinese (install fonts-wqy-microhei)", name.c_str());
     } else if (face.family != name) {
         logAt(LogLevel::Info, kTag, "font \"%s\" is not installed: using \"%s\" (%s)", name.c_str(),
               face.family.c_str(), face.file.c_str());

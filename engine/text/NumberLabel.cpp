@@ -24,7 +24,9 @@ NumberLabel* NumberLabel::createWithTexture(const std::string& text, Texture* te
     return label;
 }
 
-NumberLabel::~NumberLabel() { releaseAndClear(texture_); }
+NumberLabel::~NumberLabel() {
+    releaseAndClear(texture_);
+}
 
 bool NumberLabel::initWithTexture(const std::string& text, Texture* texture, int cellWidth, int cellHeight,
                                   char firstChar) {
@@ -61,13 +63,17 @@ void NumberLabel::setString(const std::string& text) {
     for (char c : text) {
         if (!cellFor(c, column, row) && !reportedMissing_) {
             reportedMissing_ = true;
-            logAt(LogLevel::Warn, "Label", "character '%c' is not in the character map (from '%c', %d cells): "
-                  "left blank in \"%s\"", c, firstChar_, columns_ * rows_, text.c_str());
+            logAt(LogLevel::Warn, "Label",
+                  "character '%c' is not in the character map (from '%c', %d cells): "
+                  "left blank in \"%s\"",
+                  c, firstChar_, columns_ * rows_, text.c_str());
         }
     }
 }
 
-void NumberLabel::setNumber(long n) { setString(std::to_string(n)); }
+void NumberLabel::setNumber(long n) {
+    setString(std::to_string(n));
+}
 
 void NumberLabel::draw(Renderer& renderer, const AffineTransform& world) {
     if (!texture_ || text_.empty()) return;

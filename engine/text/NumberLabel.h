@@ -1,11 +1,11 @@
 // Text drawn from a character-map image: a strip of equal cells, e.g. the digits "0" to "9".
 #pragma once
 
-#include "engine/render/Renderer.h"
-#include "engine/scene/Node.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
 
 namespace kite {
 

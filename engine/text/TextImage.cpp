@@ -1,15 +1,15 @@
 #include "engine/text/TextImage.h"
 
-#include "engine/base/Log.h"
-#include "engine/render/Texture.h"
-#include "engine/text/FontLibrary.h"
-#include "engine/text/TextLayout.h"
-
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/TextLayout.h"
 
 namespace kite {
 

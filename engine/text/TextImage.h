@@ -1,11 +1,11 @@
 // Drawing a text into an image.
 #pragma once
 
-#include "engine/text/TextStyle.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/text/TextStyle.h"
 
 namespace kite {
 

@@ -1,10 +1,10 @@
 // A line or block of TrueType text in the scene graph.
 #pragma once
 
+#include <string>
+
 #include "engine/render/Sprite.h"
 #include "engine/text/TextStyle.h"
-
-#include <string>
 
 namespace kite {
 

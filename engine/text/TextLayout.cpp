@@ -1,11 +1,11 @@
 #include "engine/text/TextLayout.h"
 
-#include "engine/text/FontLibrary.h"
-
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/text/FontLibrary.h"
 
 namespace kite {
 
@@ -46,8 +46,8 @@ void wrapParagraph(const std::string& para, TTF_Font* font, int box, std::vector
     size_t lastBreak = 0;  // bytes of `line` that may end a line; 0 = no break point yet
     bool continuation = false;
     for (size_t i = 0; i < para.size();) {
-        int len = std::min<int>(utf8SequenceLength(static_cast<unsigned char>(para[i])),
-                                static_cast<int>(para.size() - i));
+        int len =
+            std::min<int>(utf8SequenceLength(static_cast<unsigned char>(para[i])), static_cast<int>(para.size() - i));
         std::string ch = para.substr(i, len);
         uint32_t cp = decode(para, i, len);
         i += len;
@@ -71,8 +71,8 @@ void wrapParagraph(const std::string& para, TTF_Font* font, int box, std::vector
                 rtrimSpaces(head);
                 out.push_back(head);
                 line.erase(0, lastBreak);
-                line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size()
-                                                                                : line.find_first_not_of(' '));
+                line.erase(
+                    0, line.find_first_not_of(' ') == std::string::npos ? line.size() : line.find_first_not_of(' '));
             }
             lastBreak = 0;
             continuation = true;

@@ -1,11 +1,11 @@
 // Cutting a text into lines and measuring it, the way text images are drawn.
 #pragma once
 
-#include "engine/base/Geometry.h"
-#include "engine/text/TextStyle.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/text/TextStyle.h"
 
 typedef struct _TTF_Font TTF_Font;
 

@@ -1,9 +1,9 @@
 // How a text is drawn: font, size, wrap box, alignment and colour.
 #pragma once
 
-#include "engine/base/Geometry.h"
-
 #include <string>
+
+#include "engine/base/Geometry.h"
 
 namespace kite {
 

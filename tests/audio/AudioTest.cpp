@@ -1,11 +1,5 @@
-#include "SoundFixtures.h"
-#include "engine/audio/Audio.h"
-#include "engine/base/Log.h"
-#include "engine/io/AssetFiles.h"
-
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +9,11 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "SoundFixtures.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/io/AssetFiles.h"
 
 using namespace kite;
 namespace fs = std::filesystem;
@@ -143,7 +142,11 @@ TEST_P(AudioBothDevices, VolumesAreClampedToTheUnitRange) {
     struct Case {
         float given, expected;
     };
-    const Case cases[] = {{0.5f, 0.5f}, {-0.1f, 0.0f}, {1.7f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f},
+    const Case cases[] = {{0.5f, 0.5f},
+                          {-0.1f, 0.0f},
+                          {1.7f, 1.0f},
+                          {0.0f, 0.0f},
+                          {1.0f, 1.0f},
                           {std::numeric_limits<float>::quiet_NaN(), 0.0f},
                           {std::numeric_limits<float>::infinity(), 1.0f}};
     for (const Case& c : cases) {

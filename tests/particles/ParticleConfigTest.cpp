@@ -1,11 +1,11 @@
+#include <cstring>
+
 #include "ParticleTestSupport.h"
 #include "engine/particles/EmbeddedImage.h"
 #include "engine/particles/ParticleConfig.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/PropertyList.h"
 #include "engine/render/Texture.h"
-
-#include <cstring>
 
 using namespace kite;
 using kite::particletest::ParticleFixture;
@@ -175,9 +175,9 @@ TEST(EmbeddedImage, Base64DecodesWithAndWithoutPadding) {
         EXPECT_EQ(std::string(out.begin(), out.end()), c.bytes) << c.text;
     }
     std::vector<uint8_t> out;
-    EXPECT_FALSE(decodeBase64("TQ=x", out));   // data after padding
-    EXPECT_FALSE(decodeBase64("T", out));      // a lone sextet
-    EXPECT_FALSE(decodeBase64("TW*u", out));   // not in the alphabet
+    EXPECT_FALSE(decodeBase64("TQ=x", out));  // data after padding
+    EXPECT_FALSE(decodeBase64("T", out));     // a lone sextet
+    EXPECT_FALSE(decodeBase64("TW*u", out));  // not in the alphabet
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "engine/particles/ParticleEmitter.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "engine/particles/ParticleEmitter.h"
 
 using namespace kite;
 
@@ -34,14 +34,14 @@ TEST(ParticleEmitter, EmitsAtItsRateUpToItsMaximum) {
         long emitted;
     };
     const Case cases[] = {
-        {100, 10, 10, -1, 60, 10, 10},    // 1 s at 10/s
-        {100, 10, 10, -1, 90, 15, 15},    // 1.5 s
-        {100, 60, 10, -1, 60, 60, 60},    // one a frame
-        {100, 120, 10, -1, 30, 60, 60},   // two a frame
-        {5, 60, 10, -1, 60, 5, 5},        // capped by the maximum, and no backlog is kept
-        {100, 10, 0.5f, -1, 60, 5, 10},   // each lives 0.5 s: 5 alive after 1 s
-        {100, 10, 10, 0.5f, 120, 5, 5},   // emission stops after its duration
-        {100, 0, 10, -1, 60, 0, 0},       // no rate, nothing
+        {100, 10, 10, -1, 60, 10, 10},   // 1 s at 10/s
+        {100, 10, 10, -1, 90, 15, 15},   // 1.5 s
+        {100, 60, 10, -1, 60, 60, 60},   // one a frame
+        {100, 120, 10, -1, 30, 60, 60},  // two a frame
+        {5, 60, 10, -1, 60, 5, 5},       // capped by the maximum, and no backlog is kept
+        {100, 10, 0.5f, -1, 60, 5, 10},  // each lives 0.5 s: 5 alive after 1 s
+        {100, 10, 10, 0.5f, 120, 5, 5},  // emission stops after its duration
+        {100, 0, 10, -1, 60, 0, 0},      // no rate, nothing
     };
     for (const Case& c : cases) {
         EmitterParams p = still(c.max, c.rate, c.life);

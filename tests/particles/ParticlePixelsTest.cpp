@@ -1,11 +1,11 @@
 // Particle systems drawn through the GL renderer, read back headless.
+#include <cmath>
+
 #include "ParticleTestSupport.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/GlWindow.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/TextureCache.h"
-
-#include <cmath>
 
 using namespace kite;
 using kite::particletest::ParticleFixture;

@@ -1,10 +1,10 @@
+#include <cmath>
+
 #include "ParticleTestSupport.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-
-#include <cmath>
 
 using namespace kite;
 using kite::particletest::ParticleFixture;
@@ -89,10 +89,10 @@ TEST_F(SystemTest, BlendFromTheFileIsKeptAndPremultipliedWhereItMatters) {
         uint8_t red;  // colour (1, 0.5, 0, alpha 0.5)
     };
     const Case cases[] = {
-        {BlendFunc::additive(), BlendFunc{1, 1}, 128},                      // SRC_ALPHA, ONE
-        {BlendFunc::straightAlpha(), BlendFunc::premultiplied(), 128},      // SRC_ALPHA, 1-SRC_ALPHA
-        {BlendFunc::premultiplied(), BlendFunc::premultiplied(), 128},      // ONE, 1-SRC_ALPHA
-        {BlendFunc{0x0300, 0x0304}, BlendFunc{0x0300, 0x0304}, 255},       // SRC_COLOR, DST_ALPHA
+        {BlendFunc::additive(), BlendFunc{1, 1}, 128},                  // SRC_ALPHA, ONE
+        {BlendFunc::straightAlpha(), BlendFunc::premultiplied(), 128},  // SRC_ALPHA, 1-SRC_ALPHA
+        {BlendFunc::premultiplied(), BlendFunc::premultiplied(), 128},  // ONE, 1-SRC_ALPHA
+        {BlendFunc{0x0300, 0x0304}, BlendFunc{0x0300, 0x0304}, 255},    // SRC_COLOR, DST_ALPHA
     };
     for (const Case& c : cases) {
         ParticleSystem* system = ParticleSystem::createWithConfig(makeConfig(1, 100, 10));

@@ -12,7 +12,8 @@ void ParticleFixture::SetUp() {
     oldRoot_ = AssetFiles::shared().root();
     AssetFiles::shared().setRoot(std::string(ZX_SOURCE_DIR) + "/tests/fixtures");
     ParticleConfig::clearCache();
-    setLogSink([this](LogLevel, const std::string& tag, const std::string& line) { lines_.push_back(tag + ": " + line); });
+    setLogSink(
+        [this](LogLevel, const std::string& tag, const std::string& line) { lines_.push_back(tag + ": " + line); });
     setLogQuiet(true);
 }
 

@@ -1,14 +1,14 @@
 // Shared helpers of the particle tests: fixture files, a renderer that keeps every quad, log capture.
 #pragma once
 
-#include "engine/base/Log.h"
-#include "engine/io/AssetFiles.h"
-#include "engine/render/Renderer.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/io/AssetFiles.h"
+#include "engine/render/Renderer.h"
 
 namespace kite::particletest {
 

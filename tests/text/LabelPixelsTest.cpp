@@ -1,4 +1,6 @@
 // Labels drawn through the GL renderer, read back headless.
+#include <gtest/gtest.h>
+
 #include "TextTestSupport.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/render/Texture.h"
@@ -7,8 +9,6 @@
 #include "engine/text/NumberLabel.h"
 #include "engine/text/TextImage.h"
 #include "engine/text/TextLabel.h"
-
-#include <gtest/gtest.h>
 
 using namespace kite;
 

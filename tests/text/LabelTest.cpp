@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "TextTestSupport.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/render/Texture.h"
@@ -6,8 +8,6 @@
 #include "engine/text/NumberLabel.h"
 #include "engine/text/TextLabel.h"
 #include "engine/text/TextLayout.h"
-
-#include <gtest/gtest.h>
 
 using namespace kite;
 

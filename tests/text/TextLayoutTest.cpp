@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include "TextTestSupport.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextImage.h"
 #include "engine/text/TextLayout.h"
-
-#include <gtest/gtest.h>
 
 using namespace kite;
 
@@ -107,10 +107,10 @@ TEST(TextWrap, ABoxCutsLinesWhereTheyMayBreak) {
     const Case cases[] = {
         {"one two three", 0, {"one two three"}},
         {"one two three", 5000, {"one two three"}},
-        {"one two three", -1, {"one", "two", "three"}},          // a word per line, spaces dropped
+        {"one two three", -1, {"one", "two", "three"}},  // a word per line, spaces dropped
         {"one  two", -1, {"one", "two"}},
-        {"aaaa", 1, {"a", "a", "a", "a"}},                        // a word wider than the box is cut
-        {"获得水晶", 1, {"获", "得", "水", "晶"}},                // CJK breaks between characters
+        {"aaaa", 1, {"a", "a", "a", "a"}},          // a word wider than the box is cut
+        {"获得水晶", 1, {"获", "得", "水", "晶"}},  // CJK breaks between characters
         {"ab\ncd", 1, {"a", "b", "c", "d"}},
         {"x\n\ny", 5000, {"x", "", "y"}},
     };
@@ -179,7 +179,10 @@ TEST(TextImage, PixelsArePremultipliedInTheTextColour) {
 }
 
 TEST(TextImage, BrokenUtf8StillRendersWithoutOverrunning) {
-    const char* texts[] = {"\xE6\xB0", "a\xFF" "b", "\xC3", "\x80\x80"};
+    const char* texts[] = {"\xE6\xB0",
+                           "a\xFF"
+                           "b",
+                           "\xC3", "\x80\x80"};
     for (const char* t : texts) {
         TextLayout layout = layOutText(t, style(20, 1));
         TextImage image = renderTextImage(t, style(20, 1));

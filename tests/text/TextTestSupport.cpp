@@ -1,14 +1,15 @@
 #include "TextTestSupport.h"
 
-#include "engine/base/Log.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/base/Log.h"
 
 namespace kite::texttest {
 
 LogCapture::LogCapture() {
-    setLogSink([this](LogLevel, const std::string& tag, const std::string& line) { lines_.push_back(tag + ": " + line); });
+    setLogSink(
+        [this](LogLevel, const std::string& tag, const std::string& line) { lines_.push_back(tag + ": " + line); });
     setLogQuiet(true);
 }
 

@@ -1,16 +1,16 @@
 // Helpers of the text tests: log capture and a headless GL target for pixel probes.
 #pragma once
 
-#include "engine/base/Geometry.h"
-#include "engine/platform/GlWindow.h"
-#include "engine/render/GlRenderer.h"
-#include "engine/render/Image.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/platform/GlWindow.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Image.h"
 
 namespace kite::texttest {
 
