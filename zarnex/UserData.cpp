@@ -119,7 +119,7 @@ void UserData::loadGame() {
     cgEnd = s.getBool("cgEnd", true);
 
     curPlaneID = clampStored("curPlaneID", curPlaneID, 0, kPlaneCount - 1);
-    pickStageID = clampStored("pickStageID", pickStageID, 0, kMaxPickStageID);
+    pickStageID = clampStored("pickStageID", pickStageID, 0, gameMode == 3 ? kMaxPickStageID : kMaxStoryPickStageID);
     stageUnlockID = clampStored("stageUnlockID", stageUnlockID, 0, kStageCount);
     bGetGift = clampStored("bGetGift", bGetGift, 0, kDailySteps - 1);
     static const char* const kUpgradeKeys[kUpgradeLines] = {"strengthen_crystal", "strengthen_maxPower",

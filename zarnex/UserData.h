@@ -19,13 +19,16 @@ public:
     static constexpr int kBossCount = 10;
     static constexpr int kPlaneCount = 6;  // fighters 0 to 4 and the mech 5
     static constexpr int kStrengthenStrCount = 5;
-    // Highest "pickStageID": the boss challenge stores difficulty + 3 × boss page there.
+    // Highest "pickStageID": in the boss challenge (gameMode 3) it is difficulty + 3 × boss page;
+    // in the story it is a campaign stage, or 15 once the last one is cleared.
     static constexpr int kMaxPickStageID = 3 * kBossCount - 1;
+    static constexpr int kMaxStoryPickStageID = kStageCount;
 
     static UserData* sharedUserData();
 
     // Reads every stored key (but "IInterruptGame") into memory with its default, and clamps the
-    // values that index fixed tables into their ranges.
+    // values that index fixed tables into their ranges ("pickStageID" by the run in progress:
+    // the boss challenge's range while gameMode is 3, the story's otherwise).
     void loadGame();
     // The reload on returning to the foreground: like loadGame(), but the daily-reward state in
     // memory ("bGetDaily0".."bGetDaily7", "curDays", "bGetGift") is kept, because saveGame()

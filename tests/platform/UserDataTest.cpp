@@ -170,8 +170,8 @@ TEST_F(UserDataTest, StoredValuesThatIndexTablesAreClampedIntoRange) {
         {"bGetGift", -3, &UserData::bGetGift, 0},
         {"stageUnlockID", 99, &UserData::stageUnlockID, 15},
         {"stageUnlockID", 15, &UserData::stageUnlockID, 15},  // every stage cleared
-        {"pickStageID", 29, &UserData::pickStageID, 29},      // boss 9, third difficulty
-        {"pickStageID", 30, &UserData::pickStageID, 29},
+        {"pickStageID", 15, &UserData::pickStageID, 15},      // story over
+        {"pickStageID", 29, &UserData::pickStageID, 15},      // a boss stage, read at a story start
         {"pickStageID", -5, &UserData::pickStageID, 0},
         {"strengthen_crystal", 7, &UserData::strengthen_crystal, 6},
         {"strengthen_maxPower", 4, &UserData::strengthen_maxPower, 3},
@@ -189,6 +189,22 @@ TEST_F(UserDataTest, StoredValuesThatIndexTablesAreClampedIntoRange) {
         EXPECT_EQ(user().*c.member, c.expected);
         EXPECT_EQ(logged(std::string("[UserData] stored \"") + c.key + "\""), c.stored != c.expected);
     }
+}
+
+// Back in the foreground during a boss fight the boss challenge's stage numbers stay valid.
+TEST_F(UserDataTest, BossChallengeKeepsItsStageNumbersOnReload) {
+    user().loadGame();
+    user().gameMode = 3;
+    user().pickStageID = 29;  // boss page 9, third difficulty
+    user().saveGame();
+    user().reloadGameKeepingDaily();
+    EXPECT_EQ(user().pickStageID, 29);
+    settings().setInt("pickStageID", 30);
+    user().loadGame();
+    EXPECT_EQ(user().pickStageID, 29);
+    user().gameMode = 0;
+    user().loadGame();
+    EXPECT_EQ(user().pickStageID, 15);
 }
 
 TEST_F(UserDataTest, ClampedLevelsIndexThePriceTable) {
