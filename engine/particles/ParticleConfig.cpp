@@ -172,18 +172,25 @@ std::shared_ptr<const ParticleConfig> ParticleConfig::fromPlist(const PlistValue
     }
 
     std::string textureFile = r.string("textureFileName");
+    std::replace(textureFile.begin(), textureFile.end(), '\\', '/');
     std::string embedded = r.string("textureImageData");
     config->flipTextureY = r.number("yCoordFlipped", 1) < 0;
     if (r.failed()) return nullptr;
 
-    // The texture beside the file first, then the name as written, then the embedded image.
-    const AssetFiles& files = AssetFiles::shared();
+    // The texture beside the file first, then the name as written, then its bare file name beside
+    // the file (files made elsewhere often carry the author's absolute path), then the embedded image.
     if (!textureFile.empty()) {
-        std::string beside = paths::join(paths::parent(file), textureFile);
-        if (paths::parent(file) != "." && files.exists(beside)) {
-            config->textureName = beside;
-        } else if (files.exists(textureFile)) {
-            config->textureName = textureFile;
+        const AssetFiles& files = AssetFiles::shared();
+        std::string folder = paths::parent(file);
+        auto beside = [&](const std::string& name) { return folder == "." ? name : paths::join(folder, name); };
+        std::vector<std::string> candidates;
+        if (!paths::isAbsolute(textureFile)) candidates = {beside(textureFile), textureFile};
+        candidates.push_back(beside(paths::fileName(textureFile)));
+        for (const std::string& name : candidates) {
+            if (files.exists(name)) {
+                config->textureName = name;
+                break;
+            }
         }
     }
     if (config->textureName.empty() && !embedded.empty()) {

@@ -89,6 +89,26 @@ TEST_F(ConfigTest, SystemsOfOneFileShareTheirConfig) {
     EXPECT_EQ(a->positionType(), ParticlePositionType::Free);
 }
 
+TEST_F(ConfigTest, TextureNamesFromOtherMachinesAreLookedUpBesideTheFile) {
+    struct Case {
+        const char* file;
+        const char* texture;  // the resource used; empty: none, the placeholder dot is drawn
+    };
+    const Case cases[] = {{"particles/gravity.plist", "particles/dot.png"},
+                          {"particles/absolute-texture.plist", "particles/dot.png"},
+                          {"particles/windows-texture.plist", "particles/dot.png"},
+                          {"particles/no-texture.plist", ""}};
+    for (const Case& c : cases) {
+        auto config = ParticleConfig::load(c.file);
+        ASSERT_NE(config, nullptr) << c.file;
+        EXPECT_EQ(config->textureName, c.texture) << c.file;
+    }
+    EXPECT_TRUE(logged("\"particles/no-texture.plist\": texture \"spark.png\" (key \"textureFileName\") not found"));
+    ParticleSystem* dots = ParticleSystem::create("particles/no-texture.plist");
+    ASSERT_NE(dots, nullptr);
+    EXPECT_EQ(dots->getTexture()->pixelWidth(), 32);
+}
+
 struct BadCase {
     const char* file;
     const char* mentions;  // part of the log line besides the file name
