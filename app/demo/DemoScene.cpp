@@ -3,14 +3,19 @@
 #include "app/demo/ClipNode.h"
 #include "app/demo/DemoArt.h"
 #include "engine/actions/Actions.h"
+#include "engine/particles/ParticleConfig.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Director.h"
+#include "engine/text/NumberLabel.h"
+#include "engine/text/TextLabel.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace zx::demo {
@@ -20,7 +25,7 @@ using namespace kite;
 namespace {
 
 constexpr int kStarCount = 60;
-constexpr int kDigitWidth = 20, kDigitHeight = 32, kScoreDigits = 7;
+constexpr int kDigitWidth = 20, kDigitHeight = 32;
 
 // Draws the outline of a rectangle in its own space with lines of a given width.
 class Outline : public Node {
@@ -194,34 +199,57 @@ void DemoScene::addFadingPanel() {
 }
 
 void DemoScene::addLabels(Texture* digits) {
-    // Number label: the digits are parts of one strip image, so the whole number is one batch.
-    scoreDigits_ = SpriteBatch::createWithTexture(digits, kScoreDigits);
-    for (int i = 0; i < kScoreDigits; ++i) {
-        Sprite* digit = Sprite::createWithTexture(digits, Rect(0, 0, kDigitWidth, kDigitHeight));
-        digit->setAnchorPoint(Vec2(0, 0));
-        digit->setPosition(i * (kDigitWidth + 2.0f), 0);
-        scoreDigits_->addChild(digit);
+    // Number label: the digits are cells of one strip image, drawn in one call.
+    score_ = NumberLabel::createWithTexture("0", digits, kDigitWidth, kDigitHeight);
+    if (score_) {
+        score_->setPosition(320, 850);
+        score_->setAnchorPoint(Vec2(0.5f, 0));
+        addChild(score_, 10);
+        contents_.push_back("number label: a score counting up, digits from a character-map strip");
     }
-    scoreDigits_->setPosition(320 - kScoreDigits * (kDigitWidth + 2) / 2.0f, 860);
-    addChild(scoreDigits_, 10);
-    setScore(0);
-    contents_.push_back("number label: a score counting up, digits cut from one strip image");
-    // Chinese label: the text engine's label goes here ("水晶" and a line of Chinese text).
+    // A Chinese label in the font the game names (mapped to an installed face that covers Chinese).
+    TextStyle style;
+    style.font = "STHeitiJ-Medium";
+    style.size = 34;
+    style.color = Color4{0, 245, 252, 255};
+    TextLabel* title = TextLabel::create("水晶 · 量子化 · 暴走", style);
+    if (title) {
+        title->setPosition(320, 920);
+        addChild(title, 10);
+        contents_.push_back("Chinese label: \"水晶 · 量子化 · 暴走\" in STHeitiJ-Medium, 34 units");
+    }
 }
 
-void DemoScene::addParticles(Texture*) {
-    // Particle system: the engine's particle node goes here (a fountain of sparks at the bottom).
-}
-
-void DemoScene::setScore(long score) {
-    if (!scoreDigits_) return;
-    const auto& kids = scoreDigits_->children();
-    long v = score;
-    for (int i = static_cast<int>(kids.size()) - 1; i >= 0; --i) {
-        int d = static_cast<int>(v % 10);
-        v /= 10;
-        static_cast<Sprite*>(kids[i])->setTextureRect(Rect(d * kDigitWidth, 0, kDigitWidth, kDigitHeight));
-    }
+void DemoScene::addParticles(Texture* glow) {
+    auto config = std::make_shared<ParticleConfig>();
+    config->file = "demo sparks";
+    EmitterParams& p = config->params;
+    p.mode = EmitterMode::Gravity;
+    p.maxParticles = 160;
+    p.duration = -1;
+    p.emissionRate = 80;
+    p.life = 1.6f;
+    p.lifeVar = 0.4f;
+    p.angle = 90;
+    p.angleVar = 18;
+    p.positionVar = Vec2(20, 0);
+    p.startSize = 22;
+    p.startSizeVar = 8;
+    p.endSize = 4;
+    p.startColor = {1.0f, 0.7f, 0.25f, 1.0f};
+    p.startColorVar = {0, 0.2f, 0.1f, 0};
+    p.endColor = {1.0f, 0.2f, 0.1f, 0.0f};
+    p.blend = BlendFunc::additive();
+    p.gravity = Vec2(0, -300);
+    p.speed = 240;
+    p.speedVar = 60;
+    ParticleSystem* sparks = ParticleSystem::createWithConfig(config);
+    if (!sparks) return;
+    sparks->setTexture(glow);
+    sparks->setSeed(7);
+    sparks->setPosition(320, 75);
+    addChild(sparks, 3);
+    contents_.push_back("particle system: a fountain of additive sparks (gravity mode), one draw call");
 }
 
 void DemoScene::update(float dt) {
@@ -240,7 +268,7 @@ void DemoScene::update(float dt) {
     if (board_) {
         board_->setRotation(12 + time_ * 20);
     }
-    setScore(frames_ * 137);
+    if (score_) score_->setNumber(frames_ * 137);
 }
 
 }  // namespace zx::demo

@@ -8,6 +8,7 @@
 
 namespace kite {
 class Node;
+class NumberLabel;
 class Sprite;
 class SpriteBatch;
 class Texture;
@@ -16,8 +17,8 @@ class Texture;
 namespace zx::demo {
 
 // Sprites in two batches (fighters in formation, additive stars), flipped, tinted and faded
-// sprites, a clipped scrolling board, a colour layer fading in and out, lines, a number label
-// and the slots for the Chinese label and the particle system.
+// sprites, a clipped rotating board, colour layers fading, lines, a number label, a Chinese label
+// and a particle system.
 class DemoScene : public kite::Scene {
 public:
     static DemoScene* create();
@@ -39,11 +40,10 @@ private:
     void addFadingPanel();
     void addLabels(kite::Texture* digits);
     void addParticles(kite::Texture* glow);
-    void setScore(long score);
 
     kite::SpriteBatch* stars_ = nullptr;
     kite::Node* board_ = nullptr;
-    kite::SpriteBatch* scoreDigits_ = nullptr;
+    kite::NumberLabel* score_ = nullptr;
     std::vector<std::string> contents_;
     float time_ = 0;
     long frames_ = 0;

@@ -32,8 +32,8 @@ bool DesktopShell::start() {
     wo.height = options_.height;
     wo.headless = options_.headless;
     wo.vsync = options_.vsync;
-    std::string error;
-    window_ = GlWindow::open(wo, &error);
+    std::string error = "turned off by --no-gl";
+    if (!options_.noGl) window_ = GlWindow::open(wo, &error);
     Director& director = Director::shared();
     if (window_) {
         int w = 0, h = 0;

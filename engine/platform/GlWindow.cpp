@@ -25,7 +25,8 @@ void fitToDisplay(int& width, int& height) {
 
 bool tryOpen(const WindowOptions& o, bool offscreen, SDL_Window*& window, SDL_GLContext& context,
              std::string& why) {
-    if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Overrides SDL_VIDEODRIVER from the environment: the fallback must really be the offscreen one.
+    if (offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = std::string("video init: ") + SDL_GetError();
         return false;

@@ -44,6 +44,8 @@ bool ShellOptions::parse(int argc, const char* const* argv, ShellOptions& o, std
             o.headless = true;
         } else if (arg == "--no-vsync") {
             o.vsync = false;
+        } else if (arg == "--no-gl") {
+            o.noGl = true;
         } else if (arg == "--frames") {
             if (!takeValue() || !toLong(value, o.frames)) return fail("--frames needs a whole number of frames");
         } else if (arg == "--shot-every") {

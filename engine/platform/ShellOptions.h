@@ -15,6 +15,7 @@ struct ShellOptions {
     std::string inputScript;        // --input FILE: scripted touches for headless runs
     int width = 640, height = 960;  // --size WxH: the window's pixel size
     bool vsync = true;              // --no-vsync
+    bool noGl = false;              // --no-gl: run the frames without drawing (null renderer)
 
     static constexpr long kDefaultHeadlessFrames = 180;
 

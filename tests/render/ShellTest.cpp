@@ -1,0 +1,142 @@
+// The desktop shell run headless: screenshots of chosen frames with the show-all borders, the
+// null renderer when GL is off, and the command-line options.
+#include "engine/base/ReleasePool.h"
+#include "engine/platform/DesktopShell.h"
+#include "engine/render/Image.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/NullRenderer.h"
+#include "engine/scene/Scene.h"
+#include "tests/render/GlFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace kite::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::resetShared();
+        dir_ = fs::temp_directory_path() / ("render-shell-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+    }
+    void TearDown() override {
+        Director::resetShared();
+        fs::remove_all(dir_);
+    }
+    ShellOptions options(std::vector<std::string> args) {
+        std::vector<const char*> argv{"zarnex"};
+        for (auto& a : args) argv.push_back(a.c_str());
+        ShellOptions o;
+        std::string error;
+        EXPECT_TRUE(ShellOptions::parse(static_cast<int>(argv.size()), argv.data(), o, &error)) << error;
+        return o;
+    }
+    // A scene that is red all over its design area.
+    static Scene* redScene() {
+        Scene* scene = Scene::create();
+        scene->addChild(ColorLayer::create(Color4{255, 0, 0, 255}));
+        return scene;
+    }
+    Image loadPng(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        Image img;
+        EXPECT_TRUE(decodeImage(bytes.data(), bytes.size(), img)) << path;
+        return img;
+    }
+    static Color4 at(const Image& img, int x, int y) {
+        const uint8_t* p = img.at(x, y);
+        return {p[0], p[1], p[2], p[3]};
+    }
+    fs::path dir_;
+};
+
+struct WindowCase {
+    const char* name;
+    int width, height;
+    int borderX, borderY;  // a pixel expected in the border (black)
+};
+
+class ShellScreenshots : public ShellTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(ShellScreenshots, ChosenFramesAreWrittenWithBlackBorders) {
+    const WindowCase& c = GetParam();
+    DesktopShell shell(options({"--headless", "--size", std::to_string(c.width) + "x" + std::to_string(c.height),
+                                "--frames", "3", "--shot-at", "2", "--shots-dir", dir_.string()}));
+    ASSERT_TRUE(shell.start());
+    ASSERT_TRUE(shell.hasGl()) << "No GL ES 2 context: these tests need Mesa's software GL (SDL_VIDEODRIVER=offscreen)";
+    EXPECT_TRUE(shell.isHeadless());
+    Director::shared().runWithScene(redScene());
+    EXPECT_EQ(shell.run(), 0);
+    EXPECT_EQ(shell.framesRun(), 3);
+    ASSERT_EQ(shell.screenshots().size(), 1u);
+    fs::path shot = dir_ / "frame-00002.png";
+    EXPECT_EQ(shell.screenshots()[0], shot.string());
+    Image img = loadPng(shot);
+    ASSERT_EQ(img.width, c.width);
+    ASSERT_EQ(img.height, c.height);
+    EXPECT_TRUE(near(at(img, c.width / 2, c.height / 2), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(at(img, c.borderX, c.borderY), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(at(img, c.width - 1 - c.borderX, c.height - 1 - c.borderY), {0, 0, 0, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ShellScreenshots,
+                         ::testing::Values(
+                             // 4:3 landscape: the 2:3 design area is 320 wide, borders left and right
+                             WindowCase{"landscape_4_3", 640, 480, 100, 240},
+                             // 16:9 portrait: 360 x 540 design area, borders of 50 at top and bottom
+                             WindowCase{"portrait_16_9", 360, 640, 180, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, WithoutGlTheFramesStillRunOnTheNullRenderer) {
+    DesktopShell shell(options({"--no-gl", "--frames", "5", "--shot-every", "1", "--shots-dir", dir_.string()}));
+    ASSERT_TRUE(shell.start());
+    EXPECT_FALSE(shell.hasGl());
+    auto* null = dynamic_cast<NullRenderer*>(Director::shared().renderer());
+    ASSERT_TRUE(null);
+    Director::shared().runWithScene(redScene());
+    shell.run();
+    EXPECT_EQ(shell.framesRun(), 5);
+    EXPECT_EQ(null->framesBegun(), 5);
+    EXPECT_TRUE(shell.screenshots().empty());
+    EXPECT_FALSE(fs::exists(dir_));
+}
+
+TEST(ShellOptionsTest, ReadsItsOwnOptionsAndLeavesOthers) {
+    const char* argv[] = {"zarnex", "--data-dir", "/tmp/x", "--headless", "--frames=120", "--shot-at", "60,120",
+                          "--shot-every", "50", "--size", "800x600", "--no-vsync"};
+    ShellOptions o;
+    std::string error;
+    ASSERT_TRUE(ShellOptions::parse(12, argv, o, &error)) << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_FALSE(o.vsync);
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(o.shotAt, (std::vector<long>{60, 120}));
+    EXPECT_EQ(o.width, 800);
+    EXPECT_EQ(o.height, 600);
+    EXPECT_TRUE(o.wantsShot(60));
+    EXPECT_TRUE(o.wantsShot(100));
+    EXPECT_FALSE(o.wantsShot(61));
+}
+
+TEST(ShellOptionsTest, MalformedValuesAreRefusedNamingTheOption) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"zarnex", "--frames"},         {"zarnex", "--frames", "ten"}, {"zarnex", "--shot-at", "5,,6"},
+        {"zarnex", "--shot-at", "0"},   {"zarnex", "--shot-every", "0"}, {"zarnex", "--size", "640"},
+        {"zarnex", "--size", "10x10"}, {"zarnex", "--frames", "-3"}};
+    for (const auto& argv : bad) {
+        ShellOptions o;
+        std::string error;
+        EXPECT_FALSE(ShellOptions::parse(static_cast<int>(argv.size()), argv.data(), o, &error)) << argv[1];
+        EXPECT_NE(error.find(argv[1]), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace kite::test
