@@ -210,7 +210,7 @@ TEST(ZarnexData, AHugeCountIsBoundedByTheData) {
     LogCapture log;
     ZarnexData* data = ZarnexData::create();
     ASSERT_TRUE(data->loadDataFromBytes(file.data(), file.size(), "data/stage_rewards_data.xd", 16));
-    EXPECT_LE(data->getStageRewardsDatas().size(), 1100u);
+    EXPECT_LE(data->getStageRewardsDatas().size(), 300u);
     EXPECT_TRUE(log.has("claims 2000000000 records"));
 }
 
