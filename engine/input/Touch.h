@@ -1,10 +1,10 @@
 // One finger on the screen, from the moment it goes down until it is lifted or cancelled.
 #pragma once
 
+#include <vector>
+
 #include "engine/base/Geometry.h"
 #include "engine/base/RefObject.h"
-
-#include <vector>
 
 namespace kite {
 

@@ -20,7 +20,10 @@ public:
 class TargetedTouchDelegate {
 public:
     virtual ~TargetedTouchDelegate() = default;
-    virtual bool touchBegan(Touch* touch) { (void)touch; return false; }
+    virtual bool touchBegan(Touch* touch) {
+        (void)touch;
+        return false;
+    }
     virtual void touchMoved(Touch* touch) { (void)touch; }
     virtual void touchEnded(Touch* touch) { (void)touch; }
     virtual void touchCancelled(Touch* touch) { (void)touch; }

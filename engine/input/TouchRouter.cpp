@@ -1,9 +1,9 @@
 #include "engine/input/TouchRouter.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/base/RefObject.h"
-
-#include <algorithm>
 
 namespace kite {
 
@@ -93,8 +93,7 @@ void TouchRouter::addStandardDelegate(StandardTouchDelegate* delegate, int prior
         insertByPriority(standard_, entry);
 }
 
-void TouchRouter::addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallows,
-                                      RefObject* owner) {
+void TouchRouter::addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallows, RefObject* owner) {
     KITE_ASSERT(delegate, "TouchRouter::addTargetedDelegate: delegate is null");
     if (!delegate) return;
     removeTargetedDelegate(delegate);
@@ -209,9 +208,13 @@ void TouchRouter::touchesMoved(const std::vector<TouchPoint>& points) {
     if (!touches.empty()) dispatch(Phase::Moved, touches);
 }
 
-void TouchRouter::touchesEnded(const std::vector<TouchPoint>& points) { endTouches(points, Phase::Ended); }
+void TouchRouter::touchesEnded(const std::vector<TouchPoint>& points) {
+    endTouches(points, Phase::Ended);
+}
 
-void TouchRouter::touchesCancelled(const std::vector<TouchPoint>& points) { endTouches(points, Phase::Cancelled); }
+void TouchRouter::touchesCancelled(const std::vector<TouchPoint>& points) {
+    endTouches(points, Phase::Cancelled);
+}
 
 void TouchRouter::endTouches(const std::vector<TouchPoint>& points, Phase phase) {
     TouchSet touches;
@@ -241,9 +244,8 @@ void TouchRouter::dispatch(Phase phase, const TouchSet& touches) {
         // Claims of ending touches still have to go.
         if (phase == Phase::Ended || phase == Phase::Cancelled)
             for (Targeted* t : targeted_)
-                std::erase_if(t->claimed, [&](Touch* c) {
-                    return std::find(touches.begin(), touches.end(), c) != touches.end();
-                });
+                std::erase_if(t->claimed,
+                              [&](Touch* c) { return std::find(touches.begin(), touches.end(), c) != touches.end(); });
         return;
     }
     ++dispatching_;
@@ -295,10 +297,18 @@ void TouchRouter::dispatchStandard(Phase phase, const TouchSet& touches) {
         if (s->removed) continue;
         OwnerGuard guard(s->owner);
         switch (phase) {
-            case Phase::Began: s->delegate->touchesBegan(touches); break;
-            case Phase::Moved: s->delegate->touchesMoved(touches); break;
-            case Phase::Ended: s->delegate->touchesEnded(touches); break;
-            case Phase::Cancelled: s->delegate->touchesCancelled(touches); break;
+            case Phase::Began:
+                s->delegate->touchesBegan(touches);
+                break;
+            case Phase::Moved:
+                s->delegate->touchesMoved(touches);
+                break;
+            case Phase::Ended:
+                s->delegate->touchesEnded(touches);
+                break;
+            case Phase::Cancelled:
+                s->delegate->touchesCancelled(touches);
+                break;
         }
     }
 }

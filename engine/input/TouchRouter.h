@@ -1,11 +1,11 @@
 // Hands the platform's touches and keys to the registered delegates.
 #pragma once
 
-#include "engine/input/Touch.h"
-#include "engine/input/TouchDelegates.h"
-
 #include <map>
 #include <vector>
+
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDelegates.h"
 
 namespace kite {
 
@@ -34,8 +34,7 @@ public:
 
     // Registering a delegate that is already registered replaces its priority (and swallow flag).
     void addStandardDelegate(StandardTouchDelegate* delegate, int priority, RefObject* owner = nullptr);
-    void addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallows,
-                             RefObject* owner = nullptr);
+    void addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallows, RefObject* owner = nullptr);
     void removeStandardDelegate(StandardTouchDelegate* delegate);
     void removeTargetedDelegate(TargetedTouchDelegate* delegate);
     void removeAllDelegates();

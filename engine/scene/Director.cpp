@@ -1,5 +1,8 @@
 #include "engine/scene/Director.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefObject.h"
@@ -8,9 +11,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace kite {
 
@@ -49,7 +49,9 @@ Director::Director()
     updateViewport();
 }
 
-Director::~Director() { shutdown(); }
+Director::~Director() {
+    shutdown();
+}
 
 void Director::shutdown() {
     releaseAndClear(next_);
@@ -146,9 +148,13 @@ void Director::switchTo(Scene* scene) {
     if (running_ == scene) scene->onEnterFinished();
 }
 
-void Director::pause() { paused_ = true; }
+void Director::pause() {
+    paused_ = true;
+}
 
-void Director::resume() { paused_ = false; }
+void Director::resume() {
+    paused_ = false;
+}
 
 // --- the frame --------------------------------------------------------------------------------------
 

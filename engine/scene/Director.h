@@ -2,9 +2,9 @@
 // touch router, and runs one frame per mainLoopStep().
 #pragma once
 
-#include "engine/base/Geometry.h"
-
 #include <memory>
+
+#include "engine/base/Geometry.h"
 
 namespace kite {
 

@@ -1,15 +1,15 @@
 #include "engine/scene/HeadlessDriver.h"
 
-#include "engine/base/Log.h"
-#include "engine/input/TouchRouter.h"
-#include "engine/scene/Director.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/input/TouchRouter.h"
+#include "engine/scene/Director.h"
 
 namespace kite {
 
@@ -62,7 +62,8 @@ std::string parseLine(const std::vector<std::string>& words, ScriptEvent& ev) {
         return "unknown action '" + action + "' (down, move, up, cancel or key)";
     if (words.size() != 5) return "expected: FRAME " + action + " FINGER X Y";
     long finger = 0;
-    if (!parseLong(words[2], finger) || finger < 0 || finger > 1000) return "finger '" + words[2] + "' is not a finger id";
+    if (!parseLong(words[2], finger) || finger < 0 || finger > 1000)
+        return "finger '" + words[2] + "' is not a finger id";
     ev.finger = static_cast<int>(finger);
     if (!parseFloat(words[3], ev.location.x) || !parseFloat(words[4], ev.location.y))
         return "X and Y must be numbers in design units";
@@ -137,11 +138,20 @@ void HeadlessDriver::step() {
             ++next_;
         }
         switch (first.type) {
-            case ScriptEvent::Type::Down: router.touchesBegan(points); break;
-            case ScriptEvent::Type::Move: router.touchesMoved(points); break;
-            case ScriptEvent::Type::Up: router.touchesEnded(points); break;
-            case ScriptEvent::Type::Cancel: router.touchesCancelled(points); break;
-            case ScriptEvent::Type::Key: break;
+            case ScriptEvent::Type::Down:
+                router.touchesBegan(points);
+                break;
+            case ScriptEvent::Type::Move:
+                router.touchesMoved(points);
+                break;
+            case ScriptEvent::Type::Up:
+                router.touchesEnded(points);
+                break;
+            case ScriptEvent::Type::Cancel:
+                router.touchesCancelled(points);
+                break;
+            case ScriptEvent::Type::Key:
+                break;
         }
     }
     Director::shared().mainLoopStep();

@@ -2,12 +2,12 @@
 // touches and keys fed from a small text script.
 #pragma once
 
-#include "engine/base/Geometry.h"
-#include "engine/input/TouchDelegates.h"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/input/TouchDelegates.h"
 
 namespace kite {
 

@@ -1,15 +1,15 @@
 #include "engine/scene/Node.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
-
-#include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace kite {
 
@@ -57,13 +57,19 @@ Node::~Node() {
     if (hasScheduled_) director.scheduler().unscheduleAllForTarget(this);
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // --- children ---------------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, 0, kNoTag); }
+void Node::addChild(Node* child) {
+    addChild(child, 0, kNoTag);
+}
 
-void Node::addChild(Node* child, int z) { addChild(child, z, kNoTag); }
+void Node::addChild(Node* child, int z) {
+    addChild(child, z, kNoTag);
+}
 
 void Node::addChild(Node* child, int z, int tag) {
     KITE_ASSERT(child, "Node::addChild: child is null (did its create() fail?)");
@@ -87,8 +93,8 @@ void Node::addChild(Node* child, int z, int tag) {
 
 void Node::insertChild(Node* child, int z) {
     child->z_ = z;
-    auto at = std::upper_bound(children_.begin(), children_.end(), z,
-                               [](int value, const Node* n) { return value < n->z_; });
+    auto at =
+        std::upper_bound(children_.begin(), children_.end(), z, [](int value, const Node* n) { return value < n->z_; });
     children_.insert(at, child);
 }
 
@@ -221,7 +227,9 @@ AffineTransform Node::nodeToParentTransform() const {
     return m;
 }
 
-AffineTransform Node::parentToNodeTransform() const { return nodeToParentTransform().inverted(); }
+AffineTransform Node::parentToNodeTransform() const {
+    return nodeToParentTransform().inverted();
+}
 
 AffineTransform Node::nodeToWorldTransform() const {
     AffineTransform t = nodeToParentTransform();
@@ -229,11 +237,17 @@ AffineTransform Node::nodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverted(); }
+AffineTransform Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().inverted();
+}
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return worldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+    return worldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(Vec2 localPoint) const { return nodeToWorldTransform().apply(localPoint); }
+Vec2 Node::convertToWorldSpace(Vec2 localPoint) const {
+    return nodeToWorldTransform().apply(localPoint);
+}
 
 Rect Node::boundingBox() const {
     AffineTransform t = nodeToParentTransform();
@@ -318,13 +332,17 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { Director::shared().actionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    Director::shared().actionManager().removeAllActionsFromTarget(this);
+}
 
 void Node::stopAction(Action* action) {
     if (action) Director::shared().actionManager().removeAction(action);
 }
 
-void Node::stopActionByTag(int tag) { Director::shared().actionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Director::shared().actionManager().removeActionByTag(tag, this);
+}
 
 Action* Node::getActionByTag(int tag) const {
     return Director::shared().actionManager().getActionByTag(tag, const_cast<Node*>(this));

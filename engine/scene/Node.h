@@ -2,13 +2,13 @@
 // runs timed actions and scheduled callbacks while it is on the running scene.
 #pragma once
 
-#include "engine/base/Geometry.h"
-#include "engine/base/RefObject.h"
-
 #include <climits>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefObject.h"
 
 namespace kite {
 

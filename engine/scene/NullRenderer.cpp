@@ -1,8 +1,8 @@
 #include "engine/scene/NullRenderer.h"
 
-#include "engine/base/Log.h"
-
 #include <algorithm>
+
+#include "engine/base/Log.h"
 
 namespace kite {
 

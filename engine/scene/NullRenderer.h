@@ -2,9 +2,9 @@
 // testable without pixels.
 #pragma once
 
-#include "engine/render/Renderer.h"
-
 #include <vector>
+
+#include "engine/render/Renderer.h"
 
 namespace kite {
 
@@ -30,8 +30,7 @@ public:
 
     void beginFrame(Color4 clear) override;
     void endFrame() override;
-    void drawQuads(const Texture* texture, const Quad* quads, int count, BlendFunc blend,
-                   const Node* source) override;
+    void drawQuads(const Texture* texture, const Quad* quads, int count, BlendFunc blend, const Node* source) override;
     void drawLine(Vec2 from, Vec2 to, Color4 color, float width, const Node* source) override;
     void pushScissor(const Rect& designRect) override;
     void popScissor() override;

@@ -1,8 +1,8 @@
 #include "engine/scene/Scheduler.h"
 
-#include "engine/base/Log.h"
-
 #include <algorithm>
+
+#include "engine/base/Log.h"
 
 namespace kite {
 
@@ -54,9 +54,8 @@ void Scheduler::scheduleUpdate(RefObject* target, int priority, Callback fn) {
         addedUpdates_.push_back(u);
         return;
     }
-    auto at = std::upper_bound(updates_.begin(), updates_.end(), u, [](const Update* a, const Update* b) {
-        return a->priority < b->priority;
-    });
+    auto at = std::upper_bound(updates_.begin(), updates_.end(), u,
+                               [](const Update* a, const Update* b) { return a->priority < b->priority; });
     updates_.insert(at, u);
 }
 
@@ -135,9 +134,13 @@ void Scheduler::pauseTarget(RefObject* target) {
     if (target) paused_.insert(target);
 }
 
-void Scheduler::resumeTarget(RefObject* target) { paused_.erase(target); }
+void Scheduler::resumeTarget(RefObject* target) {
+    paused_.erase(target);
+}
 
-bool Scheduler::isTargetPaused(const RefObject* target) const { return paused_.count(target) != 0; }
+bool Scheduler::isTargetPaused(const RefObject* target) const {
+    return paused_.count(target) != 0;
+}
 
 int Scheduler::registrationCount() const {
     int n = 0;
@@ -197,11 +200,9 @@ void Scheduler::compact() {
     if (ticking_) return;
     if (!addedUpdates_.empty()) {
         for (Update* u : addedUpdates_) {
-            auto at = std::upper_bound(updates_.begin(), updates_.end(), u,
-                                       [](const Update* a, const Update* b) {
-                                           return a->priority < b->priority ||
-                                                  (a->priority == b->priority && a->order < b->order);
-                                       });
+            auto at = std::upper_bound(updates_.begin(), updates_.end(), u, [](const Update* a, const Update* b) {
+                return a->priority < b->priority || (a->priority == b->priority && a->order < b->order);
+            });
             updates_.insert(at, u);
         }
         addedUpdates_.clear();

@@ -1,14 +1,14 @@
 // Per-frame updates and timed callbacks, ticked once per frame by the director.
 #pragma once
 
-#include "engine/base/RefObject.h"
-
 #include <climits>
 #include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "engine/base/RefObject.h"
 
 namespace kite {
 

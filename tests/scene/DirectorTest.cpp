@@ -1,7 +1,7 @@
+#include "SceneFixture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NullRenderer.h"
 #include "engine/scene/Scene.h"
-#include "SceneFixture.h"
 
 using namespace kite;
 
@@ -37,9 +37,9 @@ TEST_F(DirectorTest, WindowPointsToDesignPoints) {
         Vec2 window, design;
     };
     const Case cases[] = {
-        {{540, 960}, {320, 480}},  // centre
-        {{0, 150}, {0, 960}},      // top-left corner of the design area (window y grows down)
-        {{1080, 1770}, {640, 0}},  // bottom-right corner
+        {{540, 960}, {320, 480}},       // centre
+        {{0, 150}, {0, 960}},           // top-left corner of the design area (window y grows down)
+        {{1080, 1770}, {640, 0}},       // bottom-right corner
         {{540, 0}, {320, 1048.8889f}},  // in the top border: outside the design space
     };
     for (const Case& c : cases) {

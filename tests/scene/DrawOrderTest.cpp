@@ -1,10 +1,10 @@
+#include <string>
+
+#include "Probe.h"
+#include "SceneFixture.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/NullRenderer.h"
 #include "engine/scene/Scene.h"
-#include "Probe.h"
-#include "SceneFixture.h"
-
-#include <string>
 
 using namespace kite;
 
@@ -90,16 +90,10 @@ TEST_F(DrawOrder, BatchingTable) {
         int drawCalls;
     };
     const Case cases[] = {
-        {"AAA", 1},
-        {"AAB", 2},
-        {"ABA", 3},
-        {"A Ab", 2},  // same texture, other blend
-        {"-- L", 1},  // lines batch with untextured quads
-        {"A L", 2},
-        {"A[A]A", 3},
-        {"[AA]", 1},
-        {"[A][A]", 1},  // same scissor rectangle both times
-        {"[0A]", 0},    // an empty scissor clips everything away
+        {"AAA", 1},  {"AAB", 2},   {"ABA", 3},  {"A Ab", 2},    // same texture, other blend
+        {"-- L", 1},                                            // lines batch with untextured quads
+        {"A L", 2},  {"A[A]A", 3}, {"[AA]", 1}, {"[A][A]", 1},  // same scissor rectangle both times
+        {"[0A]", 0},                                            // an empty scissor clips everything away
         {"", 0},
     };
     for (const Case& c : cases) {
@@ -111,10 +105,18 @@ TEST_F(DrawOrder, BatchingTable) {
             bool additive = c.sequence[i + 1] == 'b';
             BlendFunc blend = additive ? BlendFunc::additive() : BlendFunc::premultiplied();
             switch (ch) {
-                case 'A': r.drawQuads(kTexA, &q, 2, blend, nullptr); break;
-                case 'B': r.drawQuads(kTexB, &q, 1, blend, nullptr); break;
-                case '-': r.drawQuads(nullptr, &q, 1, blend, nullptr); break;
-                case 'L': r.drawLine({0, 0}, {10, 10}, Color4{}, 2, nullptr); break;
+                case 'A':
+                    r.drawQuads(kTexA, &q, 2, blend, nullptr);
+                    break;
+                case 'B':
+                    r.drawQuads(kTexB, &q, 1, blend, nullptr);
+                    break;
+                case '-':
+                    r.drawQuads(nullptr, &q, 1, blend, nullptr);
+                    break;
+                case 'L':
+                    r.drawLine({0, 0}, {10, 10}, Color4{}, 2, nullptr);
+                    break;
                 case '[':
                     if (c.sequence[i + 1] == '0') {
                         r.pushScissor(Rect(0, 0, 100, 100));
@@ -124,8 +126,11 @@ TEST_F(DrawOrder, BatchingTable) {
                         r.pushScissor(Rect(10, 10, 50, 50));
                     }
                     break;
-                case ']': r.popScissor(); break;
-                default: break;
+                case ']':
+                    r.popScissor();
+                    break;
+                default:
+                    break;
             }
         }
         r.endFrame();

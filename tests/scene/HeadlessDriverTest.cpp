@@ -1,10 +1,10 @@
-#include "engine/input/TouchRouter.h"
-#include "engine/scene/HeadlessDriver.h"
-#include "SceneFixture.h"
-
 #include <cstdio>
 #include <fstream>
 #include <string>
+
+#include "SceneFixture.h"
+#include "engine/input/TouchRouter.h"
+#include "engine/scene/HeadlessDriver.h"
 
 using namespace kite;
 
@@ -24,12 +24,12 @@ TEST_F(HeadlessDriverTest, ParsesEventsCommentsAndBadLines) {
         "12 move 0 330.5 140   # trailing comment\n"
         "5 key back\n"
         "14 up 0 330.5 140\n"
-        "15 hover 0 1 1\n"       // 7: unknown action
-        "16 down 0 1\n"          // 8: missing Y
-        "x down 0 1 1\n"         // 9: bad frame
-        "17 down -1 1 1\n"       // 10: bad finger
-        "18 key home\n"          // 11: unknown key
-        "19 move 1 nan 3\n"      // 12: not a number
+        "15 hover 0 1 1\n"         // 7: unknown action
+        "16 down 0 1\n"            // 8: missing Y
+        "x down 0 1 1\n"           // 9: bad frame
+        "17 down -1 1 1\n"         // 10: bad finger
+        "18 key home\n"            // 11: unknown key
+        "19 move 1 nan 3\n"        // 12: not a number
         "20 cancel 2 0 0 extra\n"  // 13: extra word
         "21 key menu\n"
         "22 cancel 1 7 8\n";
@@ -74,8 +74,9 @@ TEST_F(HeadlessDriverTest, DeliversEventsBeforeTheirFrameAndCallsTheHook) {
     director().touchRouter().addStandardDelegate(&rec, 0);
     director().touchRouter().addKeyDelegate(&rec);
 
-    driver.setScript(InputScript::parse("0 down 0 10 10\n2 down 1 50 50\n2 down 2 60 60\n3 move 1 55 55\n"
-                                        "3 move 2 66 66\n4 up 1 55 55\n4 key back\n"));
+    driver.setScript(
+        InputScript::parse("0 down 0 10 10\n2 down 1 50 50\n2 down 2 60 60\n3 move 1 55 55\n"
+                           "3 move 2 66 66\n4 up 1 55 55\n4 key back\n"));
     std::vector<long> hooked;
     driver.setFrameHook([&](long f) { hooked.push_back(f); });
     EXPECT_EQ(driver.run(6), 6);

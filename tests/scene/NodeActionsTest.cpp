@@ -1,10 +1,10 @@
+#include "SceneFixture.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/LookActions.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/TransformActions.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Scene.h"
-#include "SceneFixture.h"
 
 using namespace kite;
 

@@ -1,10 +1,10 @@
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
-#include "Probe.h"
-#include "SceneFixture.h"
-
 #include <string>
 #include <vector>
+
+#include "Probe.h"
+#include "SceneFixture.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 using namespace kite;
 
@@ -95,8 +95,8 @@ TEST_F(NodeTree, RefusesBadAdds) {
     Node* c = Node::create();
     a->addChild(b);
     b->addChild(c);
-    c->addChild(a);      // would make a cycle
-    c->addChild(c);      // itself
+    c->addChild(a);  // would make a cycle
+    c->addChild(c);  // itself
     a->addChild(nullptr);
     Node* other = Node::create();
     other->addChild(b);  // already has a parent

@@ -1,12 +1,12 @@
 // A node that writes what happens to it into a shared journal.
 #pragma once
 
-#include "engine/render/Renderer.h"
-#include "engine/scene/Node.h"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
 
 using Journal = std::vector<std::string>;
 

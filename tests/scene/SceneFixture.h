@@ -1,11 +1,11 @@
 // A fresh director per test and a leak check at the end.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "engine/base/RefObject.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/scene/Director.h"
-
-#include <gtest/gtest.h>
 
 class SceneTest : public ::testing::Test {
 protected:

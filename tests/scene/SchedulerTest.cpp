@@ -1,10 +1,10 @@
+#include <string>
+
+#include "Probe.h"
+#include "SceneFixture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
-#include "Probe.h"
-#include "SceneFixture.h"
-
-#include <string>
 
 using namespace kite;
 
@@ -89,7 +89,8 @@ TEST_F(SchedulerTest, ClearingEverythingFromACallback) {
             ++calls;
             sched.unscheduleAll();
         });
-    sched.schedule(target(), "t", [&](float) { ++calls; }, 0);
+    sched.schedule(
+        target(), "t", [&](float) { ++calls; }, 0);
     tick(3);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(sched.registrationCount(), 0);
@@ -117,7 +118,8 @@ TEST_F(SchedulerTest, IntervalRepeatAndDelayTiming) {
         Target* t = target();
         std::vector<int> fired;
         int frame = 0;
-        s.schedule(t, "k", [&](float) { fired.push_back(frame); }, c.interval, c.repeat, c.delay);
+        s.schedule(
+            t, "k", [&](float) { fired.push_back(frame); }, c.interval, c.repeat, c.delay);
         for (frame = 1; frame <= 100; ++frame) s.update(1.0f / 60);
         EXPECT_EQ(fired, c.frames) << c.what;
         EXPECT_FALSE(s.isScheduled(t, "k")) << c.what;
@@ -128,7 +130,8 @@ TEST_F(SchedulerTest, ForeverTimerKeepsCadence) {
     Target* t = target();
     int calls = 0;
     float lastDt = 0;
-    sched.schedule(t, "beat", [&](float dt) { ++calls, lastDt = dt; }, 0.2f);
+    sched.schedule(
+        t, "beat", [&](float dt) { ++calls, lastDt = dt; }, 0.2f);
     tick(600);  // 10 s
     EXPECT_EQ(calls, 50);
     EXPECT_NEAR(lastDt, 0.2f, 1e-4);
@@ -138,7 +141,8 @@ TEST_F(SchedulerTest, ForeverTimerKeepsCadence) {
 TEST_F(SchedulerTest, OneShotGetsTheTimeSinceScheduling) {
     Target* t = target();
     float got = -1;
-    sched.scheduleOnce(t, "once", [&](float dt) { got = dt; }, 0.5f);
+    sched.scheduleOnce(
+        t, "once", [&](float dt) { got = dt; }, 0.5f);
     tick(40);
     EXPECT_NEAR(got, 0.5f, 1e-4);
 }
@@ -147,9 +151,12 @@ TEST_F(SchedulerTest, KeysArePerTargetAndReplaceable) {
     Target* a = target();
     Target* b = target();
     std::string order;
-    sched.schedule(a, "k", [&](float) { order += 'x'; }, 0);
-    sched.schedule(b, "k", [&](float) { order += 'b'; }, 0);
-    sched.schedule(a, "k", [&](float) { order += 'a'; }, 0);
+    sched.schedule(
+        a, "k", [&](float) { order += 'x'; }, 0);
+    sched.schedule(
+        b, "k", [&](float) { order += 'b'; }, 0);
+    sched.schedule(
+        a, "k", [&](float) { order += 'a'; }, 0);
     tick(1);
     EXPECT_EQ(order, "ba");
     sched.unschedule(b, "k");
@@ -161,7 +168,8 @@ TEST_F(SchedulerTest, PausedTargetKeepsItsTime) {
     Target* t = target();
     int updates = 0, timer = 0;
     sched.scheduleUpdate(t, 0, [&](float) { ++updates; });
-    sched.scheduleOnce(t, "once", [&](float) { ++timer; }, 0.1f);  // 6 frames
+    sched.scheduleOnce(
+        t, "once", [&](float) { ++timer; }, 0.1f);  // 6 frames
     tick(3);
     sched.pauseTarget(t);
     EXPECT_TRUE(sched.isTargetPaused(t));
@@ -208,7 +216,8 @@ TEST_F(NodeScheduling, OffSceneNodesArePausedAndResumeOnEnter) {
     p->retain();
     p->scheduleUpdate();
     int ticks = 0;
-    p->schedule("count", [&](float) { ++ticks; }, 0);
+    p->schedule(
+        "count", [&](float) { ++ticks; }, 0);
     frames(3);
     EXPECT_EQ(ticks, 0) << "not on the scene yet";
     scene->addChild(p);
@@ -235,7 +244,8 @@ TEST_F(NodeScheduling, PauseSchedulerAndActions) {
     scene->addChild(n);
     int ticks = 0;
     n->pauseSchedulerAndActions();
-    n->schedule("t", [&](float) { ++ticks; }, 0);  // scheduled while paused stays paused
+    n->schedule(
+        "t", [&](float) { ++ticks; }, 0);  // scheduled while paused stays paused
     frames(2);
     EXPECT_EQ(ticks, 0);
     n->resumeSchedulerAndActions();
@@ -249,7 +259,8 @@ TEST_F(NodeScheduling, DirectorPauseStopsTicksButStillDraws) {
     Node* n = Node::create();
     scene->addChild(n);
     int ticks = 0;
-    n->schedule("t", [&](float) { ++ticks; }, 0);
+    n->schedule(
+        "t", [&](float) { ++ticks; }, 0);
     director().pause();
     frames(5);
     EXPECT_EQ(ticks, 0);
@@ -267,7 +278,8 @@ TEST_F(NodeScheduling, NodeFreedWhileScheduledIsForgotten) {
     {
         Node* n = Node::create();
         scene->addChild(n);
-        n->schedule("t", [&](float) { ++ticks; }, 0);
+        n->schedule(
+            "t", [&](float) { ++ticks; }, 0);
         // Dropped without cleanup: its destructor still unregisters.
         n->removeFromParent(false);
     }

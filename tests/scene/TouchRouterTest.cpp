@@ -1,10 +1,10 @@
+#include <functional>
+#include <string>
+
+#include "SceneFixture.h"
 #include "engine/input/TouchRouter.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "SceneFixture.h"
-
-#include <functional>
-#include <string>
 
 using namespace kite;
 
@@ -84,16 +84,36 @@ TEST_F(TouchRouterTest, ClaimingAndSwallowing) {
         Journal expected;
     };
     const Case cases[] = {
-        {"nobody claims: only the standard delegate follows", false, true, false, true,
+        {"nobody claims: only the standard delegate follows",
+         false,
+         true,
+         false,
+         true,
          {"A began 0", "B began 0", "S began 0", "S moved 0", "S ended 0"}},
-        {"claim and swallow hides the touch from everyone after", true, true, true, true,
+        {"claim and swallow hides the touch from everyone after",
+         true,
+         true,
+         true,
+         true,
          {"A began 0", "A moved 0", "A ended 0"}},
-        {"claim without swallowing: the next claimer swallows", true, false, true, true,
+        {"claim without swallowing: the next claimer swallows",
+         true,
+         false,
+         true,
+         true,
          {"A began 0", "B began 0", "A moved 0", "B moved 0", "A ended 0", "B ended 0"}},
-        {"nobody swallows: everyone follows", true, false, true, false,
+        {"nobody swallows: everyone follows",
+         true,
+         false,
+         true,
+         false,
          {"A began 0", "B began 0", "S began 0", "A moved 0", "B moved 0", "S moved 0", "A ended 0", "B ended 0",
           "S ended 0"}},
-        {"the second claims: the first never sees the moves", false, true, true, true,
+        {"the second claims: the first never sees the moves",
+         false,
+         true,
+         true,
+         true,
          {"A began 0", "B began 0", "B moved 0", "B ended 0"}},
     };
     for (const Case& c : cases) {
@@ -165,7 +185,7 @@ TEST_F(TouchRouterTest, TouchLocationsTrackTheFinger) {
 TEST_F(TouchRouterTest, RemovalAndAdditionDuringDispatch) {
     Targeted first("first", j, false), second("second", j, false), added("added", j, false);
     first.onBegan = [&] {
-        router.removeTargetedDelegate(&second);       // takes effect at once
+        router.removeTargetedDelegate(&second);         // takes effect at once
         router.addTargetedDelegate(&added, -10, true);  // takes part from the next event
         router.removeTargetedDelegate(&first);          // itself
     };
@@ -212,8 +232,8 @@ TEST_F(TouchRouterTest, KeysGoToTheNewestDelegateFirstUntilHandled) {
     EXPECT_FALSE(router.keyClicked(KeyCode::Menu));
     router.removeKeyDelegate(&old);
     EXPECT_FALSE(router.keyClicked(KeyCode::Back));
-    EXPECT_EQ(j, (Journal{"top back", "mid back", "old back", "top menu", "mid menu", "old menu", "top back",
-                          "mid back"}));
+    EXPECT_EQ(
+        j, (Journal{"top back", "mid back", "old back", "top menu", "mid menu", "old menu", "top back", "mid back"}));
 }
 
 // Layers register when they enter the running scene and leave the router when they exit or die.

@@ -1,6 +1,6 @@
+#include "SceneFixture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
-#include "SceneFixture.h"
 
 using namespace kite;
 
@@ -27,7 +27,15 @@ TEST_F(Transforms, NodeToParentTable) {
     const Case cases[] = {
         {"identity", {0, 0}, {0, 0}, 1, 1, 0, false, {10, 20}, {10, 20}},
         {"translation", {5, 7}, {0, 0}, 1, 1, 0, false, {10, 20}, {15, 27}},
-        {"centre anchor puts the centre at the position", {200, 300}, {0.5f, 0.5f}, 1, 1, 0, false, {50, 25}, {200, 300}},
+        {"centre anchor puts the centre at the position",
+         {200, 300},
+         {0.5f, 0.5f},
+         1,
+         1,
+         0,
+         false,
+         {50, 25},
+         {200, 300}},
         {"anchor corner", {200, 300}, {0.5f, 0.5f}, 1, 1, 0, false, {0, 0}, {150, 275}},
         {"scale around the anchor", {200, 300}, {0.5f, 0.5f}, 2, 3, 0, false, {100, 50}, {300, 375}},
         {"negative scale mirrors", {0, 0}, {0, 0}, -1, 1, 0, false, {10, 0}, {-10, 0}},
