@@ -3,6 +3,7 @@
 #include "common/BinaryReadUtil.h"
 #include "common/BinaryWriter.h"
 #include "common/XTool.h"
+#include "engine/base/ReleasePool.h"
 #include "zarnex/data/RecordReader.h"
 
 #include <cerrno>
@@ -491,6 +492,11 @@ FactsLookup siblingFacts(const std::string& sourcePath) {
 
 bool dumpTable(const TableSchema& schema, const std::vector<uint8_t>& fileBytes, const std::string& fileName,
                std::string& out, std::string& error) {
+    // The tool has no frame loop to drain autoreleased objects: bound them to this call.
+    struct PoolScope {
+        PoolScope() { kite::ReleasePool::push(); }
+        ~PoolScope() { kite::ReleasePool::pop(); }
+    } pool;
     BinaryReadUtil* reader = BinaryReadUtil::createWithFileBytes(fileBytes.data(), fileBytes.size(), fileName);
     reader->retain();
     struct Closer {
