@@ -1,4 +1,20 @@
-// Desktop entry point: runs the demo scene until the game's start-up takes over.
+// Desktop entry point: the game, or with --demo the renderer's demo scene.
+#include "app/GameApp.h"
 #include "app/demo/DemoApp.h"
 
-int main(int argc, char** argv) { return zx::demo::runDemo(argc, argv); }
+#include <cstring>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<const char*> args(argv, argv + argc);
+    bool demo = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (std::strcmp(args[i], "--demo") == 0) {
+            demo = true;
+            args.erase(args.begin() + static_cast<long>(i));
+            break;
+        }
+    }
+    int count = static_cast<int>(args.size());
+    return demo ? zx::demo::runDemo(count, args.data()) : zx::runGame(count, args.data());
+}

@@ -1,0 +1,104 @@
+#include "app/GameApp.h"
+
+#include "app/AppDelegate.h"
+#include "engine/base/Log.h"
+#include "engine/io/AssetFiles.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/Settings.h"
+#include "engine/platform/DesktopShell.h"
+#include "engine/scene/Director.h"
+#include "zarnex/ZarnexGame.h"
+#include "zarnex/data/TableSchema.h"
+#include "zarnex/gamestate/GS_Logo.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace zx {
+
+namespace {
+
+std::string stateName(BrixGameState* state) {
+    if (!state) return "(none)";
+    const char* mangled = typeid(*state).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    return name;
+}
+
+}  // namespace
+
+int runGame(int argc, const char* const* argv) {
+    kite::ShellOptions options;
+    std::string error;
+    if (!kite::ShellOptions::parse(argc, argv, options, &error)) {
+        std::fprintf(stderr, "zarnex: %s\n", error.c_str());
+        return 2;
+    }
+    if (!kite::DataFolder::applyCommandLine(argc, argv)) return 2;
+
+    kite::Director& director = kite::Director::shared();
+    director.setDesignSize({640, 960});
+    kite::DesktopShell shell(options);
+    shell.start();
+    const bool headless = shell.isHeadless();
+    if (headless) {
+        kite::ShellOptions& plan = shell.options();
+        if (plan.frames < 0) plan.frames = kDefaultHeadlessGameFrames;
+        // Without a plan, one picture of how the run ended.
+        if (plan.shotAt.empty() && plan.shotEvery == 0) plan.shotAt = {plan.frames};
+    }
+
+    AppDelegate app;
+    shell.setBackgroundHandler([&app] { app.applicationDidEnterBackground(); });
+    shell.setForegroundHandler([&app] { app.applicationWillEnterForeground(); });
+
+    // The screens the run went through, in order.
+    std::vector<std::string> entered;
+    BrixGameState* last = nullptr;
+    auto noteState = [&] {
+        BrixGameState* now = ZarnexGame::getInstance()->getGameState();
+        if (now != last) {
+            last = now;
+            entered.push_back(stateName(now));
+        }
+    };
+    shell.setFrameHandler([&](long) { noteState(); });
+
+    if (!app.applicationDidFinishLaunching()) return 1;
+    noteState();
+    int rc = shell.run();
+
+    std::printf("zarnex: ran %ld frames %s at %.0f fps, design %gx%g\n", shell.framesRun(),
+                headless ? "headless" : "in a window", 1.0 / director.getFrameInterval(),
+                director.getDesignSize().width, director.getDesignSize().height);
+    std::string path;
+    for (const auto& name : entered) path += (path.empty() ? "" : " -> ") + name;
+    std::printf("states entered: %s\n", path.c_str());
+    std::printf("assets: %s\n", kite::AssetFiles::shared().root().c_str());
+    if (GS_Logo::lastLoadSucceeded()) {
+        std::printf("tables loaded: %zu\n", tableSchemas().size());
+        for (const auto& schema : tableSchemas()) std::printf("  - %s\n", schema.resourcePath().c_str());
+        std::printf("saved game: %s\n", kite::Settings::shared().filePath().c_str());
+    } else if (!GS_Logo::lastFailure().empty()) {
+        std::printf("start-up stopped: %s\n", GS_Logo::lastFailure().c_str());
+        rc = rc == 0 ? 1 : rc;
+    } else {
+        std::printf("start-up did not reach the data tables\n");
+    }
+    if (!shell.hasGl()) std::printf("no OpenGL ES 2 could be had: nothing was drawn and no screenshot was written\n");
+    for (const auto& shot : shell.screenshots()) {
+        std::printf("screenshot: %s\n", std::filesystem::absolute(shot).string().c_str());
+    }
+    return rc;
+}
+
+}  // namespace zx

@@ -1,0 +1,93 @@
+#include "zarnex/gamestate/GS_Logo.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Director.h"
+#include "engine/text/TextLabel.h"
+#include "zarnex/UserData.h"
+#include "zarnex/ZarnexGame.h"
+#include "zarnex/data/ZarnexData.h"
+#include "zarnex/gamestate/GS_Placeholder.h"
+
+namespace {
+
+std::string g_lastFailure;
+bool g_lastLoaded = false;
+
+}  // namespace
+
+GS_Logo* GS_Logo::create() {
+    auto* logo = new GS_Logo();
+    if (!logo->init()) {
+        delete logo;
+        return nullptr;
+    }
+    logo->autorelease();
+    return logo;
+}
+
+bool GS_Logo::init() {
+    if (!kite::Layer::init()) return false;
+    kite::ColorLayer* black = kite::ColorLayer::create(kite::Color4{0, 0, 0, 255});
+    if (!black) return false;
+    addChild(black, 0, kBlackTag);
+    black->runAction(kite::Sequence::create({kite::Delay::create(kStepSeconds), kite::CallBack::create([this] { loadData(); }),
+                                             kite::Delay::create(kStepSeconds),
+                                             kite::CallBack::create([this] { switchGameState(); })}));
+    return true;
+}
+
+void GS_Logo::loadData() {
+    if (bLoaded || !failure.empty()) return;
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    if (!data->load()) {
+        failure = data->getLoadError();
+        if (failure.empty()) failure = "the data tables could not be read";
+        g_lastFailure = failure;
+        g_lastLoaded = false;
+        kite::log("[GS_Logo] start-up stopped: %s", failure.c_str());
+        showFailure();
+        return;
+    }
+    UserData* user = UserData::sharedUserData();
+    user->loadGame();
+    user->saveGame();
+    bLoaded = true;
+    g_lastFailure.clear();
+    g_lastLoaded = true;
+}
+
+void GS_Logo::showFailure() {
+    kite::Size win = kite::Director::shared().getDesignSize();
+    kite::TextStyle style;
+    style.size = 34;
+    style.align = kite::TextAlign::Center;
+    style.boxWidth = win.width - 80;
+    style.color = kite::Color4{255, 90, 70, 255};
+    if (kite::TextLabel* title = kite::TextLabel::create("数据加载失败，游戏无法启动", style)) {
+        title->setPosition(win.width / 2, win.height / 2 + 60);
+        addChild(title, 1, kErrorTitleTag);
+    }
+    style.size = 22;
+    style.color = kite::Color4{230, 230, 230, 255};
+    if (kite::TextLabel* text = kite::TextLabel::create(failure, style)) {
+        text->setPosition(win.width / 2, win.height / 2 - 40);
+        addChild(text, 1, kErrorTextTag);
+    }
+}
+
+void GS_Logo::switchGameState() {
+    if (!bLoaded) return;
+    // The title screen's stand-in until the title screen exists.
+    GS_Placeholder* title = GS_Placeholder::create();
+    ZarnexGame::getInstance()->setGameState(title ? static_cast<BrixGameState*>(title) : nullptr);
+}
+
+void GS_Logo::handleEvent(XTouchEvent*) { kite::log("GS_Logo handleEvent"); }
+
+bool GS_Logo::handleKeyClicked(kKeyCode) { return false; }
+
+const std::string& GS_Logo::lastFailure() { return g_lastFailure; }
+
+bool GS_Logo::lastLoadSucceeded() { return g_lastLoaded; }

@@ -1,0 +1,52 @@
+#include "zarnex/gamestate/GS_Placeholder.h"
+
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Director.h"
+#include "engine/text/TextLabel.h"
+
+#include <cmath>
+
+GS_Placeholder* GS_Placeholder::create() {
+    auto* state = new GS_Placeholder();
+    if (!state->init()) {
+        delete state;
+        return nullptr;
+    }
+    state->autorelease();
+    return state;
+}
+
+bool GS_Placeholder::init() {
+    if (!kite::Layer::init()) return false;
+    kite::Size win = kite::Director::shared().getDesignSize();
+    if (kite::ColorLayer* black = kite::ColorLayer::create(kite::Color4{0, 0, 0, 255})) addChild(black, 0);
+
+    kite::TextStyle nameStyle;
+    nameStyle.size = 96;
+    nameStyle.color = kite::Color4{255, 215, 26, 255};
+    if (kite::TextLabel* name = kite::TextLabel::create("Zarnex", nameStyle)) {
+        name->setPosition(win.width / 2, win.height * 0.62f);
+        addChild(name, 1, kNameTag);
+    }
+    kite::TextStyle tapStyle;
+    tapStyle.size = 34;
+    tapStyle.color = kite::Color4{255, 255, 255, 255};
+    if (kite::TextLabel* tap = kite::TextLabel::create("tap to start", tapStyle)) {
+        tap->setPosition(win.width / 2, win.height * 0.3f);
+        addChild(tap, 1, kTapTag);
+    }
+    return true;
+}
+
+void GS_Placeholder::cycle() {
+    ++cycles;
+    // A slow pulse (2 s period at 60 frames per second) so that a still screen is visibly alive.
+    if (kite::Node* tap = getChildByTag(kTapTag)) {
+        double phase = static_cast<double>(cycles % 120) / 120.0;
+        tap->setOpacity(static_cast<uint8_t>(150 + 105 * std::cos(phase * 2 * M_PI)));
+    }
+}
+
+void GS_Placeholder::handleEvent(XTouchEvent*) {}
+
+bool GS_Placeholder::handleKeyClicked(kKeyCode) { return false; }
