@@ -111,7 +111,8 @@ int DesktopShell::runHeadless() {
         if (window_) {
             SDL_Event e;  // keep the offscreen driver's queue short
             while (SDL_PollEvent(&e)) {
-                if (e.type == SDL_QUIT) Director::shared().end();
+                // Window events carry the life cycle (background, foreground) headless too.
+                if (e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) handleEvent(e);
             }
         }
         afterFrame();
