@@ -1,5 +1,6 @@
 // zxc, the content compiler: turns the sources under content/ into the game's asset files.
 #include "Commands.h"
+#include "art/ArtRecipe.h"
 #include "util/ContentError.h"
 #include "util/FileIO.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
         {"dump", zxc::dumpMain},   {"art", zxc::artMain},           {"sound", zxc::soundMain},
         {"particle", zxc::particleMain}, {"sheet", zxc::sheetMain},
     };
+    int status = 0;
     try {
 #ifdef ZXC_HAVE_TABLES
         if (cmd == "table" || cmd == "stage" || cmd == "dump-xd") {
@@ -59,12 +61,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zxc: unknown command '%s'\n%s", cmd.c_str(), kUsage);
             return 2;
         }
-        return it->second(args);
+        status = it->second(args);
     } catch (const zxc::ContentError& e) {
         std::fprintf(stderr, "%s\n", e.what());
-        return 1;
+        status = 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zxc %s: %s\n", cmd.c_str(), e.what());
-        return 1;
+        status = 1;
     }
+    zxc::releaseDrawingCaches();
+    return status;
 }

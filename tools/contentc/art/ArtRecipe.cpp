@@ -802,3 +802,14 @@ ArtResult drawRecipeText(const std::string& text, const std::string& fileName, c
 }
 
 }  // namespace zxc
+
+#include <fontconfig/fontconfig.h>
+
+namespace zxc {
+
+void releaseDrawingCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
+}
+
+}  // namespace zxc

@@ -20,3 +20,11 @@ ArtResult drawRecipe(const std::string& path);
 ArtResult drawRecipeText(const std::string& text, const std::string& fileName, const std::string& dir = ".");
 
 }  // namespace zxc
+
+namespace zxc {
+
+// Frees the font and drawing caches the libraries keep for the whole process, so that leak checkers
+// see a clean exit. Call once, after the last drawing.
+void releaseDrawingCaches();
+
+}  // namespace zxc
