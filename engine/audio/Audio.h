@@ -23,7 +23,8 @@ public:
     // Loads a track ahead of time so that playMusic() does not stall. False when the file is missing
     // or cannot be decoded (logged with the path).
     bool preloadMusic(const std::string& path);
-    // Stops the current track and plays `path` from its start, forever when `loop`.
+    // Stops the current track and plays `path` from its start, forever when `loop`. A file that is
+    // missing or cannot be decoded leaves the music stopped (logged with the path).
     void playMusic(const std::string& path, bool loop);
     void pauseMusic();
     // Continues a paused track; does nothing when the music is stopped.
@@ -32,7 +33,9 @@ public:
     void stopMusic(bool release = false);
     // Restarts the current track from its start, keeping it paused when it was paused.
     void rewindMusic();
-    // True while a track plays and is not paused. A track that has run out (no loop) is not playing.
+    // True while a track plays and is not paused. A track that has run out (no loop) is not playing;
+    // without a device the length is unknown, so a started track counts as playing until paused or
+    // stopped.
     bool isMusicPlaying() const;
     void setMusicVolume(float volume);
     float musicVolume() const;
