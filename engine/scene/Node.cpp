@@ -7,6 +7,7 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
+#include "engine/input/Touch.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
@@ -247,6 +248,11 @@ Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
 
 Vec2 Node::convertToWorldSpace(Vec2 localPoint) const {
     return nodeToWorldTransform().apply(localPoint);
+}
+
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    KITE_ASSERT(touch, "Node::convertTouchToNodeSpace: touch is null");
+    return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
 }
 
 Rect Node::boundingBox() const {

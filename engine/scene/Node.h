@@ -14,6 +14,7 @@ namespace kite {
 
 class Action;
 class Renderer;
+class Touch;
 
 // Ownership: a parent retains its children; removing a child releases it. The parent link is a plain
 // pointer. A node that is not on the running scene keeps its actions and scheduled callbacks but they
@@ -107,6 +108,8 @@ public:
     AffineTransform worldToNodeTransform() const;
     Vec2 convertToNodeSpace(Vec2 worldPoint) const;
     Vec2 convertToWorldSpace(Vec2 localPoint) const;
+    // The touch's current location in this node's space.
+    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
     // The content rectangle in the parent's space (the bounding box when rotated).
     Rect boundingBox() const;
 

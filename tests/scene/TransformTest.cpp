@@ -1,4 +1,5 @@
 #include "SceneFixture.h"
+#include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 
@@ -119,4 +120,14 @@ TEST_F(Transforms, LayersFillTheDesignSpaceFromTheirCorner) {
     EXPECT_TRUE(layer->isIgnoreAnchorForPosition());
     layer->setPosition(10, 20);
     EXPECT_EQ(layer->boundingBox(), Rect(10, 20, 640, 1136));
+}
+
+TEST_F(Transforms, TouchLocationInNodeSpace) {
+    Node* n = Node::create();
+    n->setPosition(100, 50);
+    n->setScale(0.5f);
+    Touch* t = Touch::create(0, Vec2(110, 60));
+    Vec2 local = n->convertTouchToNodeSpace(t);
+    EXPECT_NEAR(local.x, 20, 1e-4);
+    EXPECT_NEAR(local.y, 20, 1e-4);
 }
