@@ -242,4 +242,31 @@ JNIEXPORT jstring JNICALL Java_zxtest_BridgeCheck_communityRecord(JNIEnv* env, j
     return str(env, out);
 }
 
+// Run by NoHostCheck, whose class path has no "com/brixgame/zarnex/JNIFunc".
+JNIEXPORT jstring JNICALL Java_zxtest_NoHostCheck_run(JNIEnv* env, jclass) {
+    kite::setLogQuiet(true);
+    kite::setLogSink([](kite::LogLevel level, const std::string& tag, const std::string& line) {
+        if (level == kite::LogLevel::Debug && tag == "PlatformFunction") g_logLines.push_back(line);
+    });
+    std::string failures;
+    JniPlatformFunction host;
+    if (host.getTotalMemory() != -1) failures += "total memory is not -1; ";
+    if (host.getLeftMemory() != 0) failures += "left memory is not 0; ";
+    if (!host.getCpuData().empty()) failures += "cpu data; ";
+    if (!host.getDeviceSystemInfo().empty()) failures += "device info; ";
+    if (host.getTextWidth("水晶", "Arial", 24) != 0.0f || host.getTextHeight("水晶", "Arial", 24) != 0.0f)
+        failures += "text is not zero-sized; ";
+    bool findLogged = false, methodLogged = false;
+    for (const auto& l : g_logLines) {
+        findLogged = findLogged || l == "getTotalMemory: FindClass() Error...";
+        methodLogged = methodLogged || l.find("GetMethodID() Error") != std::string::npos;
+    }
+    if (!findLogged) failures += "no FindClass() log line; ";
+    if (methodLogged) failures += "a method looked up in a missing class; ";
+    // The platform library's class is there: its answers still arrive.
+    if (BrixAbout::getCompanyName().empty()) failures += "about text lost; ";
+    if (env->ExceptionCheck()) failures += "a Java exception left pending; ";
+    return str(env, failures);
+}
+
 }  // extern "C"
