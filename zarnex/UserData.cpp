@@ -202,6 +202,10 @@ void UserData::saveGame() {
     s.flush();
 }
 
+void UserData::loadInterruptMarker() {
+    IInterruptGame = kite::Settings::shared().getInt("IInterruptGame", 0);
+}
+
 int UserData::_getNextInt(int a, int b) {
     if (a == b) return a;
     int lo = a < b ? a : b;

@@ -38,6 +38,8 @@ public:
     // until loadGame() has run once, so that never-loaded zeros cannot overwrite the player's progress.
     void saveGame();
     bool isLoaded() const { return bLoaded; }
+    // Reads "IInterruptGame" back from the store (default 0), as the return to the foreground does.
+    void loadInterruptMarker();
 
     // Pseudo-random integer between a and b inclusive (either order). Reseeds from the clock in
     // seconds on every call, so two calls within a second give the same number.

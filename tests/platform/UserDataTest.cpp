@@ -134,6 +134,8 @@ TEST_F(UserDataTest, RoundTripThroughTheStore) {
     // The interrupt marker is stored but not read back by loadGame().
     EXPECT_EQ(settings().getInt("IInterruptGame", -1), 2);
     EXPECT_EQ(v.IInterruptGame, 0);
+    v.loadInterruptMarker();
+    EXPECT_EQ(v.IInterruptGame, 2);
 }
 
 TEST_F(UserDataTest, StageGradeKeepsItsLowEightBits) {
