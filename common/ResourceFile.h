@@ -12,7 +12,7 @@ namespace zx {
 bool readResourceFile(const std::string& name, std::vector<uint8_t>& bytes, std::string* fullPath = nullptr,
                       std::string* error = nullptr);
 
-// The player's writable folder, ending in "/".
+// The player's writable folder, ending in "/" (empty when it cannot be created).
 std::string writablePath();
 
 }  // namespace zx

@@ -4,6 +4,8 @@
 #include "common/Md5.h"
 #include "common/ResourceFile.h"
 #include "engine/base/Log.h"
+#include "engine/base/ObjectArray.h"
+#include "engine/base/Values.h"
 #include "zarnex/PlatformFunction.h"
 
 #include <regex.h>
@@ -86,6 +88,24 @@ int XTool::getRndInArray(const std::vector<int>& values) {
     if (values.empty()) return 0;
     return values[static_cast<std::size_t>(getNextRnd(0, static_cast<int>(values.size()) - 1))];
 }
+
+namespace {
+std::vector<int> intsOf(kite::ObjectArray* array) {
+    std::vector<int> out;
+    if (!array) return out;
+    for (kite::RefObject* o : *array) {
+        if (auto* i = dynamic_cast<kite::IntValue*>(o)) out.push_back(i->value());
+        else if (auto* f = dynamic_cast<kite::FloatValue*>(o)) out.push_back(static_cast<int>(f->value()));
+        else if (auto* t = dynamic_cast<kite::StringValue*>(o)) out.push_back(t->toInt());
+        else out.push_back(0);
+    }
+    return out;
+}
+}  // namespace
+
+int XTool::getRndIndexInPercents(kite::ObjectArray* weights) { return getRndIndexInPercents(intsOf(weights)); }
+
+int XTool::getRndInArray(kite::ObjectArray* values) { return getRndInArray(intsOf(values)); }
 
 // ---- geometry ----
 
@@ -176,6 +196,12 @@ void XTool::split(const std::string& text, const std::string& delimiters, std::v
 std::vector<std::string> XTool::split(const std::string& text, const std::string& delimiters) {
     std::vector<std::string> out;
     split(text, delimiters, out);
+    return out;
+}
+
+kite::ObjectArray* XTool::splitToCCString(const std::string& text, const std::string& delimiters) {
+    kite::ObjectArray* out = kite::ObjectArray::create();
+    for (auto& piece : split(text, delimiters)) out->add(kite::StringValue::create(std::move(piece)));
     return out;
 }
 

@@ -12,6 +12,10 @@
 
 class PlatformFunction;
 
+namespace kite {
+class ObjectArray;
+}
+
 class XTool {
 public:
     // Created on first use and kept for the life of the process.
@@ -34,8 +38,11 @@ public:
     // Index picked by percentage weights (a uniform index when they sum to less than 100); -1 when
     // there are no weights.
     static int getRndIndexInPercents(const std::vector<int>& weights);
+    // The same over an array of boxed integers (other elements count as 0).
+    static int getRndIndexInPercents(kite::ObjectArray* weights);
     // A uniformly chosen value; 0 when there are none.
     static int getRndInArray(const std::vector<int>& values);
+    static int getRndInArray(kite::ObjectArray* values);
 
     static constexpr float kPi = 3.1415925f;
     static float toRadians(float degrees);
@@ -65,6 +72,8 @@ public:
     // Tokenising split: every character of `delimiters` separates, empty pieces are dropped.
     static void split(const std::string& text, const std::string& delimiters, std::vector<std::string>& out);
     static std::vector<std::string> split(const std::string& text, const std::string& delimiters);
+    // The same as an autoreleased array of string objects.
+    static kite::ObjectArray* splitToCCString(const std::string& text, const std::string& delimiters);
 
     static int getUtf8Length(const std::string& s);
     static std::string getUtf8SubString(const std::string& s, int start, int count);

@@ -1,5 +1,7 @@
 #include "DataTestUtil.h"
 
+#include "engine/io/AssetFiles.h"
+#include "engine/io/DataFolder.h"
 #include "tables/TableSource.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +33,14 @@ TempAssets::TempAssets() {
     std::random_device rd;
     root_ = std::filesystem::temp_directory_path() / ("zx-data-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(root_);
-    if (const char* old = std::getenv("ZX_ASSET_DIR")) previous_ = old;
-    setenv("ZX_ASSET_DIR", root_.c_str(), 1);
+    previous_ = kite::AssetFiles::shared().root();
+    kite::AssetFiles::shared().setRoot(root_.string());
+    kite::DataFolder::setOverride((root_ / "player").string());
 }
 
 TempAssets::~TempAssets() {
-    if (previous_.empty()) unsetenv("ZX_ASSET_DIR");
-    else setenv("ZX_ASSET_DIR", previous_.c_str(), 1);
+    kite::AssetFiles::shared().setRoot(previous_);
+    kite::DataFolder::setOverride("");
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
 }

@@ -27,7 +27,8 @@ private:
     std::vector<std::string> lines_;
 };
 
-// A fresh asset root under the temp folder, made current for resource reads while alive.
+// A fresh asset root under the temp folder, made current for resource reads while alive; the
+// player's writable folder is its sub-folder "player" meanwhile.
 class TempAssets {
 public:
     TempAssets();

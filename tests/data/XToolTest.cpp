@@ -5,6 +5,8 @@
 #include "common/Common.h"
 #include "common/Md5.h"
 #include "common/XTool.h"
+#include "engine/base/ObjectArray.h"
+#include "engine/base/Values.h"
 #include "zarnex/PlatformFunction.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,16 @@ TEST(XTool, RandomNumbers) {
     EXPECT_EQ(XTool::getRndIndexInPercents({}), -1);
     EXPECT_EQ(XTool::getRndInArray({}), 0);
     EXPECT_EQ(XTool::getRndInArray({7}), 7);
+    PoolScope pool;
+    kite::ObjectArray* empty = kite::ObjectArray::create();
+    EXPECT_EQ(XTool::getRndIndexInPercents(empty), -1);
+    EXPECT_EQ(XTool::getRndInArray(empty), 0);
+    EXPECT_EQ(XTool::getRndInArray(nullptr), 0);
+    kite::ObjectArray* boxed = kite::ObjectArray::createWith({kite::IntValue::create(9)});
+    EXPECT_EQ(XTool::getRndInArray(boxed), 9);
+    EXPECT_EQ(XTool::getRndIndexInPercents(kite::ObjectArray::createWith({kite::IntValue::create(0),
+                                                                          kite::IntValue::create(100)})),
+              1);
     for (int i = 0; i < 50; ++i) {
         ASSERT_EQ(XTool::getRndIndexInPercents({0, 100, 0}), 1);
         int uniform = XTool::getRndIndexInPercents({0, 0});  // weights under 100: a uniform index
@@ -114,6 +126,10 @@ TEST(XTool, Strings) {
         {"no separator", ",", {"no separator"}},
     };
     for (const auto& sp : splits) EXPECT_EQ(XTool::split(sp.text, sp.delimiters), sp.pieces) << sp.text;
+    PoolScope pool;
+    kite::ObjectArray* objects = XTool::splitToCCString("a,,b", ",");
+    ASSERT_EQ(objects->count(), 2u);
+    EXPECT_EQ(objects->atAs<kite::StringValue>(1)->value(), "b");
 }
 
 TEST(XTool, Utf8) {
@@ -223,6 +239,12 @@ TEST(XTool, Files) {
         EXPECT_EQ(XTool::getResourceType((dir.root() / name).string()), t.type) << name;
     }
     EXPECT_EQ(XTool::getResourceType((dir.root() / "none").string()), "jpg");
+
+    const uint8_t bytes[] = {1, 2, 3};
+    EXPECT_TRUE(XTool::saveFile(bytes, 3, "saved.bin"));
+    EXPECT_EQ(readText(dir.root() / "player" / "saved.bin"), std::string("\x01\x02\x03"));
+    EXPECT_FALSE(XTool::saveFile(bytes, 3, "no_such_folder/saved.bin"));
+    EXPECT_TRUE(log.has("save file error. ("));
 
     EXPECT_EQ(XTool::checkTenToTwo(5), "101");
     EXPECT_EQ(XTool::checkTenToTwo(0), "0");
