@@ -44,13 +44,17 @@ Director::Director()
       actions_(std::make_unique<ActionManager>()),
       touches_(std::make_unique<TouchRouter>()) {
     actionTicker_ = new ActionTicker();
-    ActionManager* actions = actions_.get();
-    scheduler_->scheduleUpdate(actionTicker_, Scheduler::kSystemPriority, [actions](float dt) { actions->update(dt); });
+    armActionTicker();
     updateViewport();
 }
 
 Director::~Director() {
     shutdown();
+}
+
+void Director::armActionTicker() {
+    ActionManager* actions = actions_.get();
+    scheduler_->scheduleUpdate(actionTicker_, Scheduler::kSystemPriority, [actions](float dt) { actions->update(dt); });
 }
 
 void Director::shutdown() {
@@ -164,6 +168,8 @@ void Director::mainLoopStep(float dt) {
     if (dt < 0) dt = frameInterval_;
     inFrame_ = true;
     if (!paused_) {
+        // Scheduler::unscheduleAll() also takes the action tick; actions must keep running regardless.
+        if (!scheduler_->hasUpdate(actionTicker_)) armActionTicker();
         scheduler_->update(dt);
         totalTime_ += dt;
     }

@@ -96,6 +96,7 @@ public:
 private:
     Director();
     void updateViewport();
+    void armActionTicker();
     void switchTo(Scene* scene);
     void shutdown();
 

@@ -5,6 +5,7 @@
 #include "engine/actions/TransformActions.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 
 using namespace kite;
 
@@ -118,4 +119,13 @@ TEST_F(NodeActions, FadeLayerThatRemovesItself) {
     EXPECT_EQ(black->getOpacity(), 0);
     EXPECT_EQ(black->refCount(), 1);
     black->release();
+}
+
+TEST_F(NodeActions, ClearingTheSchedulerKeepsActionsRunning) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->runAction(MoveBy::create(0.5f, Vec2(60, 0)));
+    director().scheduler().unscheduleAll();
+    frames(kHalfSecondSteps);
+    EXPECT_FLOAT_EQ(n->getPositionX(), 60);
 }
