@@ -109,11 +109,10 @@ int DesktopShell::runHeadless() {
     }
     driver.setFrameHook([this](long) {
         if (window_) {
-            SDL_Event e;  // keep the offscreen driver's queue short
-            while (SDL_PollEvent(&e)) {
-                // Window events carry the life cycle (background, foreground) headless too.
-                if (e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) handleEvent(e);
-            }
+            // Headless runs take events too: window events carry the life cycle (background,
+            // foreground), and pushed input events reach the touch router like real ones.
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) handleEvent(e);
         }
         afterFrame();
     });

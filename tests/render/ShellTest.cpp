@@ -6,8 +6,11 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NullRenderer.h"
+#include "engine/input/TouchRouter.h"
 #include "engine/scene/Scene.h"
 #include "tests/render/GlFixture.h"
+
+#include <SDL2/SDL.h>
 
 #include <filesystem>
 #include <fstream>
@@ -136,6 +139,109 @@ TEST(ShellOptionsTest, MalformedValuesAreRefusedNamingTheOption) {
         EXPECT_FALSE(ShellOptions::parse(static_cast<int>(argv.size()), argv.data(), o, &error)) << argv[1];
         EXPECT_NE(error.find(argv[1]), std::string::npos) << error;
     }
+}
+
+}  // namespace
+}  // namespace kite::test
+
+namespace kite::test {
+namespace {
+
+// Records what the router delivers, in design coordinates.
+class TouchRecorder : public StandardTouchDelegate, public KeyDelegate {
+public:
+    struct Seen {
+        char phase;
+        int id;
+        Vec2 at;
+    };
+    void touchesBegan(const TouchSet& t) override { note('b', t); }
+    void touchesMoved(const TouchSet& t) override { note('m', t); }
+    void touchesEnded(const TouchSet& t) override { note('e', t); }
+    void touchesCancelled(const TouchSet& t) override { note('c', t); }
+    bool keyBackClicked() override {
+        ++backs;
+        return true;
+    }
+    std::vector<Seen> seen;
+    int backs = 0;
+
+private:
+    void note(char phase, const TouchSet& t) {
+        for (Touch* touch : t) seen.push_back({phase, touch->getId(), touch->getLocation()});
+    }
+};
+
+SDL_Event mouseButton(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = 0;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+TEST_F(ShellTest, MouseAndFingersBecomeTouchesInDesignCoordinates) {
+    // 640 x 480 window: the design area is 320 x 480 pixels from x = 160, half a pixel per unit.
+    DesktopShell shell(options({"--headless", "--size", "640x480", "--frames", "4"}));
+    ASSERT_TRUE(shell.start());
+    ASSERT_TRUE(shell.hasGl()) << "No GL ES 2 context: these tests need Mesa's software GL (SDL_VIDEODRIVER=offscreen)";
+    Director::shared().runWithScene(Scene::create());
+    TouchRecorder rec;
+    Director::shared().touchRouter().addStandardDelegate(&rec, 0);
+    Director::shared().touchRouter().addKeyDelegate(&rec);
+    shell.setFrameHandler([&](long frame) {
+        std::vector<SDL_Event> events;
+        if (frame == 1) {
+            events = {mouseButton(SDL_MOUSEBUTTONDOWN, 320, 240), finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f),
+                      finger(SDL_FINGERDOWN, 78, 0.75f, 1.0f)};
+        } else if (frame == 2) {
+            SDL_Event move{};
+            move.type = SDL_MOUSEMOTION;
+            move.motion.x = 160;
+            move.motion.y = 0;
+            SDL_Event key{};
+            key.type = SDL_KEYDOWN;
+            key.key.keysym.sym = SDLK_ESCAPE;
+            SDL_Event back = key;
+            back.key.keysym.sym = SDLK_AC_BACK;
+            events = {move, key, back, finger(SDL_FINGERUP, 77, 0.25f, 0.5f)};
+        } else if (frame == 3) {
+            events = {mouseButton(SDL_MOUSEBUTTONUP, 800 - 1, 480 - 1), finger(SDL_FINGERUP, 78, 0.75f, 1.0f)};
+        }
+        for (SDL_Event& e : events) SDL_PushEvent(&e);
+    });
+    shell.run();
+    Director::shared().touchRouter().removeStandardDelegate(&rec);
+    Director::shared().touchRouter().removeKeyDelegate(&rec);
+
+    ASSERT_EQ(rec.seen.size(), 7u);
+    auto expect = [&](size_t i, char phase, Vec2 at) {
+        EXPECT_EQ(rec.seen[i].phase, phase) << i;
+        EXPECT_NEAR(rec.seen[i].at.x, at.x, 1) << i;
+        EXPECT_NEAR(rec.seen[i].at.y, at.y, 1) << i;
+    };
+    expect(0, 'b', {320, 480});  // window centre = design centre
+    expect(1, 'b', {0, 480});    // a quarter across the window is the left edge of the design area
+    expect(2, 'b', {640, 0});    // bottom right corner of the design area
+    expect(3, 'm', {0, 960});    // top left
+    expect(4, 'e', {0, 480});
+    expect(5, 'e', {1278, 2});   // outside the design area to the right: still delivered
+    expect(6, 'e', {640, 0});
+    EXPECT_EQ(rec.seen[0].id, 0);  // the mouse
+    EXPECT_NE(rec.seen[1].id, rec.seen[2].id);
+    EXPECT_NE(rec.seen[1].id, 0);
+    EXPECT_EQ(rec.backs, 2);  // Escape and the Android back key
 }
 
 }  // namespace
