@@ -44,7 +44,8 @@ TEST_F(FixtureRegistry, LoadsEveryTableWithItsHeaderLines) {
     EXPECT_TRUE(data->getLoadWarnings().empty()) << data->getLoadWarnings()[0];
     EXPECT_EQ(log.count("--------------begin to read :"), 17);
     EXPECT_TRUE(log.has("version: 1 param: plane_data fixture num: 4"));
-    EXPECT_TRUE(log.has("cfg/stage-info_data.xd")) << "the stage table comes from cfg/";
+    EXPECT_TRUE(log.has("--------------begin to read :stage-info_data.xd--------------"));
+    EXPECT_EQ(data->getStageInfoDatas().size(), 3u) << "read from cfg/";
     EXPECT_EQ(data->getPlaneDatas().size(), 4u);
     EXPECT_EQ(data->getAchiDatas().size(), 48u);
     EXPECT_EQ(data->getLootDatas().size(), 8u);

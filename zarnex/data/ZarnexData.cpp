@@ -125,7 +125,7 @@ bool ZarnexData::loadData(const char* file, int tableNumber) {
     }
     // create() hands it out autoreleased; hold it until close() gives this reference back.
     reader->retain();
-    bool ok = readTable(reader, reader->getPath(), tableNumber);
+    bool ok = readTable(reader, name, reader->getPath(), tableNumber);
     reader->close();
     return ok;
 }
@@ -134,7 +134,7 @@ bool ZarnexData::loadDataFromBytes(const uint8_t* bytes, std::size_t length, con
                                    int tableNumber) {
     BinaryReadUtil* reader = BinaryReadUtil::createWithFileBytes(bytes, length, name);
     reader->retain();
-    bool ok = readTable(reader, name, tableNumber);
+    bool ok = readTable(reader, name, name, tableNumber);
     reader->close();
     return ok;
 }
@@ -162,7 +162,8 @@ void ZarnexData::clearTable(int tableNumber) {
     }
 }
 
-bool ZarnexData::readTable(BinaryReadUtil* reader, const std::string& path, int tableNumber) {
+bool ZarnexData::readTable(BinaryReadUtil* reader, const std::string& file, const std::string& path,
+                           int tableNumber) {
     const zx::TableSchema* schema = zx::findTableSchemaByNumber(tableNumber);
     if (!schema) {
         kite::log("load error---------------");
@@ -177,7 +178,7 @@ bool ZarnexData::readTable(BinaryReadUtil* reader, const std::string& path, int 
     std::string param;
     reader->readUtf(param);
     int count = reader->readInt();
-    kite::log("--------------begin to read :%s--------------", path.c_str());
+    kite::log("--------------begin to read :%s--------------", file.c_str());
     kite::log("version: %d param: %s num: %d", version, param.c_str(), count);
     count = boundedCount(reader, count, *schema, path, loadWarnings);
 

@@ -99,7 +99,8 @@ public:
 
 private:
     ZarnexData() = default;
-    bool readTable(BinaryReadUtil* reader, const std::string& path, int tableNumber);
+    // `file` is the table's name for the header log line, `path` its full path for messages.
+    bool readTable(BinaryReadUtil* reader, const std::string& file, const std::string& path, int tableNumber);
     zx::RefList<EnemyAction> readStage(BinaryReadUtil* reader);
     void clearTable(int tableNumber);
 
