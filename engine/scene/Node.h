@@ -116,6 +116,7 @@ public:
     // --- life cycle -------------------------------------------------------------------------------
     // Called when the node (or an ancestor) joins / leaves the running scene. Overrides call the base,
     // which resumes / pauses the node's callbacks and actions and passes the call to the children.
+    // Entering also lifts an earlier pauseSchedulerAndActions().
     virtual void onEnter();
     virtual void onExit();
     // Called after onEnter() once the node and its whole subtree are in, and the screen's entrance
