@@ -232,3 +232,23 @@ TEST(TableCompiler, Subcommands) {
     EXPECT_EQ(tableMain({"dump-xd"}), 2);
     EXPECT_EQ(tableMain({}), 2);
 }
+
+// The authors' guide lists every table and column the schema has, in order.
+TEST(TableCompiler, AuthorsGuideMatchesTheSchema) {
+    std::string guide = readText(std::filesystem::path(ZX_SOURCE_DIR) / "tools/contentc/tables/README.md");
+    ASSERT_FALSE(guide.empty());
+    std::vector<const zx::TableSchema*> all;
+    for (const auto& s : zx::tableSchemas()) all.push_back(&s);
+    all.push_back(&zx::stageScriptSchema());
+    for (const zx::TableSchema* s : all) {
+        std::string title = s->tableNumber < 0 ? "### stage scripts" : std::string("### ") + s->name + "\n";
+        std::size_t at = guide.find(title);
+        ASSERT_NE(at, std::string::npos) << s->name;
+        for (const auto& c : s->columns) {
+            if (c.name.rfind("attackPointTexts", 0) == 0 && c.name != "attackPointTexts0") continue;
+            std::size_t next = guide.find("`" + c.name, at);
+            ASSERT_NE(next, std::string::npos) << s->name << " " << c.name;
+            at = next;
+        }
+    }
+}
