@@ -4,15 +4,6 @@
 // Each frame is timed from the first submission until the GPU has finished it (a one-pixel read
 // back), so that both renderers are charged for their full work. The table at the end prints both
 // and their ratio.
-#include "engine/base/ReleasePool.h"
-#include "engine/platform/GlWindow.h"
-#include "engine/render/GlRenderer.h"
-#include "engine/render/Image.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteBatch.h"
-#include "engine/render/Texture.h"
-#include "engine/scene/Node.h"
-
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -23,6 +14,15 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+#include "engine/base/ReleasePool.h"
+#include "engine/platform/GlWindow.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteBatch.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
 
 namespace {
 
@@ -44,8 +44,13 @@ std::vector<SpriteState> makeScene(int n) {
         return (seed >> 8 & 0xFFFF) / 65535.0f;
     };
     for (auto& s : out) {
-        s = {rnd() * kWidth, rnd() * kHeight, rnd() * 360, static_cast<uint8_t>(128 + rnd() * 127),
-             static_cast<uint8_t>(128 + rnd() * 127), 255, 255};
+        s = {rnd() * kWidth,
+             rnd() * kHeight,
+             rnd() * 360,
+             static_cast<uint8_t>(128 + rnd() * 127),
+             static_cast<uint8_t>(128 + rnd() * 127),
+             255,
+             255};
     }
     return out;
 }
@@ -171,14 +176,14 @@ SdlSetup& sdlSetup() {
         std::fprintf(stderr, "render_bench: SDL_Renderer back end \"%s\"\n", info.name);
         kite::Image img = spriteImage();
         kite::premultiplyAlpha(img);
-        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSpriteSize,
-                                      kSpriteSize);
+        s.texture =
+            SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSpriteSize, kSpriteSize);
         SDL_UpdateTexture(s.texture, nullptr, img.pixels.data(), kSpriteSize * 4);
         // Premultiplied, like ours.
-        SDL_SetTextureBlendMode(s.texture, SDL_ComposeCustomBlendMode(
-                                               SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                               SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                               SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
+        SDL_SetTextureBlendMode(
+            s.texture, SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                  SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                                  SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
         s.ok = true;
         return s;
     }();
@@ -236,13 +241,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
     std::printf("\nms per frame (submit = until handed to GL; frame = until GL finished drawing it)\n");
-    std::printf("%8s %10s | %11s %11s | %11s %11s | %13s %13s\n", "sprites", "draw calls", "kite submit",
-                "kite frame", "SDL submit", "SDL frame", "submit SDL/kt", "frame SDL/kt");
+    std::printf("%8s %10s | %11s %11s | %11s %11s | %13s %13s\n", "sprites", "draw calls", "kite submit", "kite frame",
+                "SDL submit", "SDL frame", "submit SDL/kt", "frame SDL/kt");
     for (const auto& [n, k] : g_kite) {
         Result sdl = g_sdl.count(n) ? g_sdl[n] : Result{};
-        std::printf("%8d %10d | %11.3f %11.3f | %11.3f %11.3f | %13.2f %13.2f\n", n, k.drawCalls, k.submitMs,
-                    k.frameMs, sdl.submitMs, sdl.frameMs, ratio(sdl.submitMs, k.submitMs),
-                    ratio(sdl.frameMs, k.frameMs));
+        std::printf("%8d %10d | %11.3f %11.3f | %11.3f %11.3f | %13.2f %13.2f\n", n, k.drawCalls, k.submitMs, k.frameMs,
+                    sdl.submitMs, sdl.frameMs, ratio(sdl.submitMs, k.submitMs), ratio(sdl.frameMs, k.frameMs));
     }
     benchmark::Shutdown();
     // The static window and renderer go down with the process; GL objects need no explicit teardown.

@@ -1,15 +1,15 @@
 #include "app/demo/DemoApp.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
 #include "app/demo/DemoScene.h"
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/platform/DesktopShell.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/scene/Director.h"
-
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
 
 namespace zx::demo {
 

@@ -21,7 +21,9 @@ void put(kite::Image& img, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_
     p[0] = r, p[1] = g, p[2] = b, p[3] = a;
 }
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -103,7 +105,7 @@ kite::Image makeDigitStrip() {
     struct Seg {
         int x, y, w, h;
     };
-    const Seg segs[7] = {{4, 2, 12, 3}, {15, 4, 3, 12}, {15, 16, 3, 12}, {4, 27, 12, 3},
+    const Seg segs[7] = {{4, 2, 12, 3},  {15, 4, 3, 12}, {15, 16, 3, 12}, {4, 27, 12, 3},
                          {2, 16, 3, 12}, {2, 4, 3, 12},  {4, 14, 12, 3}};
     const char* on[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
     for (int d = 0; d < 10; ++d) {

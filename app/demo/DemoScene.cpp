@@ -1,5 +1,9 @@
 #include "app/demo/DemoScene.h"
 
+#include <cmath>
+#include <memory>
+#include <string>
+
 #include "app/demo/ClipNode.h"
 #include "app/demo/DemoArt.h"
 #include "engine/actions/Actions.h"
@@ -13,10 +17,6 @@
 #include "engine/scene/Director.h"
 #include "engine/text/NumberLabel.h"
 #include "engine/text/TextLabel.h"
-
-#include <cmath>
-#include <memory>
-#include <string>
 
 namespace zx::demo {
 
@@ -139,9 +139,8 @@ void DemoScene::addFormation(Texture* fighter) {
         }
     }
     formation->setPosition(d.width / 2, d.height - 170);
-    formation->runAction(
-        Loop::create(Sequence::create({MoveBy::create(1.5f, Vec2(90, 0)), MoveBy::create(3.0f, Vec2(-180, 0)),
-                                       MoveBy::create(1.5f, Vec2(90, 0))})));
+    formation->runAction(Loop::create(Sequence::create(
+        {MoveBy::create(1.5f, Vec2(90, 0)), MoveBy::create(3.0f, Vec2(-180, 0)), MoveBy::create(1.5f, Vec2(90, 0))})));
     addChild(formation, 5);
     contents_.push_back("sprite batch 2: a formation of " + std::to_string(n) +
                         " fighters, capacity 29, moved by actions (one draw call)");
@@ -188,7 +187,8 @@ void DemoScene::addClippedBoard(Texture* checker) {
     Outline* frame = Outline::create(clip.size, Color4{255, 255, 255, 255}, 3);
     frame->setPosition(clip.origin);
     addChild(frame);
-    contents_.push_back("clipped node: a rotating, scaled board clipped by the scissor test to 440 x 170, with a line frame");
+    contents_.push_back(
+        "clipped node: a rotating, scaled board clipped by the scissor test to 440 x 170, with a line frame");
 }
 
 void DemoScene::addFadingPanel() {

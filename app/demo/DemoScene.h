@@ -1,10 +1,10 @@
 // The demo scene: what the engine layer can show, on one screen, with no asset files.
 #pragma once
 
-#include "engine/scene/Scene.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/scene/Scene.h"
 
 namespace kite {
 class Node;

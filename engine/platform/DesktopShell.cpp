@@ -1,5 +1,10 @@
 #include "engine/platform/DesktopShell.h"
 
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+
 #include "engine/base/Log.h"
 #include "engine/input/TouchRouter.h"
 #include "engine/platform/GlWindow.h"
@@ -7,11 +12,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/HeadlessDriver.h"
 #include "engine/scene/NullRenderer.h"
-
-#include <SDL2/SDL.h>
-
-#include <cstdio>
-#include <filesystem>
 
 namespace kite {
 
@@ -24,7 +24,9 @@ DesktopShell::~DesktopShell() {
     window_.reset();
 }
 
-bool DesktopShell::isHeadless() const { return !window_ || window_->headless(); }
+bool DesktopShell::isHeadless() const {
+    return !window_ || window_->headless();
+}
 
 bool DesktopShell::start() {
     WindowOptions wo;
@@ -104,7 +106,8 @@ int DesktopShell::runHeadless() {
     HeadlessDriver driver;
     if (!options_.inputScript.empty()) {
         InputScript script = InputScript::load(options_.inputScript);
-        for (const auto& e : script.errors) logAt(LogLevel::Error, "platform", "%s: %s", options_.inputScript.c_str(), e.c_str());
+        for (const auto& e : script.errors)
+            logAt(LogLevel::Error, "platform", "%s: %s", options_.inputScript.c_str(), e.c_str());
         driver.setScript(std::move(script));
     }
     driver.setFrameHook([this](long) {

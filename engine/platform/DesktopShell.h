@@ -2,13 +2,13 @@
 // and screenshots around the director's main loop.
 #pragma once
 
-#include "engine/platform/ShellOptions.h"
-
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/platform/ShellOptions.h"
 
 union SDL_Event;
 

@@ -1,14 +1,14 @@
 #include "engine/platform/GlWindow.h"
 
-#include "engine/base/Log.h"
-#include "engine/render/GlState.h"
-
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/render/GlState.h"
 
 namespace kite {
 
@@ -23,8 +23,7 @@ void fitToDisplay(int& width, int& height) {
     height = std::max(1, static_cast<int>(height * scale));
 }
 
-bool tryOpen(const WindowOptions& o, bool offscreen, SDL_Window*& window, SDL_GLContext& context,
-             std::string& why) {
+bool tryOpen(const WindowOptions& o, bool offscreen, SDL_Window*& window, SDL_GLContext& context, std::string& why) {
     // Overrides SDL_VIDEODRIVER from the environment: the fallback must really be the offscreen one.
     if (offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -103,14 +102,24 @@ GlWindow::~GlWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void GlWindow::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+void GlWindow::drawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
 
-void GlWindow::windowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+void GlWindow::windowSize(int& width, int& height) const {
+    SDL_GetWindowSize(window_, &width, &height);
+}
 
-void GlWindow::resize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+void GlWindow::resize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+}
 
-void GlWindow::present() { SDL_GL_SwapWindow(window_); }
+void GlWindow::present() {
+    SDL_GL_SwapWindow(window_);
+}
 
-bool GlWindow::makeCurrent() { return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0; }
+bool GlWindow::makeCurrent() {
+    return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
+}
 
 }  // namespace kite

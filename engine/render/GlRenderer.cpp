@@ -1,14 +1,14 @@
 #include "engine/render/GlRenderer.h"
 
-#include "engine/base/Log.h"
-#include "engine/render/GlState.h"
-#include "engine/render/Texture.h"
-
 #include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+
+#include "engine/base/Log.h"
+#include "engine/render/GlState.h"
+#include "engine/render/Texture.h"
 
 namespace kite {
 
@@ -73,7 +73,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(int windowWidth, int windowHeight
     return renderer;
 }
 
-GlRenderer* GlRenderer::current() { return g_current; }
+GlRenderer* GlRenderer::current() {
+    return g_current;
+}
 
 GlRenderer::~GlRenderer() {
     if (g_current == this) g_current = nullptr;
@@ -117,7 +119,7 @@ bool GlRenderer::init(int windowWidth, int windowHeight, Size design) {
     for (int q = 0; q < kMaxQuadsPerDraw; ++q) {
         uint16_t base = static_cast<uint16_t>(q * 4);
         uint16_t* i = &indices[q * 6];
-        i[0] = base;  // bl
+        i[0] = base;      // bl
         i[1] = base + 1;  // br
         i[2] = base + 2;  // tl
         i[3] = base + 2;

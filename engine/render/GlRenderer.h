@@ -2,12 +2,12 @@
 // design space into the window with the show-all policy.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShowAll.h"
-
-#include <memory>
-#include <vector>
 
 namespace kite {
 

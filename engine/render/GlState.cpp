@@ -1,8 +1,8 @@
 #include "engine/render/GlState.h"
 
-#include "engine/base/Log.h"
-
 #include <GLES2/gl2.h>
+
+#include "engine/base/Log.h"
 
 namespace kite {
 
@@ -10,9 +10,13 @@ namespace {
 bool g_glAvailable = false;
 }
 
-bool glAvailable() { return g_glAvailable; }
+bool glAvailable() {
+    return g_glAvailable;
+}
 
-void setGlAvailable(bool available) { g_glAvailable = available; }
+void setGlAvailable(bool available) {
+    g_glAvailable = available;
+}
 
 bool checkGlError(const char* where) {
     if (!g_glAvailable) return true;

@@ -1,13 +1,13 @@
 #include "engine/render/Image.h"
 
-#include "engine/base/Log.h"
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "engine/base/Log.h"
 
 namespace kite {
 
@@ -56,8 +56,8 @@ bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string* erro
     }
     SurfacePtr decoded(IMG_Load_RW(rw, 1));
     if (!decoded) {
-        setError(error, std::string(format == ImageFormat::Png ? "broken PNG data: " : "broken JPEG data: ") +
-                            IMG_GetError());
+        setError(error,
+                 std::string(format == ImageFormat::Png ? "broken PNG data: " : "broken JPEG data: ") + IMG_GetError());
         return false;
     }
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));

@@ -1,12 +1,12 @@
 #include "engine/render/RenderTarget.h"
 
+#include <GLES2/gl2.h>
+
 #include "engine/base/Log.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlState.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
-
-#include <GLES2/gl2.h>
 
 namespace kite {
 
@@ -81,8 +81,8 @@ void RenderTarget::drawNode(Node* node, Color4 clear) {
     if (!r) return;
     begin(clear);
     if (node && active_) {
-        AffineTransform parentWorld = node->parent() ? node->parent()->nodeToWorldTransform()
-                                                     : AffineTransform::identity();
+        AffineTransform parentWorld =
+            node->parent() ? node->parent()->nodeToWorldTransform() : AffineTransform::identity();
         node->visit(*r, parentWorld);
     }
     end();

@@ -1,11 +1,11 @@
 // An offscreen picture: nodes drawn into a framebuffer, read back or saved as PNG or JPEG.
 #pragma once
 
+#include <string>
+
 #include "engine/base/Geometry.h"
 #include "engine/base/RefObject.h"
 #include "engine/render/Image.h"
-
-#include <string>
 
 namespace kite {
 

@@ -1,24 +1,28 @@
 #include "engine/render/Sprite.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 
-#include <utility>
-
 namespace kite {
 
 namespace {
 
-Rect wholeTexture(const Texture* t) { return Rect(0, 0, t->contentSize().width, t->contentSize().height); }
+Rect wholeTexture(const Texture* t) {
+    return Rect(0, 0, t->contentSize().width, t->contentSize().height);
+}
 
 }  // namespace
 
 Sprite::Sprite() = default;
 
-Sprite::~Sprite() { releaseAndClear(texture_); }
+Sprite::~Sprite() {
+    releaseAndClear(texture_);
+}
 
 Sprite* Sprite::create() {
     auto* sprite = new Sprite();
@@ -63,7 +67,9 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     return sprite;
 }
 
-bool Sprite::init() { return initWithTexture(nullptr, Rect(), false); }
+bool Sprite::init() {
+    return initWithTexture(nullptr, Rect(), false);
+}
 
 bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated) {
     if (!Node::init()) return false;
@@ -96,14 +102,16 @@ void Sprite::updateBlendFunc() {
     }
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmed, Vec2 offset) {
     rect_ = rect;
     rotated_ = rotated;
     setContentSize(untrimmed);
-    offset_ = Vec2((untrimmed.width - rect.size.width) / 2 + offset.x,
-                   (untrimmed.height - rect.size.height) / 2 + offset.y);
+    offset_ =
+        Vec2((untrimmed.width - rect.size.width) / 2 + offset.x, (untrimmed.height - rect.size.height) / 2 + offset.y);
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {

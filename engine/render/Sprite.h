@@ -2,10 +2,10 @@
 // with the node's world transform.
 #pragma once
 
+#include <string>
+
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
-
-#include <string>
 
 namespace kite {
 

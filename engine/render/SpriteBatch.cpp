@@ -16,7 +16,9 @@ SpriteBatch* SpriteBatch::createWithTexture(Texture* texture, int capacity) {
     return batch;
 }
 
-SpriteBatch::~SpriteBatch() { releaseAndClear(texture_); }
+SpriteBatch::~SpriteBatch() {
+    releaseAndClear(texture_);
+}
 
 bool SpriteBatch::initWithTexture(Texture* texture, int capacity) {
     if (!Node::init()) return false;

@@ -1,10 +1,10 @@
 // A node whose sprite children all show one texture and go out in a single draw call.
 #pragma once
 
+#include <vector>
+
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
-
-#include <vector>
 
 namespace kite {
 

@@ -1,9 +1,9 @@
 #include "engine/render/SpriteFrame.h"
 
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
-
-#include <vector>
 
 namespace kite {
 
@@ -23,14 +23,18 @@ SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotate
     return frame;
 }
 
-SpriteFrame::~SpriteFrame() { releaseAndClear(texture_); }
+SpriteFrame::~SpriteFrame() {
+    releaseAndClear(texture_);
+}
 
 SpriteFrameCache& SpriteFrameCache::shared() {
     static SpriteFrameCache* cache = new SpriteFrameCache();  // lives until the process ends
     return *cache;
 }
 
-SpriteFrameCache::~SpriteFrameCache() { clear(); }
+SpriteFrameCache::~SpriteFrameCache() {
+    clear();
+}
 
 void SpriteFrameCache::add(const std::string& name, SpriteFrame* frame) {
     KITE_ASSERT(frame, "SpriteFrameCache::add: pass a frame (use remove() to drop a name)");

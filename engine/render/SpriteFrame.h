@@ -1,11 +1,11 @@
 // A named part of a texture: the rectangle a sprite shows, with the trim data of packed atlases.
 #pragma once
 
-#include "engine/base/Geometry.h"
-#include "engine/base/RefObject.h"
-
 #include <map>
 #include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefObject.h"
 
 namespace kite {
 

@@ -1,12 +1,12 @@
 #include "engine/render/Texture.h"
 
-#include "engine/base/Log.h"
-#include "engine/render/GlState.h"
-#include "engine/render/Image.h"
-
 #include <GLES2/gl2.h>
 
 #include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/render/GlState.h"
+#include "engine/render/Image.h"
 
 namespace kite {
 
@@ -26,7 +26,9 @@ std::vector<uint16_t> toRgba4444(const uint8_t* rgba, size_t count) {
 
 }  // namespace
 
-PixelFormat Texture::defaultFormat() { return g_defaultFormat; }
+PixelFormat Texture::defaultFormat() {
+    return g_defaultFormat;
+}
 
 void Texture::setDefaultFormat(PixelFormat format) {
     KITE_ASSERT(format == PixelFormat::RGBA8888 || format == PixelFormat::RGBA4444,
@@ -34,7 +36,9 @@ void Texture::setDefaultFormat(PixelFormat format) {
     if (format == PixelFormat::RGBA8888 || format == PixelFormat::RGBA4444) g_defaultFormat = format;
 }
 
-Texture* Texture::createWithImage(const Image& image) { return createWithImage(image, g_defaultFormat); }
+Texture* Texture::createWithImage(const Image& image) {
+    return createWithImage(image, g_defaultFormat);
+}
 
 Texture* Texture::createWithImage(const Image& image, PixelFormat format) {
     if (image.empty() || image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4) {

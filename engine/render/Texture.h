@@ -2,12 +2,12 @@
 // sprites share textures through the texture cache.
 #pragma once
 
-#include "engine/base/Geometry.h"
-#include "engine/base/RefObject.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefObject.h"
 
 namespace kite {
 

@@ -1,11 +1,11 @@
 #include "engine/render/TextureCache.h"
 
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/io/AssetFiles.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
-
-#include <vector>
 
 namespace kite {
 
@@ -14,7 +14,9 @@ TextureCache& TextureCache::shared() {
     return *cache;
 }
 
-TextureCache::~TextureCache() { clear(); }
+TextureCache::~TextureCache() {
+    clear();
+}
 
 void TextureCache::put(const std::string& key, Texture* texture) {
     auto it = entries_.find(key);

@@ -2,14 +2,14 @@
 // context can be made: CI has Mesa, so a missing context is a broken environment, not a skip.
 #pragma once
 
-#include "engine/platform/GlWindow.h"
-#include "engine/render/GlRenderer.h"
-#include "engine/render/Image.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+
+#include "engine/platform/GlWindow.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Image.h"
 
 namespace kite::test {
 

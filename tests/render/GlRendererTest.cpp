@@ -1,10 +1,9 @@
 // Pixel probes on the renderer itself: show-all borders, scissor, blending, batching counts.
-#include "engine/render/Texture.h"
-#include "tests/render/GlFixture.h"
+#include <vector>
 
 #include "engine/base/ReleasePool.h"
-
-#include <vector>
+#include "engine/render/Texture.h"
+#include "tests/render/GlFixture.h"
 
 namespace kite::test {
 namespace {
@@ -95,7 +94,7 @@ TEST_F(GlRendererTest, FlatQuadsLandInDesignCoordinates) {
 TEST_F(GlRendererTest, ScissorClipsAndNestedScissorsIntersect) {
     openWindow(320, 480);
     renderer_->beginFrame(kBlack);
-    renderer_->pushScissor(Rect(0, 0, 320, 960));  // left half
+    renderer_->pushScissor(Rect(0, 0, 320, 960));    // left half
     renderer_->pushScissor(Rect(0, 480, 640, 480));  // top half: intersection is the top-left quarter
     Quad q = quadFor(Rect(0, 0, 640, 960), kRed);
     renderer_->drawQuads(nullptr, &q, 1, BlendFunc::premultiplied(), nullptr);
@@ -116,7 +115,7 @@ TEST_F(GlRendererTest, ScissorClipsAndNestedScissorsIntersect) {
 struct BlendCase {
     const char* name;
     BlendFunc blend;
-    Color4 vertex;  // what the quad submits (premultiplied where the blend expects it)
+    Color4 vertex;    // what the quad submits (premultiplied where the blend expects it)
     Color4 expected;  // over a grey background
 };
 
@@ -132,16 +131,16 @@ TEST_P(BlendModes, ResultOverGrey) {
     EXPECT_TRUE(near(designPixel(320, 480), GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Factors, BlendModes,
-    ::testing::Values(
-        // half-transparent red, premultiplied: (128,0,0,128) + grey * 0.5
-        BlendCase{"premultiplied", BlendFunc::premultiplied(), {128, 0, 0, 128}, {192, 64, 64, 255}},
-        BlendCase{"straight", BlendFunc::straightAlpha(), {255, 0, 0, 128}, {192, 64, 64, 255}},
-        BlendCase{"additive", BlendFunc::additive(), {255, 0, 0, 128}, {255, 128, 128, 255}},
-        BlendCase{"one_one", {1, 1}, {0, 64, 0, 255}, {128, 192, 128, 255}},
-        BlendCase{"opaque", BlendFunc::opaque(), {0, 0, 255, 255}, {0, 0, 255, 255}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Factors, BlendModes,
+                         ::testing::Values(
+                             // half-transparent red, premultiplied: (128,0,0,128) + grey * 0.5
+                             BlendCase{
+                                 "premultiplied", BlendFunc::premultiplied(), {128, 0, 0, 128}, {192, 64, 64, 255}},
+                             BlendCase{"straight", BlendFunc::straightAlpha(), {255, 0, 0, 128}, {192, 64, 64, 255}},
+                             BlendCase{"additive", BlendFunc::additive(), {255, 0, 0, 128}, {255, 128, 128, 255}},
+                             BlendCase{"one_one", {1, 1}, {0, 64, 0, 255}, {128, 192, 128, 255}},
+                             BlendCase{"opaque", BlendFunc::opaque(), {0, 0, 255, 255}, {0, 0, 255, 255}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlRendererTest, TexturedQuadSamplesPremultipliedTexels) {
     openWindow(320, 480);

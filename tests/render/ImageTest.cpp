@@ -1,11 +1,11 @@
 // Decoding from memory: format from content, round trips, malformed bytes refused cleanly.
-#include "engine/render/Image.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <vector>
+
+#include "engine/render/Image.h"
 
 namespace kite {
 namespace {
@@ -72,8 +72,8 @@ TEST(ImageDecode, MalformedBytesAreRefusedWithAReason) {
     for (size_t i = 33; i < corruptPng.size() - 12; ++i) corruptPng[i] ^= 0x5A;  // breaks the data chunk
     std::vector<uint8_t> truncatedJpg(jpg.begin(), jpg.begin() + 20);
     std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
-    const std::vector<uint8_t> cases[] = {{}, {0x89, 'P'}, truncatedPng, corruptPng, truncatedJpg, gif,
-                                          std::vector<uint8_t>(100, 0xFF)};
+    const std::vector<uint8_t> cases[] = {
+        {}, {0x89, 'P'}, truncatedPng, corruptPng, truncatedJpg, gif, std::vector<uint8_t>(100, 0xFF)};
     for (const auto& bytes : cases) {
         Image out;
         out.width = 3;  // must come back empty

@@ -1,20 +1,20 @@
 // The desktop shell run headless: screenshots of chosen frames with the show-all borders, the
 // null renderer when GL is off, and the command-line options.
-#include "engine/base/ReleasePool.h"
-#include "engine/platform/DesktopShell.h"
-#include "engine/render/Image.h"
-#include "engine/scene/ColorLayer.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/NullRenderer.h"
-#include "engine/input/TouchRouter.h"
-#include "engine/scene/Scene.h"
-#include "tests/render/GlFixture.h"
-
 #include <SDL2/SDL.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "engine/base/ReleasePool.h"
+#include "engine/input/TouchRouter.h"
+#include "engine/platform/DesktopShell.h"
+#include "engine/render/Image.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/NullRenderer.h"
+#include "engine/scene/Scene.h"
+#include "tests/render/GlFixture.h"
 
 namespace kite::test {
 namespace {
@@ -112,8 +112,8 @@ TEST_F(ShellTest, WithoutGlTheFramesStillRunOnTheNullRenderer) {
 }
 
 TEST(ShellOptionsTest, ReadsItsOwnOptionsAndLeavesOthers) {
-    const char* argv[] = {"zarnex", "--data-dir", "/tmp/x", "--headless", "--frames=120", "--shot-at", "60,120",
-                          "--shot-every", "50", "--size", "800x600", "--no-vsync"};
+    const char* argv[] = {"zarnex", "--data-dir",   "/tmp/x", "--headless", "--frames=120", "--shot-at",
+                          "60,120", "--shot-every", "50",     "--size",     "800x600",      "--no-vsync"};
     ShellOptions o;
     std::string error;
     ASSERT_TRUE(ShellOptions::parse(12, argv, o, &error)) << error;
@@ -129,10 +129,10 @@ TEST(ShellOptionsTest, ReadsItsOwnOptionsAndLeavesOthers) {
 }
 
 TEST(ShellOptionsTest, MalformedValuesAreRefusedNamingTheOption) {
-    const std::vector<std::vector<const char*>> bad = {
-        {"zarnex", "--frames"},         {"zarnex", "--frames", "ten"}, {"zarnex", "--shot-at", "5,,6"},
-        {"zarnex", "--shot-at", "0"},   {"zarnex", "--shot-every", "0"}, {"zarnex", "--size", "640"},
-        {"zarnex", "--size", "10x10"}, {"zarnex", "--frames", "-3"}};
+    const std::vector<std::vector<const char*>> bad = {{"zarnex", "--frames"},          {"zarnex", "--frames", "ten"},
+                                                       {"zarnex", "--shot-at", "5,,6"}, {"zarnex", "--shot-at", "0"},
+                                                       {"zarnex", "--shot-every", "0"}, {"zarnex", "--size", "640"},
+                                                       {"zarnex", "--size", "10x10"},   {"zarnex", "--frames", "-3"}};
     for (const auto& argv : bad) {
         ShellOptions o;
         std::string error;
@@ -236,12 +236,61 @@ TEST_F(ShellTest, MouseAndFingersBecomeTouchesInDesignCoordinates) {
     expect(2, 'b', {640, 0});    // bottom right corner of the design area
     expect(3, 'm', {0, 960});    // top left
     expect(4, 'e', {0, 480});
-    expect(5, 'e', {1278, 2});   // outside the design area to the right: still delivered
+    expect(5, 'e', {1278, 2});  // outside the design area to the right: still delivered
     expect(6, 'e', {640, 0});
     EXPECT_EQ(rec.seen[0].id, 0);  // the mouse
     EXPECT_NE(rec.seen[1].id, rec.seen[2].id);
     EXPECT_NE(rec.seen[1].id, 0);
     EXPECT_EQ(rec.backs, 2);  // Escape and the Android back key
+}
+
+}  // namespace
+}  // namespace kite::test
+
+namespace kite::test {
+namespace {
+
+SDL_Event windowEvent(Uint8 which) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    return e;
+}
+
+TEST_F(ShellTest, FocusAndMinimiseAreBackgroundAndForegroundOnceEachAndQuitEnds) {
+    DesktopShell shell(options({"--headless", "--size", "320x480", "--frames", "50"}));
+    ASSERT_TRUE(shell.start());
+    Director::shared().runWithScene(Scene::create());
+    std::string events;
+    shell.setBackgroundHandler([&] { events += "B"; });
+    shell.setForegroundHandler([&] { events += "F"; });
+    shell.setFrameHandler([&](long frame) {
+        SDL_Event e{};
+        switch (frame) {
+            case 1:
+                e = windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+                break;
+            case 2:
+                e = windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+                break;  // already in the background
+            case 3:
+                e = windowEvent(SDL_WINDOWEVENT_RESTORED);
+                break;
+            case 4:
+                e = windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+                break;  // already in the foreground
+            case 5:
+                e.type = SDL_QUIT;
+                break;
+            default:
+                return;
+        }
+        SDL_PushEvent(&e);
+    });
+    shell.run();
+    EXPECT_EQ(events, "BF");
+    EXPECT_TRUE(Director::shared().hasEnded());
+    EXPECT_LT(shell.framesRun(), 10);
 }
 
 }  // namespace

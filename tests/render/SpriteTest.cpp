@@ -1,5 +1,9 @@
 // Sprites and batches drawn through the GL renderer: flips, colour, opacity, texture parts,
 // batching counts, and render targets.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/base/ReleasePool.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Sprite.h"
@@ -8,10 +12,6 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "tests/render/GlFixture.h"
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace kite::test {
 namespace {
@@ -248,7 +248,7 @@ TEST_F(SpriteTest, RenderTargetDrawsANodeAndSavesIt) {
         const uint8_t* p = img.at(x, y);
         return Color4{p[0], p[1], p[2], p[3]};
     };
-    EXPECT_TRUE(near(at(4, 4), kRed));       // top-left of the picture is at the top
+    EXPECT_TRUE(near(at(4, 4), kRed));  // top-left of the picture is at the top
     EXPECT_TRUE(near(at(28, 28), kWhite));
     EXPECT_TRUE(near(at(50, 16), {0, 0, 0, 0}));  // transparent where nothing was drawn
 

@@ -1,5 +1,11 @@
 // The texture cache: one decode per image, keys by name and full path, unused textures dropped,
 // missing and broken images reported once and answered with null.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/io/AssetFiles.h"
@@ -8,12 +14,6 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace kite {
 namespace {
