@@ -33,8 +33,13 @@ void main() {
 }
 )";
 
+// Texture coordinates need more than mediump on large atlases where the device offers it.
 const char* kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
+#endif
 uniform sampler2D uTexture;
 varying vec2 vTexCoord;
 varying vec4 vColor;
@@ -162,6 +167,7 @@ void GlRenderer::applyTarget() {
     const Target& t = target();
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glViewport(t.view.x, t.view.y, t.view.width, t.view.height);
+    glEnable(GL_BLEND);  // render targets may be drawn before the first frame
     glUseProgram(program_);
     float sx = t.view.design.width > 0 ? 2.0f / t.view.design.width : 1.0f;
     float sy = t.view.design.height > 0 ? 2.0f / t.view.design.height : 1.0f;

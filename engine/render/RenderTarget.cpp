@@ -88,13 +88,18 @@ void RenderTarget::drawNode(Node* node, Color4 clear) {
     end();
 }
 
-Image RenderTarget::readPixels() {
+Image RenderTarget::readPremultipliedPixels() {
     GlRenderer* r = GlRenderer::current();
     if (!r) return {};
     bool wasActive = active_;
     if (!wasActive) r->pushTarget(fbo_, width_, height_, design_);
     Image image = r->readPixels();
     if (!wasActive) r->popTarget();
+    return image;
+}
+
+Image RenderTarget::readPixels() {
+    Image image = readPremultipliedPixels();
     // The framebuffer holds premultiplied colour; files and tests want it straight.
     for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
         unsigned a = image.pixels[i + 3];
@@ -108,7 +113,7 @@ Image RenderTarget::readPixels() {
 }
 
 bool RenderTarget::saveToFile(const std::string& path, ImageFormat format) {
-    Image image = readPixels();
+    Image image = format == ImageFormat::Jpeg ? readPremultipliedPixels() : readPixels();
     std::string error;
     if (!saveImage(image, path, format, &error)) {
         logAt(LogLevel::Error, "render", "cannot save render target to %s: %s", path.c_str(), error.c_str());

@@ -34,8 +34,10 @@ public:
 
     // The pixels, rows top to bottom, straight alpha.
     Image readPixels();
-    // Saves the picture to `path` (a full path, e.g. in the writable folder). False, logged with
-    // the path, when it cannot be written.
+    // The same with premultiplied alpha: the picture as it looks over black.
+    Image readPremultipliedPixels();
+    // Saves the picture to `path` (a full path, e.g. in the writable folder): PNG keeps the alpha,
+    // JPEG shows the picture over black. False, logged with the path, when it cannot be written.
     bool saveToFile(const std::string& path, ImageFormat format);
 
 private:
