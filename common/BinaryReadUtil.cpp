@@ -1,10 +1,10 @@
 #include "common/BinaryReadUtil.h"
 
+#include <cstring>
+
 #include "common/DataCompression.h"
 #include "common/ResourceFile.h"
 #include "engine/base/Log.h"
-
-#include <cstring>
 
 namespace {
 std::string g_lastOpenError;
@@ -44,7 +44,9 @@ BinaryReadUtil* BinaryReadUtil::createWithData(const uint8_t* bytes, std::size_t
     return reader;
 }
 
-const std::string& BinaryReadUtil::lastOpenError() { return g_lastOpenError; }
+const std::string& BinaryReadUtil::lastOpenError() {
+    return g_lastOpenError;
+}
 
 bool BinaryReadUtil::initWithFileBytes(const uint8_t* bytes, std::size_t length) {
     std::string why;

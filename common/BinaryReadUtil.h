@@ -1,12 +1,12 @@
 // Reader of the game's compressed big-endian data files (tables, stage scripts, animations).
 #pragma once
 
-#include "engine/base/RefObject.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/base/RefObject.h"
 
 // Loads a file from the resources, inflates it and hands out big-endian values in order. A value
 // that no longer fits in the data yields 0 / false / an unchanged string and leaves the position

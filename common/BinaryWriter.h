@@ -1,11 +1,11 @@
 // Writer of the big-endian data format that BinaryReadUtil and StreamReader read back.
 #pragma once
 
-#include "common/DataCompression.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "common/DataCompression.h"
 
 // Used by the content compiler and by tests to produce tables, stage scripts and other data files.
 class BinaryWriter {

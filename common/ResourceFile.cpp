@@ -11,8 +11,7 @@ std::string writablePath() {
     return dir;
 }
 
-bool readResourceFile(const std::string& name, std::vector<uint8_t>& bytes, std::string* fullPath,
-                      std::string* error) {
+bool readResourceFile(const std::string& name, std::vector<uint8_t>& bytes, std::string* fullPath, std::string* error) {
     kite::FileReadResult result = kite::AssetFiles::shared().read(name);
     if (fullPath) *fullPath = result.path.empty() ? name : result.path;
     if (!result.ok()) {

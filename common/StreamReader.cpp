@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
-StreamReader::~StreamReader() { freeData(); }
+StreamReader::~StreamReader() {
+    freeData();
+}
 
 void StreamReader::freeData() {
     if (bReleaseData) delete[] data;

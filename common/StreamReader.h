@@ -1,10 +1,10 @@
 // Big-endian reader over a private copy of bytes already in memory (packed image headers etc.).
 #pragma once
 
-#include "engine/base/RefObject.h"
-
 #include <cstdint>
 #include <string>
+
+#include "engine/base/RefObject.h"
 
 // Same reading rules as BinaryReadUtil: a value that does not fit yields 0 and leaves the position.
 class StreamReader : public kite::RefObject {

@@ -1,13 +1,5 @@
 #include "common/XTool.h"
 
-#include "common/Common.h"
-#include "common/Md5.h"
-#include "common/ResourceFile.h"
-#include "engine/base/Log.h"
-#include "engine/base/ObjectArray.h"
-#include "engine/base/Values.h"
-#include "zarnex/PlatformFunction.h"
-
 #include <regex.h>
 #include <sys/time.h>
 
@@ -17,6 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "common/Common.h"
+#include "common/Md5.h"
+#include "common/ResourceFile.h"
+#include "engine/base/Log.h"
+#include "engine/base/ObjectArray.h"
+#include "engine/base/Values.h"
+#include "zarnex/PlatformFunction.h"
 
 PlatformFunction* XTool::s_pPlatformFunction = nullptr;
 
@@ -31,7 +31,9 @@ void XTool::setSharedPlatformFunction(PlatformFunction* platform) {
     s_pPlatformFunction = platform;
 }
 
-void XTool::init() { getSharedPlatformFunction(); }
+void XTool::init() {
+    getSharedPlatformFunction();
+}
 
 namespace {
 void logStamped(const char* prefix, const char* fmt, va_list args) {
@@ -68,11 +70,17 @@ int XTool::getNextRnd(int a, int b) {
     return static_cast<int>(lo + lrand48() % (hi - lo + 1));
 }
 
-int XTool::getRndPercent() { return static_cast<int>(lrand48() % 100); }
+int XTool::getRndPercent() {
+    return static_cast<int>(lrand48() % 100);
+}
 
-bool XTool::isPercentBool(float p) { return p * 100 > getRndPercent(); }
+bool XTool::isPercentBool(float p) {
+    return p * 100 > getRndPercent();
+}
 
-bool XTool::getRndBool() { return getNextRnd(0, 1) == 0; }
+bool XTool::getRndBool() {
+    return getNextRnd(0, 1) == 0;
+}
 
 int XTool::getRndIndexInPercents(const std::vector<int>& weights) {
     if (weights.empty()) return -1;
@@ -94,24 +102,36 @@ std::vector<int> intsOf(kite::ObjectArray* array) {
     std::vector<int> out;
     if (!array) return out;
     for (kite::RefObject* o : *array) {
-        if (auto* i = dynamic_cast<kite::IntValue*>(o)) out.push_back(i->value());
-        else if (auto* f = dynamic_cast<kite::FloatValue*>(o)) out.push_back(static_cast<int>(f->value()));
-        else if (auto* t = dynamic_cast<kite::StringValue*>(o)) out.push_back(t->toInt());
-        else out.push_back(0);
+        if (auto* i = dynamic_cast<kite::IntValue*>(o))
+            out.push_back(i->value());
+        else if (auto* f = dynamic_cast<kite::FloatValue*>(o))
+            out.push_back(static_cast<int>(f->value()));
+        else if (auto* t = dynamic_cast<kite::StringValue*>(o))
+            out.push_back(t->toInt());
+        else
+            out.push_back(0);
     }
     return out;
 }
 }  // namespace
 
-int XTool::getRndIndexInPercents(kite::ObjectArray* weights) { return getRndIndexInPercents(intsOf(weights)); }
+int XTool::getRndIndexInPercents(kite::ObjectArray* weights) {
+    return getRndIndexInPercents(intsOf(weights));
+}
 
-int XTool::getRndInArray(kite::ObjectArray* values) { return getRndInArray(intsOf(values)); }
+int XTool::getRndInArray(kite::ObjectArray* values) {
+    return getRndInArray(intsOf(values));
+}
 
 // ---- geometry ----
 
-float XTool::toRadians(float degrees) { return degrees * kPi / 180; }
+float XTool::toRadians(float degrees) {
+    return degrees * kPi / 180;
+}
 
-float XTool::toDegrees(float radians) { return radians * 180 / kPi; }
+float XTool::toDegrees(float radians) {
+    return radians * 180 / kPi;
+}
 
 float XTool::getBezier(float p0, float p1, float p2, float p3, float t) {
     double u = 1.0 - t, td = t;
@@ -144,11 +164,17 @@ std::optional<kite::Rect> XTool::getRectIntersected(float x1, float y1, float w1
     return kite::Rect(x, y, std::min(x1 + w1, x2 + w2) - x, std::min(y1 + h1, y2 + h2) - y);
 }
 
-bool XTool::isPointIntersected(const kite::Vec2& point, const kite::Rect& rect) { return rect.contains(point); }
+bool XTool::isPointIntersected(const kite::Vec2& point, const kite::Rect& rect) {
+    return rect.contains(point);
+}
 
-float XTool::transToVexilY(float y) { return static_cast<float>(Common::viewHeight()) - y; }
+float XTool::transToVexilY(float y) {
+    return static_cast<float>(Common::viewHeight()) - y;
+}
 
-float XTool::getMaxFloat(float a, float b) { return a > b ? a : b; }
+float XTool::getMaxFloat(float a, float b) {
+    return a > b ? a : b;
+}
 
 kite::Color3 XTool::getColor3(uint32_t rgb) {
     return {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)};
@@ -173,9 +199,13 @@ std::string XTool::trim(const std::string& s) {
     return s.substr(first, last - first + 1);
 }
 
-bool XTool::isCharToRemove(char c) { return c == '\n' || c == ' '; }
+bool XTool::isCharToRemove(char c) {
+    return c == '\n' || c == ' ';
+}
 
-void XTool::stringRemoveChars(std::string& s) { std::erase_if(s, [](char c) { return isCharToRemove(c); }); }
+void XTool::stringRemoveChars(std::string& s) {
+    std::erase_if(s, [](char c) { return isCharToRemove(c); });
+}
 
 void XTool::stringRemoveChars(std::string& s, const std::string& set) {
     std::erase_if(s, [&](char c) { return set.find(c) != std::string::npos; });
@@ -301,7 +331,9 @@ std::string XTool::replaceString(const std::string& text, const std::string& pat
 
 // ---- time ----
 
-long XTool::getSysTime() { return static_cast<long>(time(nullptr)); }
+long XTool::getSysTime() {
+    return static_cast<long>(time(nullptr));
+}
 
 long XTool::getSysTimeMs() {
     struct timeval tv {};
@@ -343,9 +375,15 @@ std::string XTool::getMoment(long t) {
     return buf;
 }
 
-std::string XTool::getCurTime() { return getTime(getSysTime()); }
-std::string XTool::getCurDate() { return getDate(getSysTime()); }
-std::string XTool::getCurMoment() { return getMoment(getSysTime()); }
+std::string XTool::getCurTime() {
+    return getTime(getSysTime());
+}
+std::string XTool::getCurDate() {
+    return getDate(getSysTime());
+}
+std::string XTool::getCurMoment() {
+    return getMoment(getSysTime());
+}
 
 std::string XTool::getTimeIntervalFormat(long t) {
     time_t tt = static_cast<time_t>(t);
@@ -362,7 +400,9 @@ long XTool::convertStringToTimestamp(const std::string& s) {
     std::string date = s.substr(0, space);
     std::string clock = space == std::string::npos ? "" : s.substr(space + 1);
     std::vector<std::string> d = split(date, "-"), c = split(clock, ":");
-    auto part = [](const std::vector<std::string>& v, std::size_t i) { return i < v.size() ? std::atoi(v[i].c_str()) : 0; };
+    auto part = [](const std::vector<std::string>& v, std::size_t i) {
+        return i < v.size() ? std::atoi(v[i].c_str()) : 0;
+    };
     l.tm_year = part(d, 0) - 1900;
     l.tm_mon = part(d, 1) - 1;
     l.tm_mday = part(d, 2);
@@ -436,7 +476,9 @@ std::string XTool::doScreenshotAndBackPath(void* node, int oldNumber, int newNum
     return {};
 }
 
-void XTool::getTextureCache(void* texture) { log("[XTool] texture %p", texture); }
+void XTool::getTextureCache(void* texture) {
+    log("[XTool] texture %p", texture);
+}
 
 std::string XTool::checkTenToTwo(int n) {
     auto u = static_cast<unsigned>(n);

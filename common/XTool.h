@@ -2,13 +2,13 @@
 // regular expressions, time, a few file utilities, and the one platform bridge.
 #pragma once
 
-#include "engine/base/Geometry.h"
-
 #include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/base/Geometry.h"
 
 class PlatformFunction;
 

@@ -1,15 +1,15 @@
 #include "DataTestUtil.h"
 
-#include "engine/io/AssetFiles.h"
-#include "engine/io/DataFolder.h"
-#include "tables/TableSource.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include "engine/io/AssetFiles.h"
+#include "engine/io/DataFolder.h"
+#include "tables/TableSource.h"
 
 namespace datatest {
 
@@ -77,15 +77,17 @@ void TempAssets::writeFixtureTables() const {
     }
 }
 
-std::vector<uint8_t> tableFile(const zx::TableSchema& schema, const std::vector<zx::RawRecord>& records,
-                               int32_t count, zx::DeflateEnvelope envelope) {
+std::vector<uint8_t> tableFile(const zx::TableSchema& schema, const std::vector<zx::RawRecord>& records, int32_t count,
+                               zx::DeflateEnvelope envelope) {
     BinaryWriter w;
     w.writeTableHeader(1, "test", count < 0 ? static_cast<int32_t>(records.size()) : count);
     for (const auto& r : records) EXPECT_TRUE(zx::writeRawRecord(w, schema, r));
     return w.compressed(envelope);
 }
 
-zx::RawRecord blankRecord(const zx::TableSchema& schema) { return zx::RawRecord(schema.columns.size()); }
+zx::RawRecord blankRecord(const zx::TableSchema& schema) {
+    return zx::RawRecord(schema.columns.size());
+}
 
 namespace {
 std::size_t indexOf(const zx::TableSchema& schema, const std::string& column) {

@@ -1,15 +1,15 @@
 // Helpers shared by the data tests: log capture, a temporary asset folder, table bytes in memory.
 #pragma once
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "common/BinaryWriter.h"
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
 #include "zarnex/data/RecordReader.h"
 #include "zarnex/data/TableSchema.h"
-
-#include <filesystem>
-#include <string>
-#include <vector>
 
 namespace datatest {
 

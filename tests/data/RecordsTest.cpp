@@ -1,12 +1,11 @@
 // Every record's fields in file order, read back from bytes written by the writer, and the text
 // conversions the records make at load.
-#include "DataTestUtil.h"
+#include <gtest/gtest.h>
 
+#include "DataTestUtil.h"
 #include "common/BinaryReadUtil.h"
 #include "common/Common.h"
 #include "zarnex/data/ZarnexData.h"
-
-#include <gtest/gtest.h>
 
 using namespace datatest;
 
@@ -27,9 +26,13 @@ T* loadOne(const zx::TableSchema& schema, const zx::RawRecord& raw) {
     return record;
 }
 
-const zx::TableSchema& S(const char* name) { return *zx::findTableSchema(name); }
+const zx::TableSchema& S(const char* name) {
+    return *zx::findTableSchema(name);
+}
 
-float vh() { return static_cast<float>(Common::viewHeight()); }
+float vh() {
+    return static_cast<float>(Common::viewHeight());
+}
 
 }  // namespace
 
@@ -209,8 +212,8 @@ TEST(Records, EnemyDataAndItsFiringPoints) {
         int x, y, attack;
     } cases[] = {
         {"", 1, 0, 0, 0, 0},
-        {"1,2", 1, 0, 0, 0, 0},                        // a position without parameters
-        {"5,-5;1,0,1,0.1,7", 0.5f, 1, 3, -3, 7},        // halves round away from zero
+        {"1,2", 1, 0, 0, 0, 0},                          // a position without parameters
+        {"5,-5;1,0,1,0.1,7", 0.5f, 1, 3, -3, 7},         // halves round away from zero
         {"1,1;1,0,1,0;2,2;1,0,1,0;3,3", 2, 2, 2, 2, 0},  // the odd last item makes no point
     };
     for (const auto& c : cases) {
@@ -547,8 +550,10 @@ TEST(Records, EveryTableReadsTwoRecordsBackToBack) {
     for (const auto& schema : zx::tableSchemas()) {
         zx::RawRecord first = blankRecord(schema), second = blankRecord(schema);
         for (std::size_t i = 0; i < schema.columns.size(); ++i) {
-            if (schema.columns[i].type == zx::FieldType::Text) first[i].s = "1,2";
-            else first[i].i = 1, first[i].f = 1.0f;
+            if (schema.columns[i].type == zx::FieldType::Text)
+                first[i].s = "1,2";
+            else
+                first[i].i = 1, first[i].f = 1.0f;
         }
         second[0].i = 0;
         ZarnexData* data = ZarnexData::create();

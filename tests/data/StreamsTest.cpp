@@ -1,14 +1,13 @@
 // The binary streams: big-endian values, texts, running out of data, and the file envelopes.
-#include "DataTestUtil.h"
+#include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "DataTestUtil.h"
 #include "common/BinaryReadUtil.h"
 #include "common/BinaryWriter.h"
 #include "common/StreamReader.h"
 #include "engine/base/RefObject.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
 
 using namespace datatest;
 
@@ -160,8 +159,7 @@ TEST(StreamReader, ReadsAndGuardsItsPosition) {
     w.writeShort(300);
     w.writeUtf("hi");
     w.writeBytes("\x01\x02\x03", 3);
-    auto* r = StreamReader::create(reinterpret_cast<const signed char*>(w.bytes().data()),
-                                   static_cast<int>(w.size()));
+    auto* r = StreamReader::create(reinterpret_cast<const signed char*>(w.bytes().data()), static_cast<int>(w.size()));
     EXPECT_EQ(r->readInt64(), -1234567890123LL);
     EXPECT_EQ(r->readShort(), 300);
     EXPECT_EQ(r->readUtf(), "hi");

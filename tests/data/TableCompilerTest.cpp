@@ -1,13 +1,12 @@
 // The table compiler: errors that name file, line and column; source -> binary -> dump round trips;
 // the subcommands.
-#include "DataTestUtil.h"
-
-#include "tables/TableSource.h"
-#include "tables/TableTool.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include "DataTestUtil.h"
+#include "tables/TableSource.h"
+#include "tables/TableTool.h"
 
 using namespace datatest;
 using zxc::tables::compileSource;
@@ -51,15 +50,20 @@ TEST(TableCompiler, ErrorsNameFileLineAndColumn) {
         std::string message;
     } cases[] = {
         {"wrong type", "0\t1\tp\tp\t0\t0,1\tm\tm\tabc\t40\t0", "abc", "field muzzleX: \"abc\" is not a short"},
-        {"out of range", "0\t300\tp\tp\t0\t0,1\tm\tm\t0\t40\t0", "300", "field row: \"300\" is not within -128..127 (byte)"},
-        {"missing field", "0\t1\tp\tp\t0\t0,1\tm\tm\t0\t40", "", "missing field destroyBlastType (the line has 10 of 11 fields)"},
+        {"out of range", "0\t300\tp\tp\t0\t0,1\tm\tm\t0\t40\t0", "300",
+         "field row: \"300\" is not within -128..127 (byte)"},
+        {"missing field", "0\t1\tp\tp\t0\t0,1\tm\tm\t0\t40", "",
+         "missing field destroyBlastType (the line has 10 of 11 fields)"},
         {"extra field", good + "\tmore", "more", "extra field \"more\": plane_data has 11 fields"},
         {"empty number", "0\t\tp\tp\t0\t0,1\tm\tm\t0\t40\t0", "\t\t", "field row: \"\" is not a byte"},
-        {"list of ints", "0\t1\tp\tp\t0\t0,x\tm\tm\t0\t40\t0", "0,x", "field weaponIDs: \"x\" in \"0,x\" is not an integer"},
+        {"list of ints", "0\t1\tp\tp\t0\t0,x\tm\tm\t0\t40\t0", "0,x",
+         "field weaponIDs: \"x\" in \"0,x\" is not an integer"},
         {"no such weapon", "0\t1\tp\tp\t0\t0,5\tm\tm\t0\t40\t0", "0,5",
          "weaponIDs 5 is not a record of weapon-bullet_data (it has 2)"},
-        {"no such blast group", "0\t1\tp\tp\t0\t0\tm\tm\t0\t40\t7", "\t7", "destroyBlastType 7 is not an id in blast_group_data"},
-        {"bad escape", "0\t1\tp\\q\tp\t0\t0\tm\tm\t0\t40\t0", "p\\q", "field animName: unknown escape \\q (use \\t, \\n, \\r or \\\\)"},
+        {"no such blast group", "0\t1\tp\tp\t0\t0\tm\tm\t0\t40\t7", "\t7",
+         "destroyBlastType 7 is not an id in blast_group_data"},
+        {"bad escape", "0\t1\tp\\q\tp\t0\t0\tm\tm\t0\t40\t0", "p\\q",
+         "field animName: unknown escape \\q (use \\t, \\n, \\r or \\\\)"},
     };
     for (const auto& c : cases) {
         std::string text = h + "\n" + c.row + "\n";

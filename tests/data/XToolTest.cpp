@@ -1,19 +1,18 @@
 // XTool's helpers as tables of cases: random numbers, geometry, colours, strings, UTF-8, regular
 // expressions, time, files.
-#include "DataTestUtil.h"
+#include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <set>
+
+#include "DataTestUtil.h"
 #include "common/Common.h"
 #include "common/Md5.h"
 #include "common/XTool.h"
 #include "engine/base/ObjectArray.h"
 #include "engine/base/Values.h"
 #include "zarnex/PlatformFunction.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <ctime>
-#include <set>
 
 using namespace datatest;
 
@@ -49,8 +48,8 @@ TEST(XTool, RandomNumbers) {
     EXPECT_EQ(XTool::getRndInArray(nullptr), 0);
     kite::ObjectArray* boxed = kite::ObjectArray::createWith({kite::IntValue::create(9)});
     EXPECT_EQ(XTool::getRndInArray(boxed), 9);
-    EXPECT_EQ(XTool::getRndIndexInPercents(kite::ObjectArray::createWith({kite::IntValue::create(0),
-                                                                          kite::IntValue::create(100)})),
+    EXPECT_EQ(XTool::getRndIndexInPercents(
+                  kite::ObjectArray::createWith({kite::IntValue::create(0), kite::IntValue::create(100)})),
               1);
     for (int i = 0; i < 50; ++i) {
         ASSERT_EQ(XTool::getRndIndexInPercents({0, 100, 0}), 1);
@@ -62,8 +61,8 @@ TEST(XTool, RandomNumbers) {
 TEST(XTool, Geometry) {
     struct Line {
         float x1, y1, x2, y2, degrees;
-    } lines[] = {{3, 4, 3, 4, 90}, {0, 0, -5, 0, 180}, {0, 0, 0, -5, -90}, {0, 0, 0, 5, 90}, {0, 0, 5, 0, 0},
-                 {0, 0, 1, 1, 45}, {0, 0, -1, -1, 225}};
+    } lines[] = {{3, 4, 3, 4, 90}, {0, 0, -5, 0, 180}, {0, 0, 0, -5, -90}, {0, 0, 0, 5, 90},
+                 {0, 0, 5, 0, 0},  {0, 0, 1, 1, 45},   {0, 0, -1, -1, 225}};
     for (const auto& l : lines)
         EXPECT_NEAR(XTool::getLineDegrees(l.x1, l.y1, l.x2, l.y2), l.degrees, 1e-3) << l.x2 << "," << l.y2;
     EXPECT_FLOAT_EQ(XTool::getLineLong(0, 0, 3, 4), 5.0f);
@@ -152,7 +151,9 @@ public:
 TEST(XTool, VerifyUtfStringAsksThePlatformPerCharacter) {
     XTool::setSharedPlatformFunction(new PickyPlatform());
     EXPECT_EQ(XTool::verifyUtfString("好ok"), "好ok");
-    EXPECT_EQ(XTool::verifyUtfString("a\xff" "b"), "a*b");
+    EXPECT_EQ(XTool::verifyUtfString("a\xff"
+                                     "b"),
+              "a*b");
     EXPECT_EQ(XTool::verifyUtfString("\xff\xff", "?"), "??");
     XTool::setSharedPlatformFunction(nullptr);
     EXPECT_NE(XTool::getSharedPlatformFunction(), nullptr) << "a new host bridge is made on demand";
@@ -189,8 +190,10 @@ TEST(XTool, Time) {
     EXPECT_EQ(XTool::convertStringToTimestamp("1970-1-2 1:1:1"), 90061);
     EXPECT_EQ(XTool::convertStringToTimestamp("2026-12-22 21:00:00"), 1797973200);
     EXPECT_TRUE(log.has("[XTool] 字符串转时间戳 1970-1-2 1:1:1 -> 90061"));
-    if (oldTz.empty()) unsetenv("TZ");
-    else setenv("TZ", oldTz.c_str(), 1);
+    if (oldTz.empty())
+        unsetenv("TZ");
+    else
+        setenv("TZ", oldTz.c_str(), 1);
     tzset();
     long now = XTool::getSysTime();
     EXPECT_NEAR(static_cast<double>(XTool::getSysTimeMs()) / 1000.0, static_cast<double>(now), 2.0);
@@ -230,8 +233,11 @@ TEST(XTool, Files) {
     struct Type {
         std::vector<uint8_t> bytes;
         const char* type;
-    } types[] = {{{0xFF, 0xD8, 0xFF}, "jpg"}, {{'G', 'I', 'F', '8'}, "gif"}, {{'G', 'I'}, "jpg"},
-                 {{0x89, 'P', 'N', 'G'}, "jpg"}, {{}, "jpg"}};
+    } types[] = {{{0xFF, 0xD8, 0xFF}, "jpg"},
+                 {{'G', 'I', 'F', '8'}, "gif"},
+                 {{'G', 'I'}, "jpg"},
+                 {{0x89, 'P', 'N', 'G'}, "jpg"},
+                 {{}, "jpg"}};
     int n = 0;
     for (const auto& t : types) {
         std::string name = "f" + std::to_string(n++);

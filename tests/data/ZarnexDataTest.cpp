@@ -1,16 +1,17 @@
 // The registry: a full load from the fixture tables, every lookup, the grouping, stage scripts,
 // and what happens with missing, broken, truncated and inconsistent tables.
-#include "DataTestUtil.h"
-
-#include "zarnex/data/ZarnexData.h"
-
 #include <gtest/gtest.h>
+
+#include "DataTestUtil.h"
+#include "zarnex/data/ZarnexData.h"
 
 using namespace datatest;
 
 namespace {
 
-const zx::TableSchema& S(const char* name) { return *zx::findTableSchema(name); }
+const zx::TableSchema& S(const char* name) {
+    return *zx::findTableSchema(name);
+}
 
 zx::RawRecord boss(int id, const std::string& showParams) {
     const auto& s = S("boss_data");
@@ -222,7 +223,7 @@ TEST(ZarnexData, GroupingByIdUpToTheLastRecord) {
         std::vector<std::size_t> sizes;
     } cases[] = {
         {{0, 0, 2}, {2, 0, 1}},
-        {{}, {}},              // an empty table is not grouped
+        {{}, {}},                // an empty table is not grouped
         {{1, 3, 2}, {0, 1, 1}},  // ids above the last record's are dropped
         {{-1}, {}},
     };

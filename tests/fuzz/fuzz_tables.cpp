@@ -3,15 +3,15 @@
 //   byte 1: bit 0 set: the rest is a whole file as shipped (compressed); clear: the rest is the
 //           inflated content, compressed here first so that the record readers see it;
 //   the rest: the bytes.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "common/DataCompression.h"
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
 #include "zarnex/data/TableSchema.h"
 #include "zarnex/data/ZarnexData.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kite::setLogQuiet(true);
@@ -24,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::size_t which = data[0] % (tables.size() + 1);
     bool whole = (data[1] & 1) != 0;
     std::vector<uint8_t> file;
-    if (whole) file.assign(data + 2, data + size);
-    else file = zx::deflateData(data + 2, size - 2, zx::DeflateEnvelope::Zlib);
+    if (whole)
+        file.assign(data + 2, data + size);
+    else
+        file = zx::deflateData(data + 2, size - 2, zx::DeflateEnvelope::Zlib);
 
     kite::ReleasePool::push();
     ZarnexData* registry = ZarnexData::create();
@@ -45,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& group : registry->getBossDatas())
             for (BossData* form : group) form->isInBossChallenge();
     } else {
-        zx::RefList<EnemyAction> actions = registry->createStageDataFromBytes(file.data(), file.size(), "stage/fuzz.xd");
+        zx::RefList<EnemyAction> actions =
+            registry->createStageDataFromBytes(file.data(), file.size(), "stage/fuzz.xd");
         registry->checkStageReferences(actions, "stage/fuzz.xd");
     }
     kite::ReleasePool::pop();

@@ -35,4 +35,6 @@ void BossData::load(BinaryReadUtil* reader, int) {
     }
 }
 
-bool BossData::isInBossChallenge() const { return showParams.size() > 3 && showParams[3] == 1.0f; }
+bool BossData::isInBossChallenge() const {
+    return showParams.size() > 3 && showParams[3] == 1.0f;
+}

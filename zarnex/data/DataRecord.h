@@ -1,10 +1,10 @@
 // Base of every table record and the accessor macros that give the records their getX/setX pairs.
 #pragma once
 
-#include "engine/base/RefObject.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/base/RefObject.h"
 
 class BinaryReadUtil;
 
@@ -17,28 +17,36 @@ public:
 };
 
 // Member `name` with getname()/setname(): the member name stays unchanged after get/set.
-#define ZX_FIELD(Type, name)                   \
-protected:                                     \
-    Type name{};                               \
-                                               \
-public:                                        \
-    Type get##name() const { return name; }    \
-    void set##name(Type value) { name = value; }
+#define ZX_FIELD(Type, name)     \
+protected:                       \
+    Type name{};                 \
+                                 \
+public:                          \
+    Type get##name() const {     \
+        return name;             \
+    }                            \
+    void set##name(Type value) { \
+        name = value;            \
+    }
 
 // The same for members held by value that are costly to copy (texts, lists).
-#define ZX_FIELD_REF(Type, name)                           \
-protected:                                                 \
-    Type name{};                                           \
-                                                           \
-public:                                                    \
-    const Type& get##name() const { return name; }         \
-    void set##name(const Type& value) { name = value; }
+#define ZX_FIELD_REF(Type, name)        \
+protected:                              \
+    Type name{};                        \
+                                        \
+public:                                 \
+    const Type& get##name() const {     \
+        return name;                    \
+    }                                   \
+    void set##name(const Type& value) { \
+        name = value;                   \
+    }
 
 // create(): a new, empty record, autoreleased.
-#define ZX_RECORD_CREATE(Class)          \
-public:                                  \
-    static Class* create() {             \
-        auto* record = new Class();      \
-        record->autorelease();           \
-        return record;                   \
+#define ZX_RECORD_CREATE(Class)     \
+public:                             \
+    static Class* create() {        \
+        auto* record = new Class(); \
+        record->autorelease();      \
+        return record;              \
     }

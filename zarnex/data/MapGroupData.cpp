@@ -7,8 +7,10 @@ namespace {
 std::vector<float> flips(const std::string& text) {
     std::vector<float> out;
     for (int v : zx::parseIntList(text)) {
-        if (v == 0) out.push_back(1.0f);
-        else if (v == 1) out.push_back(-1.0f);
+        if (v == 0)
+            out.push_back(1.0f);
+        else if (v == 1)
+            out.push_back(-1.0f);
     }
     return out;
 }

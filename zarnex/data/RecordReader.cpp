@@ -24,11 +24,16 @@ int RecordReader::nextInt() {
     const Column* c = next();
     if (!c || !reader) return 0;
     switch (c->type) {
-        case FieldType::Int: return reader->readInt();
-        case FieldType::Short: return reader->readShort();
-        case FieldType::Byte: return reader->readByte();
-        case FieldType::Bool: return reader->readBool() ? 1 : 0;
-        default: KITE_ASSERT(false, "record loader asks for a number where its table has a float or a text");
+        case FieldType::Int:
+            return reader->readInt();
+        case FieldType::Short:
+            return reader->readShort();
+        case FieldType::Byte:
+            return reader->readByte();
+        case FieldType::Bool:
+            return reader->readBool() ? 1 : 0;
+        default:
+            KITE_ASSERT(false, "record loader asks for a number where its table has a float or a text");
     }
     return 0;
 }
@@ -61,12 +66,24 @@ RawRecord readRawRecord(BinaryReadUtil& reader, const TableSchema& schema) {
     for (std::size_t i = 0; i < schema.columns.size(); ++i) {
         FieldValue& v = record[i];
         switch (schema.columns[i].type) {
-            case FieldType::Int: v.i = reader.readInt(); break;
-            case FieldType::Short: v.i = reader.readShort(); break;
-            case FieldType::Byte: v.i = reader.readByte(); break;
-            case FieldType::Bool: v.i = reader.readBool() ? 1 : 0; break;
-            case FieldType::Float: v.f = reader.readFloat(); break;
-            case FieldType::Text: reader.readUtf(v.s); break;
+            case FieldType::Int:
+                v.i = reader.readInt();
+                break;
+            case FieldType::Short:
+                v.i = reader.readShort();
+                break;
+            case FieldType::Byte:
+                v.i = reader.readByte();
+                break;
+            case FieldType::Bool:
+                v.i = reader.readBool() ? 1 : 0;
+                break;
+            case FieldType::Float:
+                v.f = reader.readFloat();
+                break;
+            case FieldType::Text:
+                reader.readUtf(v.s);
+                break;
         }
     }
     return record;
@@ -77,11 +94,21 @@ bool writeRawRecord(BinaryWriter& writer, const TableSchema& schema, const RawRe
         static const FieldValue empty;
         const FieldValue& v = i < record.size() ? record[i] : empty;
         switch (schema.columns[i].type) {
-            case FieldType::Int: writer.writeInt(static_cast<int32_t>(v.i)); break;
-            case FieldType::Short: writer.writeShort(static_cast<int16_t>(v.i)); break;
-            case FieldType::Byte: writer.writeByte(static_cast<int8_t>(v.i)); break;
-            case FieldType::Bool: writer.writeBool(v.i != 0); break;
-            case FieldType::Float: writer.writeFloat(v.f); break;
+            case FieldType::Int:
+                writer.writeInt(static_cast<int32_t>(v.i));
+                break;
+            case FieldType::Short:
+                writer.writeShort(static_cast<int16_t>(v.i));
+                break;
+            case FieldType::Byte:
+                writer.writeByte(static_cast<int8_t>(v.i));
+                break;
+            case FieldType::Bool:
+                writer.writeBool(v.i != 0);
+                break;
+            case FieldType::Float:
+                writer.writeFloat(v.f);
+                break;
             case FieldType::Text:
                 if (!writer.writeUtf(v.s)) {
                     if (error) *error = "text of column " + schema.columns[i].name + " is longer than 32767 bytes";

@@ -1,11 +1,11 @@
 // Reads one record's columns in the order and widths of its table schema.
 #pragma once
 
-#include "zarnex/data/TableSchema.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "zarnex/data/TableSchema.h"
 
 class BinaryReadUtil;
 class BinaryWriter;

@@ -1,11 +1,11 @@
 #include "zarnex/data/RecordText.h"
 
-#include "common/Common.h"
-#include "common/XTool.h"
-
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+
+#include "common/Common.h"
+#include "common/XTool.h"
 
 namespace zx {
 

@@ -50,7 +50,7 @@ public:
     // Null for a negative index or one past the end.
     T* at(long index) const {
         return index >= 0 && static_cast<std::size_t>(index) < items.size() ? items[static_cast<std::size_t>(index)]
-                                                                             : nullptr;
+                                                                            : nullptr;
     }
     T* operator[](long index) const { return at(index); }
     T* front() const { return at(0); }

@@ -10,8 +10,12 @@ using F = TextForm;
 Column col(const char* name, FieldType type, TextForm form = F::Plain, TableRef ref = {}) {
     return Column{name, type, form, ref};
 }
-TableRef pos(const char* table, bool negativeNone = false) { return {RefKind::Position, table, negativeNone}; }
-TableRef key(const char* table, bool negativeNone = true) { return {RefKind::Key, table, negativeNone}; }
+TableRef pos(const char* table, bool negativeNone = false) {
+    return {RefKind::Position, table, negativeNone};
+}
+TableRef key(const char* table, bool negativeNone = true) {
+    return {RefKind::Key, table, negativeNone};
+}
 
 TableSchema table(const char* name, int number, const char* folder, std::vector<Column> columns) {
     TableSchema s;
@@ -25,31 +29,29 @@ TableSchema table(const char* name, int number, const char* folder, std::vector<
 // File names are the schema name + ".xd"; kept as static strings so the schema hands out pointers.
 std::vector<TableSchema> buildTables() {
     std::vector<TableSchema> t;
-    t.push_back(table("plane_data", 3, "data/",
-                      {col("planeID", T::Int), col("row", T::Byte), col("animName", T::Text),
-                       col("images", T::Text, F::StringList), col("unused", T::Int),
-                       col("weaponIDs", T::Text, F::IntList, pos("weapon-bullet_data")),
-                       col("muzzleAnimName", T::Text), col("muzzleImages", T::Text, F::StringList),
-                       col("muzzleX", T::Short), col("muzzleY", T::Short),
-                       col("destroyBlastType", T::Byte, F::Plain, key("blast_group_data"))}));
-    t.push_back(table("enemy_data", 2, "data/",
-                      {col("enemyID", T::Int), col("animName", T::Text), col("images", T::Text, F::StringList),
-                       col("lootType", T::Int, F::Plain, pos("loot_data", true)), col("hp", T::Int),
-                       col("score", T::Int), col("attack", T::Int), col("bTurnToDir", T::Bool),
-                       col("bPauseCountNormal", T::Bool), col("bPauseCountAttack", T::Bool), col("scale", T::Float),
-                       col("shootPause", T::Float), col("shootLoop", T::Short),
-                       col("attackPoints", T::Text, F::EnemyAttackPoints, pos("bullet_data")),
-                       col("destroyBlastType", T::Byte, F::Plain, key("blast_group_data")),
-                       col("specialType", T::Byte)}));
-    t.push_back(table("map_data", 7, "data/",
-                      {col("mapID", T::Int), col("mapState", T::Int), col("layer", T::Byte),
-                       col("sideOffset", T::Float), col("mapType", T::Byte),
-                       col("groupID", T::Int, F::Plain, pos("map_group_data")), col("speedRate", T::Float),
-                       col("interval", T::Float), col("startDelay", T::Float)}));
-    t.push_back(table("map_group_data", 8, "data/",
-                      {col("id", T::Int), col("images", T::Text, F::StringList),
-                       col("sequence", T::Text, F::IntList), col("flipX", T::Text, F::FlipList),
-                       col("flipY", T::Text, F::FlipList), col("align", T::Text, F::IntList)}));
+    t.push_back(table(
+        "plane_data", 3, "data/",
+        {col("planeID", T::Int), col("row", T::Byte), col("animName", T::Text), col("images", T::Text, F::StringList),
+         col("unused", T::Int), col("weaponIDs", T::Text, F::IntList, pos("weapon-bullet_data")),
+         col("muzzleAnimName", T::Text), col("muzzleImages", T::Text, F::StringList), col("muzzleX", T::Short),
+         col("muzzleY", T::Short), col("destroyBlastType", T::Byte, F::Plain, key("blast_group_data"))}));
+    t.push_back(
+        table("enemy_data", 2, "data/",
+              {col("enemyID", T::Int), col("animName", T::Text), col("images", T::Text, F::StringList),
+               col("lootType", T::Int, F::Plain, pos("loot_data", true)), col("hp", T::Int), col("score", T::Int),
+               col("attack", T::Int), col("bTurnToDir", T::Bool), col("bPauseCountNormal", T::Bool),
+               col("bPauseCountAttack", T::Bool), col("scale", T::Float), col("shootPause", T::Float),
+               col("shootLoop", T::Short), col("attackPoints", T::Text, F::EnemyAttackPoints, pos("bullet_data")),
+               col("destroyBlastType", T::Byte, F::Plain, key("blast_group_data")), col("specialType", T::Byte)}));
+    t.push_back(
+        table("map_data", 7, "data/",
+              {col("mapID", T::Int), col("mapState", T::Int), col("layer", T::Byte), col("sideOffset", T::Float),
+               col("mapType", T::Byte), col("groupID", T::Int, F::Plain, pos("map_group_data")),
+               col("speedRate", T::Float), col("interval", T::Float), col("startDelay", T::Float)}));
+    t.push_back(table(
+        "map_group_data", 8, "data/",
+        {col("id", T::Int), col("images", T::Text, F::StringList), col("sequence", T::Text, F::IntList),
+         col("flipX", T::Text, F::FlipList), col("flipY", T::Text, F::FlipList), col("align", T::Text, F::IntList)}));
     t.push_back(table("blast_data", 9, "data/",
                       {col("blastID", T::Int), col("animName", T::Text), col("images", T::Text, F::StringList),
                        col("animIndex", T::Byte)}));
@@ -57,34 +59,43 @@ std::vector<TableSchema> buildTables() {
                       {col("groupID", T::Int), col("blastIndex", T::Short, F::Plain, pos("blast_data")),
                        col("delayStep", T::Float), col("offset", T::Text, F::Vector2), col("count", T::Int)}));
     {
-        std::vector<Column> boss = {
-            col("bossID", T::Int), col("animName", T::Text), col("images", T::Text, F::StringList),
-            col("images2", T::Text, F::StringList), col("lootTypes", T::Text, F::IntList, pos("loot_data")),
-            col("destroyBlastType", T::Byte, F::Plain, key("blast_group_data")), col("scale", T::Float),
-            col("showParams", T::Text, F::FloatList), col("bombHurt", T::Float), col("hp", T::Int),
-            col("score", T::Int), col("attack", T::Int), col("wayPoints", T::Text, F::IntPairs),
-            col("stayTimes", T::Text, F::FloatList), col("moveSpeeds", T::Text, F::FloatList),
-            col("attackIntervals", T::Text, F::FloatList), col("attackActions", T::Text, F::BossAttackActions)};
+        std::vector<Column> boss = {col("bossID", T::Int),
+                                    col("animName", T::Text),
+                                    col("images", T::Text, F::StringList),
+                                    col("images2", T::Text, F::StringList),
+                                    col("lootTypes", T::Text, F::IntList, pos("loot_data")),
+                                    col("destroyBlastType", T::Byte, F::Plain, key("blast_group_data")),
+                                    col("scale", T::Float),
+                                    col("showParams", T::Text, F::FloatList),
+                                    col("bombHurt", T::Float),
+                                    col("hp", T::Int),
+                                    col("score", T::Int),
+                                    col("attack", T::Int),
+                                    col("wayPoints", T::Text, F::IntPairs),
+                                    col("stayTimes", T::Text, F::FloatList),
+                                    col("moveSpeeds", T::Text, F::FloatList),
+                                    col("attackIntervals", T::Text, F::FloatList),
+                                    col("attackActions", T::Text, F::BossAttackActions)};
         for (int i = 0; i < 32; ++i) {
             boss.push_back(col("", T::Text, F::BossAttackPoint, pos("bullet_data")));
             boss.back().name = "attackPointTexts" + std::to_string(i);
         }
         t.push_back(table("boss_data", 0, "data/", std::move(boss)));
     }
-    t.push_back(table("bullet_data", 1, "data/",
-                      {col("bulletID", T::Int), col("animName", T::Text), col("images", T::Text, F::StringList),
-                       col("shootType", T::Short), col("speed", T::Float), col("speedStep", T::Float),
-                       col("accelDelay", T::Float), col("accel", T::Float), col("scale", T::Float),
-                       col("accelFrames", T::Int), col("hp", T::Int), col("bRotate", T::Bool),
-                       col("offsets", T::Text, F::IntPairs), col("params", T::Text, F::IntList),
-                       col("hitBlastType", T::Byte, F::Plain, key("blast_group_data"))}));
+    t.push_back(
+        table("bullet_data", 1, "data/",
+              {col("bulletID", T::Int), col("animName", T::Text), col("images", T::Text, F::StringList),
+               col("shootType", T::Short), col("speed", T::Float), col("speedStep", T::Float),
+               col("accelDelay", T::Float), col("accel", T::Float), col("scale", T::Float), col("accelFrames", T::Int),
+               col("hp", T::Int), col("bRotate", T::Bool), col("offsets", T::Text, F::IntPairs),
+               col("params", T::Text, F::IntList), col("hitBlastType", T::Byte, F::Plain, key("blast_group_data"))}));
     t.push_back(table("enemy_group_data", 11, "data/",
                       {col("groupId", T::Int), col("enemyIndex", T::Short, F::Plain, pos("enemy_data")),
                        col("standbyStep", T::Float), col("step", T::Text, F::Vector2), col("count", T::Int)}));
-    t.push_back(table("loot_data", 12, "data/",
-                      {col("lootID", T::Int), col("animName", T::Text), col("images", T::Text, F::StringList),
-                       col("animIndex", T::Byte), col("lootKind", T::Byte), col("value", T::Int),
-                       col("count", T::Int)}));
+    t.push_back(
+        table("loot_data", 12, "data/",
+              {col("lootID", T::Int), col("animName", T::Text), col("images", T::Text, F::StringList),
+               col("animIndex", T::Byte), col("lootKind", T::Byte), col("value", T::Int), col("count", T::Int)}));
     t.push_back(table("stage-info_data", 13, "cfg/",
                       {col("stageMode", T::Byte), col("stageId", T::Byte), col("listName", T::Text),
                        col("unusedText", T::Text), col("stageName", T::Text), col("scriptName", T::Text),
@@ -95,25 +106,38 @@ std::vector<TableSchema> buildTables() {
     t.push_back(table("track_data", 4, "data/",
                       {col("trackID", T::Int), col("trackType", T::Byte), col("points", T::Text, F::TrackPoints)}));
     t.push_back(table("weapon-bullet_data", 5, "data/",
-                      {col("bulletID", T::Int), col("animName", T::Text), col("images", T::Text, F::StringList),
-                       col("animIndex", T::Short), col("animMode", T::Byte), col("unusedFlag", T::Byte),
-                       col("bulletInterval", T::Float), col("bulletNum", T::Short), col("pauseTime", T::Float),
-                       col("shootType", T::Short), col("speed", T::Float), col("accelDelay", T::Float),
-                       col("accel", T::Float), col("accelFrames", T::Int), col("bRotate", T::Bool),
-                       col("damageInterval", T::Int), col("nuclearID", T::Int), col("offsets", T::Text, F::IntPairs),
-                       col("params", T::Text, F::IntList), col("attack", T::Int),
+                      {col("bulletID", T::Int),
+                       col("animName", T::Text),
+                       col("images", T::Text, F::StringList),
+                       col("animIndex", T::Short),
+                       col("animMode", T::Byte),
+                       col("unusedFlag", T::Byte),
+                       col("bulletInterval", T::Float),
+                       col("bulletNum", T::Short),
+                       col("pauseTime", T::Float),
+                       col("shootType", T::Short),
+                       col("speed", T::Float),
+                       col("accelDelay", T::Float),
+                       col("accel", T::Float),
+                       col("accelFrames", T::Int),
+                       col("bRotate", T::Bool),
+                       col("damageInterval", T::Int),
+                       col("nuclearID", T::Int),
+                       col("offsets", T::Text, F::IntPairs),
+                       col("params", T::Text, F::IntList),
+                       col("attack", T::Int),
                        col("hitBlastType", T::Byte, F::Plain, key("blast_group_data"))}));
-    t.push_back(table("wingman_data", 6, "data/",
-                      {col("planeID", T::Int), col("level", T::Byte), col("animName", T::Text),
-                       col("images", T::Text, F::StringList), col("positions", T::Text, F::IntPairs),
-                       col("followSpeeds", T::Text, F::IntList),
-                       col("weaponIDs", T::Text, F::IntList, pos("weapon-bullet_data"))}));
+    t.push_back(table(
+        "wingman_data", 6, "data/",
+        {col("planeID", T::Int), col("level", T::Byte), col("animName", T::Text), col("images", T::Text, F::StringList),
+         col("positions", T::Text, F::IntPairs), col("followSpeeds", T::Text, F::IntList),
+         col("weaponIDs", T::Text, F::IntList, pos("weapon-bullet_data"))}));
     t.push_back(table("achievement_data", 14, "data/",
                       {col("id", T::Int), col("name", T::Text), col("desc", T::Text), col("target", T::Int),
                        col("rewardKind", T::Byte), col("rewardAmount", T::Int)}));
-    t.push_back(table("guide_data", 15, "data/",
-                      {col("id", T::Int), col("showDelay", T::Float), col("guideType", T::Byte),
-                       col("texts", T::Text, F::Pages)}));
+    t.push_back(table(
+        "guide_data", 15, "data/",
+        {col("id", T::Int), col("showDelay", T::Float), col("guideType", T::Byte), col("texts", T::Text, F::Pages)}));
     t.push_back(table("stage_rewards_data", 16, "data/", {col("rewardKind", T::Byte), col("rewardAmount", T::Int)}));
     return t;
 }
@@ -148,13 +172,13 @@ const std::vector<TableSchema>& tableSchemas() {
 
 const TableSchema& stageScriptSchema() {
     static const TableSchema script = [] {
-        TableSchema s = table("stage", -1, "stage/",
-                              {col("unused", T::Int), col("guideId", T::Byte, F::Plain, pos("guide_data", true)),
-                               col("bWaitClear", T::Byte), col("mapChange", T::Text, F::MapChange),
-                               col("delay", T::Float), col("actionType", T::Byte),
-                               col("groupLootType", T::Byte, F::Plain, pos("loot_data", true)),
-                               col("dataId", T::Short), col("start", T::Text, F::StartPosition),
-                               col("track", T::Text, F::Track, pos("track_data"))});
+        TableSchema s =
+            table("stage", -1, "stage/",
+                  {col("unused", T::Int), col("guideId", T::Byte, F::Plain, pos("guide_data", true)),
+                   col("bWaitClear", T::Byte), col("mapChange", T::Text, F::MapChange), col("delay", T::Float),
+                   col("actionType", T::Byte), col("groupLootType", T::Byte, F::Plain, pos("loot_data", true)),
+                   col("dataId", T::Short), col("start", T::Text, F::StartPosition),
+                   col("track", T::Text, F::Track, pos("track_data"))});
         s.fileName = "";
         return s;
     }();
@@ -176,12 +200,18 @@ const TableSchema* findTableSchemaByNumber(int tableNumber) {
 
 const char* fieldTypeName(FieldType type) {
     switch (type) {
-        case FieldType::Int: return "int";
-        case FieldType::Short: return "short";
-        case FieldType::Byte: return "byte";
-        case FieldType::Bool: return "bool";
-        case FieldType::Float: return "float";
-        case FieldType::Text: return "text";
+        case FieldType::Int:
+            return "int";
+        case FieldType::Short:
+            return "short";
+        case FieldType::Byte:
+            return "byte";
+        case FieldType::Bool:
+            return "bool";
+        case FieldType::Float:
+            return "float";
+        case FieldType::Text:
+            return "text";
     }
     return "?";
 }

@@ -13,21 +13,21 @@ enum class FieldType { Int, Short, Byte, Bool, Float, Text };
 
 // How a record reads a text column; the compiler checks source texts against it.
 enum class TextForm {
-    Plain,           // free text
-    StringList,      // "a,b,c"
-    IntList,         // "1,2,3"
-    FloatList,       // "0.5,1,2"
-    FlipList,        // "0,1,0": 0 or 1 per image
-    IntPairs,        // "x,y;x,y"
-    Vector2,         // "dx,dy"
-    TrackPoints,     // four "x,y" points separated by ";"
+    Plain,              // free text
+    StringList,         // "a,b,c"
+    IntList,            // "1,2,3"
+    FloatList,          // "0.5,1,2"
+    FlipList,           // "0,1,0": 0 or 1 per image
+    IntPairs,           // "x,y;x,y"
+    Vector2,            // "dx,dy"
+    TrackPoints,        // four "x,y" points separated by ";"
     EnemyAttackPoints,  // "x,y;interval,bullet,num,gap[,attack];x,y;..."
     BossAttackActions,  // "action,point,point;action,point"
     BossAttackPoint,    // "x,y;interval,bullet,num,gap[,attack];..." or empty
-    MapChange,       // "state,speed,seconds" or empty
-    StartPosition,   // "x,y" or empty
-    Track,           // "track,param1,param2;..." (not read for boss actions)
-    Pages,           // texts separated by ";"
+    MapChange,          // "state,speed,seconds" or empty
+    StartPosition,      // "x,y" or empty
+    Track,              // "track,param1,param2;..." (not read for boss actions)
+    Pages,              // texts separated by ";"
 };
 
 // A column holding a reference into another table.
@@ -51,10 +51,10 @@ struct Column {
 };
 
 struct TableSchema {
-    const char* name = "";       // "plane_data"; the source file is name + ".tsv"
-    const char* fileName = "";   // "plane_data.xd"
-    const char* folder = "";     // "data/", "cfg/" or "stage/"
-    int tableNumber = -1;        // selects the record reader; -1 for stage scripts
+    const char* name = "";        // "plane_data"; the source file is name + ".tsv"
+    const char* fileName = "";    // "plane_data.xd"
+    const char* folder = "";      // "data/", "cfg/" or "stage/"
+    int tableNumber = -1;         // selects the record reader; -1 for stage scripts
     std::vector<Column> columns;  // in file order
 
     std::string resourcePath() const { return std::string(folder) + fileName; }

@@ -1,10 +1,10 @@
 #include "zarnex/data/ZarnexData.h"
 
+#include <algorithm>
+
 #include "common/BinaryReadUtil.h"
 #include "engine/base/Log.h"
 #include "zarnex/data/TableSchema.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -18,11 +18,17 @@ int minRecordBytes(const zx::TableSchema& schema) {
     for (const auto& c : schema.columns) {
         switch (c.type) {
             case zx::FieldType::Int:
-            case zx::FieldType::Float: n += 4; break;
+            case zx::FieldType::Float:
+                n += 4;
+                break;
             case zx::FieldType::Short:
-            case zx::FieldType::Text: n += 2; break;
+            case zx::FieldType::Text:
+                n += 2;
+                break;
             case zx::FieldType::Byte:
-            case zx::FieldType::Bool: n += 1; break;
+            case zx::FieldType::Bool:
+                n += 1;
+                break;
         }
     }
     return std::max(n, 1);
@@ -30,8 +36,7 @@ int minRecordBytes(const zx::TableSchema& schema) {
 
 // Reads `count` records after the header into `out`, bounded by what the data can hold.
 template <class T>
-void readRecords(BinaryReadUtil* reader, int version, int count, const zx::TableSchema& schema,
-                 zx::RefList<T>& out) {
+void readRecords(BinaryReadUtil* reader, int version, int count, const zx::TableSchema& schema, zx::RefList<T>& out) {
     for (int i = 0; i < count; ++i) {
         T* record = T::create();
         record->load(reader, version);
@@ -67,8 +72,7 @@ std::vector<zx::RefList<T>> groupById(const zx::RefList<T>& records, KeyFn key) 
     int last = key(records.back());
     if (last < 0) return groups;
     if (last > kMaxGroupId) {
-        kite::log("[ZarnexData] warning: group id %d is out of range; groups above %d are dropped", last,
-                  kMaxGroupId);
+        kite::log("[ZarnexData] warning: group id %d is out of range; groups above %d are dropped", last, kMaxGroupId);
         last = kMaxGroupId;
     }
     groups.resize(static_cast<std::size_t>(last) + 1);
@@ -97,7 +101,9 @@ ZarnexData* ZarnexData::create() {
     return d;
 }
 
-bool ZarnexData::init() { return true; }
+bool ZarnexData::init() {
+    return true;
+}
 
 bool ZarnexData::load() {
     loadError.clear();
@@ -130,8 +136,7 @@ bool ZarnexData::loadData(const char* file, int tableNumber) {
     return ok;
 }
 
-bool ZarnexData::loadDataFromBytes(const uint8_t* bytes, std::size_t length, const std::string& name,
-                                   int tableNumber) {
+bool ZarnexData::loadDataFromBytes(const uint8_t* bytes, std::size_t length, const std::string& name, int tableNumber) {
     BinaryReadUtil* reader = BinaryReadUtil::createWithFileBytes(bytes, length, name);
     reader->retain();
     bool ok = readTable(reader, name, name, tableNumber);
@@ -141,29 +146,63 @@ bool ZarnexData::loadDataFromBytes(const uint8_t* bytes, std::size_t length, con
 
 void ZarnexData::clearTable(int tableNumber) {
     switch (tableNumber) {
-        case 0: bossDatas.clear(); break;
-        case 1: bulletDatas.clear(); break;
-        case 2: enemyDatas.clear(); break;
-        case 3: planeDatas.clear(); break;
-        case 4: trackDatas.clear(); break;
-        case 5: weaponBulletDatas.clear(); break;
-        case 6: wingmanDatas.clear(); break;
-        case 7: mapDatas.clear(); break;
-        case 8: mapGroupDatas.clear(); break;
-        case 9: blastDatas.clear(); break;
-        case 10: blastGroupDatas.clear(); break;
-        case 11: enemyGroups.clear(); break;
-        case 12: lootDatas.clear(); break;
-        case 13: stageInfoDatas.clear(); break;
-        case 14: achiDatas.clear(); break;
-        case 15: guideDatas.clear(); break;
-        case 16: stageRewardsDatas.clear(); break;
-        default: break;
+        case 0:
+            bossDatas.clear();
+            break;
+        case 1:
+            bulletDatas.clear();
+            break;
+        case 2:
+            enemyDatas.clear();
+            break;
+        case 3:
+            planeDatas.clear();
+            break;
+        case 4:
+            trackDatas.clear();
+            break;
+        case 5:
+            weaponBulletDatas.clear();
+            break;
+        case 6:
+            wingmanDatas.clear();
+            break;
+        case 7:
+            mapDatas.clear();
+            break;
+        case 8:
+            mapGroupDatas.clear();
+            break;
+        case 9:
+            blastDatas.clear();
+            break;
+        case 10:
+            blastGroupDatas.clear();
+            break;
+        case 11:
+            enemyGroups.clear();
+            break;
+        case 12:
+            lootDatas.clear();
+            break;
+        case 13:
+            stageInfoDatas.clear();
+            break;
+        case 14:
+            achiDatas.clear();
+            break;
+        case 15:
+            guideDatas.clear();
+            break;
+        case 16:
+            stageRewardsDatas.clear();
+            break;
+        default:
+            break;
     }
 }
 
-bool ZarnexData::readTable(BinaryReadUtil* reader, const std::string& file, const std::string& path,
-                           int tableNumber) {
+bool ZarnexData::readTable(BinaryReadUtil* reader, const std::string& file, const std::string& path, int tableNumber) {
     const zx::TableSchema* schema = zx::findTableSchemaByNumber(tableNumber);
     if (!schema) {
         kite::log("load error---------------");
@@ -190,28 +229,59 @@ bool ZarnexData::readTable(BinaryReadUtil* reader, const std::string& file, cons
             bossDatas = createBossDatas(all);
             break;
         }
-        case 1: readRecords(reader, version, count, *schema, bulletDatas); break;
-        case 2: readRecords(reader, version, count, *schema, enemyDatas); break;
-        case 3: readRecords(reader, version, count, *schema, planeDatas); break;
-        case 4: readRecords(reader, version, count, *schema, trackDatas); break;
-        case 5: readRecords(reader, version, count, *schema, weaponBulletDatas); break;
-        case 6: readRecords(reader, version, count, *schema, wingmanDatas); break;
-        case 7: readRecords(reader, version, count, *schema, mapDatas); break;
-        case 8: readRecords(reader, version, count, *schema, mapGroupDatas); break;
-        case 9: readRecords(reader, version, count, *schema, blastDatas); break;
-        case 10: readRecords(reader, version, count, *schema, blastGroupDatas); break;
+        case 1:
+            readRecords(reader, version, count, *schema, bulletDatas);
+            break;
+        case 2:
+            readRecords(reader, version, count, *schema, enemyDatas);
+            break;
+        case 3:
+            readRecords(reader, version, count, *schema, planeDatas);
+            break;
+        case 4:
+            readRecords(reader, version, count, *schema, trackDatas);
+            break;
+        case 5:
+            readRecords(reader, version, count, *schema, weaponBulletDatas);
+            break;
+        case 6:
+            readRecords(reader, version, count, *schema, wingmanDatas);
+            break;
+        case 7:
+            readRecords(reader, version, count, *schema, mapDatas);
+            break;
+        case 8:
+            readRecords(reader, version, count, *schema, mapGroupDatas);
+            break;
+        case 9:
+            readRecords(reader, version, count, *schema, blastDatas);
+            break;
+        case 10:
+            readRecords(reader, version, count, *schema, blastGroupDatas);
+            break;
         case 11: {
             zx::RefList<EnemyGroupData> all;
             readRecords(reader, version, count, *schema, all);
             enemyGroups = createEnemyGroupArray(all);
             break;
         }
-        case 12: readRecords(reader, version, count, *schema, lootDatas); break;
-        case 13: readRecords(reader, version, count, *schema, stageInfoDatas); break;
-        case 14: readRecords(reader, version, count, *schema, achiDatas); break;
-        case 15: readRecords(reader, version, count, *schema, guideDatas); break;
-        case 16: readRecords(reader, version, count, *schema, stageRewardsDatas); break;
-        default: break;
+        case 12:
+            readRecords(reader, version, count, *schema, lootDatas);
+            break;
+        case 13:
+            readRecords(reader, version, count, *schema, stageInfoDatas);
+            break;
+        case 14:
+            readRecords(reader, version, count, *schema, achiDatas);
+            break;
+        case 15:
+            readRecords(reader, version, count, *schema, guideDatas);
+            break;
+        case 16:
+            readRecords(reader, version, count, *schema, stageRewardsDatas);
+            break;
+        default:
+            break;
     }
     if (reader->ranOut()) {
         loadWarnings.push_back("data file \"" + path + "\" ended before its " + std::to_string(count) +
@@ -367,25 +437,29 @@ std::vector<std::string> ZarnexData::checkReferences() const {
 
     int i = 0;
     for (PlaneData* p : planeDatas) {
-        for (int w : p->getweaponIDs()) check.position("plane_data.xd", i, "weaponIDs", w, weapons, "weapon-bullet_data.xd");
+        for (int w : p->getweaponIDs())
+            check.position("plane_data.xd", i, "weaponIDs", w, weapons, "weapon-bullet_data.xd");
         blastGroup("plane_data.xd", i, "destroyBlastType", p->getdestroyBlastType());
         ++i;
     }
     i = 0;
     for (WingmanData* w : wingmanDatas) {
-        for (int id : w->getweaponIDs()) check.position("wingman_data.xd", i, "weaponIDs", id, weapons, "weapon-bullet_data.xd");
+        for (int id : w->getweaponIDs())
+            check.position("wingman_data.xd", i, "weaponIDs", id, weapons, "weapon-bullet_data.xd");
         if (w->getfollowSpeeds().size() < w->getpositions().size())
             check.bad("wingman_data.xd", i, "followSpeeds", static_cast<long>(w->getfollowSpeeds().size()),
                       "entries, fewer than the wingmen in positions");
         ++i;
     }
     i = 0;
-    for (WeaponBulletData* w : weaponBulletDatas) blastGroup("weapon-bullet_data.xd", i++, "hitBlastType", w->gethitBlastType());
+    for (WeaponBulletData* w : weaponBulletDatas)
+        blastGroup("weapon-bullet_data.xd", i++, "hitBlastType", w->gethitBlastType());
     i = 0;
     for (BulletData* b : bulletDatas) blastGroup("bullet_data.xd", i++, "hitBlastType", b->gethitBlastType());
     i = 0;
     for (EnemyData* e : enemyDatas) {
-        if (e->getlootType() >= 0) check.position("enemy_data.xd", i, "lootType", e->getlootType(), loots, "loot_data.xd");
+        if (e->getlootType() >= 0)
+            check.position("enemy_data.xd", i, "lootType", e->getlootType(), loots, "loot_data.xd");
         for (EnemyAttackPointData* a : e->getattackPointDatas())
             check.position("enemy_data.xd", i, "attackPoints bullet", a->getbulletID(), bullets, "bullet_data.xd");
         blastGroup("enemy_data.xd", i, "destroyBlastType", e->getdestroyBlastType());
@@ -398,11 +472,13 @@ std::vector<std::string> ZarnexData::checkReferences() const {
             blastGroup("boss_data.xd", i, "destroyBlastType", b->getdestroyBlastType());
             for (BossAttackActionData* a : b->getattackActionDatas())
                 for (int p : a->getpointIndexes())
-                    check.position("boss_data.xd", i, "attackActions point", p, BossData::kAttackPointCount, "the 32 attack points");
+                    check.position("boss_data.xd", i, "attackActions point", p, BossData::kAttackPointCount,
+                                   "the 32 attack points");
             int k = 0;
             for (BossAttackPointData* p : b->getattackPointDatas()) {
                 for (int id : p->getbulletIDs())
-                    check.position("boss_data.xd", i, "attackPointTexts" + std::to_string(k), id, bullets, "bullet_data.xd");
+                    check.position("boss_data.xd", i, "attackPointTexts" + std::to_string(k), id, bullets,
+                                   "bullet_data.xd");
                 ++k;
             }
             ++i;
@@ -410,17 +486,20 @@ std::vector<std::string> ZarnexData::checkReferences() const {
     }
     i = 0;
     for (BlastGroupData* b : blastGroupDatas)
-        check.position("blast_group_data.xd", i++, "blastIndex", b->getblastIndex(), blastDatas.count(), "blast_data.xd");
+        check.position("blast_group_data.xd", i++, "blastIndex", b->getblastIndex(), blastDatas.count(),
+                       "blast_data.xd");
     i = 0;
     for (const EnemyGroup& group : enemyGroups)
         for (EnemyGroupData* g : group)
-            check.position("enemy_group_data.xd", i++, "enemyIndex", g->getenemyIndex(), enemyDatas.count(), "enemy_data.xd");
+            check.position("enemy_group_data.xd", i++, "enemyIndex", g->getenemyIndex(), enemyDatas.count(),
+                           "enemy_data.xd");
     i = 0;
     for (MapData* m : mapDatas)
         check.position("map_data.xd", i++, "groupID", m->getgroupID(), mapGroupDatas.count(), "map_group_data.xd");
     i = 0;
     for (StageInfoData* s : stageInfoDatas) {
-        if (getMapdatas(s->getmapId()).empty()) check.bad("stage-info_data.xd", i, "mapId", s->getmapId(), "is not a map of map_data.xd");
+        if (getMapdatas(s->getmapId()).empty())
+            check.bad("stage-info_data.xd", i, "mapId", s->getmapId(), "is not a map of map_data.xd");
         ++i;
     }
     return problems;
@@ -434,18 +513,24 @@ std::vector<std::string> ZarnexData::checkStageReferences(const zx::RefList<Enem
     int i = 0;
     for (EnemyAction* a : actions) {
         if (a->getguideId() >= 0) check.position(f, i, "guideId", a->getguideId(), guideDatas.count(), "guide_data.xd");
-        if (a->getbGroupLoot()) check.position(f, i, "groupLootType", a->getgroupLootType(), lootDatas.count(), "loot_data.xd");
+        if (a->getbGroupLoot())
+            check.position(f, i, "groupLootType", a->getgroupLootType(), lootDatas.count(), "loot_data.xd");
         switch (a->getactionType()) {
-            case EnemyAction::kSingleEnemy: check.position(f, i, "dataId", a->getdataId(), enemyDatas.count(), "enemy_data.xd"); break;
+            case EnemyAction::kSingleEnemy:
+                check.position(f, i, "dataId", a->getdataId(), enemyDatas.count(), "enemy_data.xd");
+                break;
             case EnemyAction::kEnemyGroup:
-                if (getEnemyGroup(a->getdataId()).empty()) check.bad(f, i, "dataId", a->getdataId(), "is not a formation of enemy_group_data.xd");
+                if (getEnemyGroup(a->getdataId()).empty())
+                    check.bad(f, i, "dataId", a->getdataId(), "is not a formation of enemy_group_data.xd");
                 break;
             case EnemyAction::kBoss:
                 if (a->getdataId() < 0 || static_cast<std::size_t>(a->getdataId()) >= bossDatas.size() ||
                     bossDatas[static_cast<std::size_t>(a->getdataId())].empty())
                     check.bad(f, i, "dataId", a->getdataId(), "is not a boss of boss_data.xd");
                 break;
-            default: check.bad(f, i, "actionType", a->getactionType(), "is not 0, 1 or 2"); break;
+            default:
+                check.bad(f, i, "actionType", a->getactionType(), "is not 0, 1 or 2");
+                break;
         }
         if (a->getactionType() != EnemyAction::kBoss) {
             for (int t : a->gettrackIds()) check.position(f, i, "track", t, trackDatas.count(), "track_data.xd");

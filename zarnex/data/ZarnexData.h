@@ -1,6 +1,9 @@
 // The registry of every data table, read once at start-up, and the stage script loader.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/base/RefObject.h"
 #include "zarnex/data/AchievementData.h"
 #include "zarnex/data/BlastData.h"
@@ -21,9 +24,6 @@
 #include "zarnex/data/TrackData.h"
 #include "zarnex/data/WeaponBulletData.h"
 #include "zarnex/data/WingmanData.h"
-
-#include <string>
-#include <vector>
 
 class BinaryReadUtil;
 

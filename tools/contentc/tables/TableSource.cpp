@@ -1,11 +1,5 @@
 #include "tables/TableSource.h"
 
-#include "common/BinaryReadUtil.h"
-#include "common/BinaryWriter.h"
-#include "common/XTool.h"
-#include "engine/base/ReleasePool.h"
-#include "zarnex/data/RecordReader.h"
-
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -13,6 +7,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "common/BinaryReadUtil.h"
+#include "common/BinaryWriter.h"
+#include "common/XTool.h"
+#include "engine/base/ReleasePool.h"
+#include "zarnex/data/RecordReader.h"
 
 namespace zxc::tables {
 
@@ -37,11 +37,16 @@ std::string formatFloat(float v) {
 std::string escapeText(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '\t') out += "\\t";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\\') out += "\\\\";
-        else out += c;
+        if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\\')
+            out += "\\\\";
+        else
+            out += c;
     }
     return out;
 }
@@ -78,10 +83,14 @@ bool unescape(const std::string& in, std::string& out, std::string& why) {
             return false;
         }
         char c = in[++i];
-        if (c == 't') out += '\t';
-        else if (c == 'n') out += '\n';
-        else if (c == 'r') out += '\r';
-        else if (c == '\\') out += '\\';
+        if (c == 't')
+            out += '\t';
+        else if (c == 'n')
+            out += '\n';
+        else if (c == 'r')
+            out += '\r';
+        else if (c == '\\')
+            out += '\\';
         else {
             why = std::string("unknown escape \\") + c + " (use \\t, \\n, \\r or \\\\)";
             return false;
@@ -164,8 +173,8 @@ struct RowContext {
 };
 
 // Checks that every piece is a number; `integers` asks for whole numbers.
-bool numbersIn(RowContext& ctx, const Column& col, int column, const std::vector<std::string>& pieces,
-               bool integers, const std::string& piecesOf) {
+bool numbersIn(RowContext& ctx, const Column& col, int column, const std::vector<std::string>& pieces, bool integers,
+               const std::string& piecesOf) {
     for (const auto& p : pieces) {
         int64_t i;
         if (integers ? !parseInteger(p, i) : !isNumber(p)) {
@@ -218,12 +227,16 @@ void checkText(RowContext& ctx, const Column& col, int column, const std::string
             for (const auto& p : pieces) ctx.reference(col, column, intOf(p));
             return;
         }
-        case TextForm::FloatList: numbersIn(ctx, col, column, XTool::split(text, ","), false, text); return;
+        case TextForm::FloatList:
+            numbersIn(ctx, col, column, XTool::split(text, ","), false, text);
+            return;
         case TextForm::IntPairs:
             for (const auto& piece : XTool::split(text, ";")) {
                 auto v = XTool::split(piece, ",");
-                if (v.size() > 2) ctx.error(column, "field " + col.name + ": pair \"" + piece + "\" has more than 2 values");
-                else numbersIn(ctx, col, column, v, true, piece);
+                if (v.size() > 2)
+                    ctx.error(column, "field " + col.name + ": pair \"" + piece + "\" has more than 2 values");
+                else
+                    numbersIn(ctx, col, column, v, true, piece);
             }
             return;
         case TextForm::Vector2:
@@ -269,8 +282,8 @@ void checkText(RowContext& ctx, const Column& col, int column, const std::string
                 for (std::size_t i = 1; i < v.size(); ++i) {
                     int64_t p = intOf(v[i]);
                     if (p < 0 || p > 31)
-                        ctx.error(column, "field " + col.name + ": attack point " + std::to_string(p) +
-                                              " is outside 0..31");
+                        ctx.error(column,
+                                  "field " + col.name + ": attack point " + std::to_string(p) + " is outside 0..31");
                 }
             }
             return;
@@ -288,17 +301,22 @@ bool parseValue(RowContext& ctx, const Column& col, const Field& f, zx::FieldVal
         case FieldType::Byte: {
             int64_t lo = col.type == FieldType::Int ? INT32_MIN : col.type == FieldType::Short ? INT16_MIN : INT8_MIN;
             int64_t hi = col.type == FieldType::Int ? INT32_MAX : col.type == FieldType::Short ? INT16_MAX : INT8_MAX;
-            if (!parseInteger(f.text, v.i)) return bad(col.type == FieldType::Int ? "an int" : col.type == FieldType::Short ? "a short" : "a byte");
+            if (!parseInteger(f.text, v.i))
+                return bad(col.type == FieldType::Int ? "an int" : col.type == FieldType::Short ? "a short" : "a byte");
             if (v.i < lo || v.i > hi)
                 return bad((std::string("within ") + std::to_string(lo) + ".." + std::to_string(hi) + " (" +
-                            zx::fieldTypeName(col.type) + ")").c_str());
+                            zx::fieldTypeName(col.type) + ")")
+                               .c_str());
             ctx.reference(col, f.column, v.i);
             return true;
         }
         case FieldType::Bool:
-            if (f.text == "0" || f.text == "false") v.i = 0;
-            else if (f.text == "1" || f.text == "true") v.i = 1;
-            else return bad("a bool (0 or 1)");
+            if (f.text == "0" || f.text == "false")
+                v.i = 0;
+            else if (f.text == "1" || f.text == "true")
+                v.i = 1;
+            else
+                return bad("a bool (0 or 1)");
             return true;
         case FieldType::Float:
             if (!parseFloat(f.text, v.f)) return bad("a float");
@@ -333,10 +351,14 @@ void checkStageRow(RowContext& ctx, const TableSchema& schema, const std::vector
     int64_t type = rec[typeCol].i, dataId = rec[dataCol].i;
     const Column& data = schema.columns[dataCol];
     int dataAt = fields[dataCol].column;
-    if (type == 0) ctx.checkRef({zx::RefKind::Position, "enemy_data", false}, data.name, dataAt, dataId, "(enemy)");
-    else if (type == 1) ctx.checkRef({zx::RefKind::Key, "enemy_group_data", false}, data.name, dataAt, dataId, "(formation)");
-    else if (type == 2) ctx.checkRef({zx::RefKind::Key, "boss_data", false}, data.name, dataAt, dataId, "(boss)");
-    else ctx.error(fields[typeCol].column, "field actionType: " + std::to_string(type) + " is not 0, 1 or 2");
+    if (type == 0)
+        ctx.checkRef({zx::RefKind::Position, "enemy_data", false}, data.name, dataAt, dataId, "(enemy)");
+    else if (type == 1)
+        ctx.checkRef({zx::RefKind::Key, "enemy_group_data", false}, data.name, dataAt, dataId, "(formation)");
+    else if (type == 2)
+        ctx.checkRef({zx::RefKind::Key, "boss_data", false}, data.name, dataAt, dataId, "(boss)");
+    else
+        ctx.error(fields[typeCol].column, "field actionType: " + std::to_string(type) + " is not 0, 1 or 2");
     if (type == 2) return;
     const Column& track = schema.columns[trackCol];
     int at = fields[trackCol].column;
@@ -374,7 +396,8 @@ SourceLines splitSource(const std::string& text, const std::string& file, std::v
                 int64_t value;
                 if (!parseInteger(v, value) || value < INT32_MIN || value > INT32_MAX)
                     errors.push_back({file, n, 10, "#version needs an int, got \"" + v + "\""});
-                else out.version = static_cast<int32_t>(value);
+                else
+                    out.version = static_cast<int32_t>(value);
             } else if (line.rfind("#param", 0) == 0) {
                 std::string why;
                 std::string raw = line.size() > 7 ? line.substr(7) : "";
@@ -382,8 +405,10 @@ SourceLines splitSource(const std::string& text, const std::string& file, std::v
             }
             continue;
         }
-        if (out.header.first == 0) out.header = {n, line};
-        else out.rows.push_back({n, line});
+        if (out.header.first == 0)
+            out.header = {n, line};
+        else
+            out.rows.push_back({n, line});
     }
     return out;
 }
@@ -395,16 +420,17 @@ CompileResult compileSource(const TableSchema& schema, const std::string& text, 
     CompileResult result;
     SourceLines src = splitSource(text, file, result.errors);
     if (src.header.first == 0) {
-        result.errors.push_back({file, 0, 0, "no header line: the first line must name the columns of " +
-                                                 std::string(schema.name)});
+        result.errors.push_back(
+            {file, 0, 0, "no header line: the first line must name the columns of " + std::string(schema.name)});
         return result;
     }
     std::vector<Field> header = splitFields(src.header.second);
     for (std::size_t i = 0; i < schema.columns.size(); ++i) {
         if (i >= header.size()) {
             int col = static_cast<int>(src.header.second.size()) + 1;
-            result.errors.push_back({file, src.header.first, col, "missing field " + schema.columns[i].name +
-                                                                      " in the header (column " + std::to_string(i + 1) + ")"});
+            result.errors.push_back(
+                {file, src.header.first, col,
+                 "missing field " + schema.columns[i].name + " in the header (column " + std::to_string(i + 1) + ")"});
             break;
         }
         if (header[i].text != schema.columns[i].name) {
@@ -433,9 +459,9 @@ CompileResult compileSource(const TableSchema& schema, const std::string& text, 
             continue;
         }
         if (fields.size() > schema.columns.size()) {
-            ctx.error(fields[schema.columns.size()].column,
-                      "extra field \"" + fields[schema.columns.size()].text + "\": " + schema.name + " has " +
-                          std::to_string(schema.columns.size()) + " fields");
+            ctx.error(fields[schema.columns.size()].column, "extra field \"" + fields[schema.columns.size()].text +
+                                                                "\": " + schema.name + " has " +
+                                                                std::to_string(schema.columns.size()) + " fields");
             continue;
         }
         zx::RawRecord rec(schema.columns.size());
@@ -529,9 +555,15 @@ bool dumpTable(const TableSchema& schema, const std::vector<uint8_t>& fileBytes,
         for (std::size_t i = 0; i < schema.columns.size(); ++i) {
             if (i) o << '\t';
             switch (schema.columns[i].type) {
-                case FieldType::Float: o << formatFloat(rec[i].f); break;
-                case FieldType::Text: o << escapeText(rec[i].s); break;
-                default: o << rec[i].i; break;
+                case FieldType::Float:
+                    o << formatFloat(rec[i].f);
+                    break;
+                case FieldType::Text:
+                    o << escapeText(rec[i].s);
+                    break;
+                default:
+                    o << rec[i].i;
+                    break;
             }
         }
         o << "\n";

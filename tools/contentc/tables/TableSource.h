@@ -1,14 +1,14 @@
 // Tab-separated table sources: compiling them to the binary table envelope and dumping back.
 #pragma once
 
-#include "zarnex/data/TableSchema.h"
-
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "zarnex/data/TableSchema.h"
 
 namespace zxc::tables {
 

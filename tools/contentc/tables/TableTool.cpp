@@ -1,12 +1,12 @@
 #include "tables/TableTool.h"
 
-#include "common/BinaryWriter.h"
-#include "tables/TableSource.h"
-#include "zarnex/data/TableSchema.h"
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "common/BinaryWriter.h"
+#include "tables/TableSource.h"
+#include "zarnex/data/TableSchema.h"
 
 namespace {
 
@@ -69,8 +69,10 @@ int dump(const std::vector<std::string>& args) {
     const zx::TableSchema* schema = nullptr;
     std::string outPath;
     for (std::size_t i = 2; i < args.size(); ++i) {
-        if (!schema && zx::findTableSchema(args[i])) schema = zx::findTableSchema(args[i]);
-        else outPath = args[i];
+        if (!schema && zx::findTableSchema(args[i]))
+            schema = zx::findTableSchema(args[i]);
+        else
+            outPath = args[i];
     }
     if (!schema) schema = schemaForFile(in);
     if (!schema) {
