@@ -4,7 +4,9 @@
 
 namespace kite {
 
-ObjectArray::ObjectArray(std::size_t capacity) { items_.reserve(capacity); }
+ObjectArray::ObjectArray(std::size_t capacity) {
+    items_.reserve(capacity);
+}
 
 ObjectArray::~ObjectArray() {
     std::vector<RefObject*> old;

@@ -1,11 +1,11 @@
 // An ordered list of reference-counted objects that owns (retains) what it holds.
 #pragma once
 
-#include "engine/base/RefObject.h"
-
 #include <cstddef>
 #include <initializer_list>
 #include <vector>
+
+#include "engine/base/RefObject.h"
 
 namespace kite {
 

@@ -8,7 +8,9 @@ ObjectMap* ObjectMap::create() {
     return map;
 }
 
-ObjectMap::~ObjectMap() { removeAll(); }
+ObjectMap::~ObjectMap() {
+    removeAll();
+}
 
 void ObjectMap::set(const std::string& key, RefObject* value) {
     if (!value) {

@@ -1,13 +1,13 @@
 // A dictionary from strings to reference-counted objects that owns (retains) its values.
 #pragma once
 
-#include "engine/base/RefObject.h"
-
 #include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "engine/base/RefObject.h"
 
 namespace kite {
 

@@ -1,9 +1,10 @@
 #include "engine/base/Values.h"
 
+#include <strings.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <strings.h>
 
 namespace kite {
 
@@ -15,10 +16,18 @@ T* autoreleased(T* object) {
 }
 }  // namespace
 
-StringValue* StringValue::create(std::string value) { return autoreleased(new StringValue(std::move(value))); }
-IntValue* IntValue::create(int value) { return autoreleased(new IntValue(value)); }
-FloatValue* FloatValue::create(float value) { return autoreleased(new FloatValue(value)); }
-BoolValue* BoolValue::create(bool value) { return autoreleased(new BoolValue(value)); }
+StringValue* StringValue::create(std::string value) {
+    return autoreleased(new StringValue(std::move(value)));
+}
+IntValue* IntValue::create(int value) {
+    return autoreleased(new IntValue(value));
+}
+FloatValue* FloatValue::create(float value) {
+    return autoreleased(new FloatValue(value));
+}
+BoolValue* BoolValue::create(bool value) {
+    return autoreleased(new BoolValue(value));
+}
 
 int StringValue::toInt() const {
     errno = 0;

@@ -2,10 +2,10 @@
 // can live in an ObjectArray or an ObjectMap.
 #pragma once
 
-#include "engine/base/RefObject.h"
-
 #include <string>
 #include <utility>
+
+#include "engine/base/RefObject.h"
 
 namespace kite {
 

@@ -1,15 +1,16 @@
 #include "engine/io/AssetFiles.h"
 
-#include "engine/base/Log.h"
-#include "engine/io/Paths.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "engine/base/Log.h"
+#include "engine/io/Paths.h"
 
 #ifndef ZX_DEFAULT_ASSET_DIR
 #define ZX_DEFAULT_ASSET_DIR "assets"
@@ -38,7 +39,9 @@ AssetFiles& AssetFiles::shared() {
     return files;
 }
 
-AssetFiles::AssetFiles(std::string root) { setRoot(root); }
+AssetFiles::AssetFiles(std::string root) {
+    setRoot(root);
+}
 
 std::string AssetFiles::defaultRoot() {
     const char* env = std::getenv("ZX_ASSET_DIR");
@@ -82,8 +85,10 @@ void AssetFiles::setSearchPaths(const std::vector<std::string>& list) {
 bool AssetFiles::addSearchPath(const std::string& path, bool first) {
     std::string norm;
     if (!normalizeSearchPath(path, norm)) return false;
-    if (first) searchPaths_.insert(searchPaths_.begin(), norm);
-    else searchPaths_.push_back(norm);
+    if (first)
+        searchPaths_.insert(searchPaths_.begin(), norm);
+    else
+        searchPaths_.push_back(norm);
     return true;
 }
 
@@ -109,7 +114,9 @@ std::string AssetFiles::relativeName(const std::string& name) const {
     return norm == "." ? std::string() : norm;
 }
 
-bool AssetFiles::acceptName(const std::string& name) const { return !relativeName(name).empty(); }
+bool AssetFiles::acceptName(const std::string& name) const {
+    return !relativeName(name).empty();
+}
 
 std::string AssetFiles::fullPath(const std::string& name) const {
     std::string rel = relativeName(name);

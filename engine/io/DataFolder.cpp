@@ -1,15 +1,16 @@
 #include "engine/io/DataFolder.h"
 
-#include "engine/base/Log.h"
-#include "engine/io/Paths.h"
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "engine/base/Log.h"
+#include "engine/io/Paths.h"
 
 namespace kite {
 
@@ -28,7 +29,9 @@ State& state() {
     return s;
 }
 
-bool isSet(const char* v) { return v && *v; }
+bool isSet(const char* v) {
+    return v && *v;
+}
 }  // namespace
 
 bool DataFolder::applyCommandLine(int argc, const char* const* argv) {
@@ -70,7 +73,8 @@ std::string DataFolder::choose(const std::string& commandLine, const char* zxDat
     if (!commandLine.empty()) return paths::normalize(commandLine);
     if (isSet(zxDataDir)) return paths::normalize(zxDataDir);
     // The XDG rules ignore a relative XDG_DATA_HOME.
-    if (isSet(xdgDataHome) && paths::isAbsolute(xdgDataHome)) return paths::normalize(paths::join(xdgDataHome, appName));
+    if (isSet(xdgDataHome) && paths::isAbsolute(xdgDataHome))
+        return paths::normalize(paths::join(xdgDataHome, appName));
     if (isSet(home)) return paths::normalize(paths::join(home, ".local/share/" + appName));
     return {};
 }

@@ -50,7 +50,9 @@ bool hasParentComponent(const std::string& path) {
     return false;
 }
 
-bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+bool isAbsolute(const std::string& path) {
+    return !path.empty() && path[0] == '/';
+}
 
 bool isInside(const std::string& path, const std::string& folder) {
     if (folder == "/") return isAbsolute(path);

@@ -17,7 +17,8 @@ Settings& Settings::shared() {
     return settings;
 }
 
-Settings::Settings(std::string folder, FileOps* ops) : folder_(std::move(folder)), ops_(ops ? ops : &FileOps::system()) {
+Settings::Settings(std::string folder, FileOps* ops)
+    : folder_(std::move(folder)), ops_(ops ? ops : &FileOps::system()) {
     load();
 }
 
@@ -27,11 +28,17 @@ void Settings::reload(const std::string& folder, FileOps* ops) {
     load();
 }
 
-void Settings::reload() { load(); }
+void Settings::reload() {
+    load();
+}
 
-std::string Settings::filePath() const { return folder_.empty() ? std::string() : paths::join(folder_, kFileName); }
+std::string Settings::filePath() const {
+    return folder_.empty() ? std::string() : paths::join(folder_, kFileName);
+}
 
-std::string Settings::backupPath() const { return folder_.empty() ? std::string() : filePath() + ".bak"; }
+std::string Settings::backupPath() const {
+    return folder_.empty() ? std::string() : filePath() + ".bak";
+}
 
 int Settings::getInt(const std::string& key, int defaultValue) const {
     auto found = values_.find(key);
@@ -45,9 +52,13 @@ bool Settings::getBool(const std::string& key, bool defaultValue) const {
     return found->second.value != 0;
 }
 
-void Settings::setInt(const std::string& key, int value) { set(key, {StoredValue::Type::Int, value}); }
+void Settings::setInt(const std::string& key, int value) {
+    set(key, {StoredValue::Type::Int, value});
+}
 
-void Settings::setBool(const std::string& key, bool value) { set(key, {StoredValue::Type::Bool, value ? 1 : 0}); }
+void Settings::setBool(const std::string& key, bool value) {
+    set(key, {StoredValue::Type::Bool, value ? 1 : 0});
+}
 
 void Settings::set(const std::string& key, StoredValue value) {
     auto found = values_.find(key);
@@ -56,7 +67,9 @@ void Settings::set(const std::string& key, StoredValue value) {
     dirty_ = true;
 }
 
-bool Settings::has(const std::string& key) const { return values_.count(key) != 0; }
+bool Settings::has(const std::string& key) const {
+    return values_.count(key) != 0;
+}
 
 void Settings::remove(const std::string& key) {
     if (values_.erase(key)) dirty_ = true;
@@ -65,12 +78,14 @@ void Settings::remove(const std::string& key) {
 Settings::LoadResult Settings::loadFile(const std::string& path, StoredValues& out) {
     std::string text;
     switch (ops_->readAll(path, text)) {
-        case FileOps::ReadStatus::Missing: return LoadResult::Missing;
+        case FileOps::ReadStatus::Missing:
+            return LoadResult::Missing;
         case FileOps::ReadStatus::Error:
             lastDamage_ = ops_->lastError();
             logAt(LogLevel::Error, kTag, "cannot read %s: %s", path.c_str(), lastDamage_.c_str());
             return LoadResult::Unreadable;
-        case FileOps::ReadStatus::Ok: break;
+        case FileOps::ReadStatus::Ok:
+            break;
     }
     SettingsParse parsed = settingsfile::parse(text);
     if (!parsed.ok) {
@@ -145,8 +160,10 @@ bool Settings::writeDurably(const std::string& target, const std::string& bytes)
         return false;
     }
     const char* step = nullptr;
-    if (!ops_->write(handle, bytes.data(), bytes.size())) step = "write";
-    else if (!ops_->sync(handle)) step = "sync";
+    if (!ops_->write(handle, bytes.data(), bytes.size()))
+        step = "write";
+    else if (!ops_->sync(handle))
+        step = "sync";
     if (step) {
         std::string error = ops_->lastError();
         ops_->close(handle);
@@ -155,8 +172,10 @@ bool Settings::writeDurably(const std::string& target, const std::string& bytes)
               error.c_str());
         return false;
     }
-    if (!ops_->close(handle)) step = "close";
-    else if (!ops_->rename(temp, target)) step = "rename";
+    if (!ops_->close(handle))
+        step = "close";
+    else if (!ops_->rename(temp, target))
+        step = "rename";
     if (step) {
         std::string error = ops_->lastError();
         ops_->remove(temp);

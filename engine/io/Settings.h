@@ -1,9 +1,9 @@
 // Stored settings: integer and boolean values by key that survive restarts.
 #pragma once
 
-#include "engine/io/SettingsFile.h"
-
 #include <string>
+
+#include "engine/io/SettingsFile.h"
 
 namespace kite {
 

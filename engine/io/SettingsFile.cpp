@@ -1,11 +1,12 @@
 #include "engine/io/SettingsFile.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <zlib.h>
 
 namespace kite::settingsfile {
 
@@ -66,11 +67,21 @@ std::string escapeKey(const std::string& key) {
     out.reserve(key.size());
     for (unsigned char c : key) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '=': out += "\\="; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '=':
+                out += "\\=";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20 || c == 0x7f) {
                     char buf[8];
@@ -96,11 +107,21 @@ bool unescapeKey(const std::string& text, std::string& key) {
         }
         if (++i == text.size()) return false;
         switch (text[i]) {
-            case '\\': key += '\\'; break;
-            case '=': key += '='; break;
-            case 'n': key += '\n'; break;
-            case 'r': key += '\r'; break;
-            case 't': key += '\t'; break;
+            case '\\':
+                key += '\\';
+                break;
+            case '=':
+                key += '=';
+                break;
+            case 'n':
+                key += '\n';
+                break;
+            case 'r':
+                key += '\r';
+                break;
+            case 't':
+                key += '\t';
+                break;
             case 'x': {
                 if (i + 2 >= text.size()) return false;
                 int hi = hexDigit(text[i + 1]), lo = hexDigit(text[i + 2]);
@@ -109,7 +130,8 @@ bool unescapeKey(const std::string& text, std::string& key) {
                 i += 2;
                 break;
             }
-            default: return false;
+            default:
+                return false;
         }
     }
     return true;
@@ -128,7 +150,9 @@ std::string encode(const StoredValues& values) {
     return sealed(out);
 }
 
-std::string sealed(const std::string& body) { return body + kChecksumPrefix + crcHex(body, body.size()) + "\n"; }
+std::string sealed(const std::string& body) {
+    return body + kChecksumPrefix + crcHex(body, body.size()) + "\n";
+}
 
 SettingsParse parse(const std::string& text) {
     SettingsParse result;
@@ -151,7 +175,8 @@ SettingsParse parse(const std::string& text) {
     std::string stored = last.substr(std::string(kChecksumPrefix).size());
     std::string actual = crcHex(text, lastStart);
     if (stored != actual) {
-        result.error = "checksum mismatch (file says " + escapeKey(stored.substr(0, 16)) + ", contents give " + actual + ")";
+        result.error =
+            "checksum mismatch (file says " + escapeKey(stored.substr(0, 16)) + ", contents give " + actual + ")";
         return result;
     }
     std::size_t pos = 0, lineNo = 0;
@@ -193,14 +218,18 @@ SettingsParse parse(const std::string& text) {
         StoredValue v;
         if (type == "bool") {
             v.type = StoredValue::Type::Bool;
-            if (valueText == "true") v.value = 1;
-            else if (valueText == "false") v.value = 0;
+            if (valueText == "true")
+                v.value = 1;
+            else if (valueText == "false")
+                v.value = 0;
             else {
-                warn("key \"" + escapeKey(key) + "\": \"" + escapeKey(valueText.substr(0, 32)) + "\" is not true or false (skipped)");
+                warn("key \"" + escapeKey(key) + "\": \"" + escapeKey(valueText.substr(0, 32)) +
+                     "\" is not true or false (skipped)");
                 continue;
             }
         } else if (!parseInt(valueText, v.value)) {
-            warn("key \"" + escapeKey(key) + "\": \"" + escapeKey(valueText.substr(0, 32)) + "\" is not a 32-bit integer (skipped)");
+            warn("key \"" + escapeKey(key) + "\": \"" + escapeKey(valueText.substr(0, 32)) +
+                 "\" is not a 32-bit integer (skipped)");
             continue;
         }
         result.values[key] = v;

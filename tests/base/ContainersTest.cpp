@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/base/ObjectArray.h"
 #include "engine/base/ObjectMap.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/base/Values.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 using namespace kite;
 
@@ -59,7 +59,11 @@ TEST_F(Containers, ArrayEditsKeepOrder) {
         std::vector<int> expected;
     };
     const Step steps[] = {
-        {"add", [](ObjectArray& a) { for (int i = 0; i < 4; ++i) a.add(IntValue::create(i)); }, {0, 1, 2, 3}},
+        {"add",
+         [](ObjectArray& a) {
+             for (int i = 0; i < 4; ++i) a.add(IntValue::create(i));
+         },
+         {0, 1, 2, 3}},
         {"insert front", [](ObjectArray& a) { a.insert(IntValue::create(9), 0); }, {9, 0, 1, 2, 3}},
         {"insert middle", [](ObjectArray& a) { a.insert(IntValue::create(8), 2); }, {9, 0, 8, 1, 2, 3}},
         {"insert at end", [](ObjectArray& a) { a.insert(IntValue::create(7), a.count()); }, {9, 0, 8, 1, 2, 3, 7}},
@@ -171,7 +175,7 @@ TEST_F(Containers, MapKeepsFirstSetOrderAndOwnsValues) {
     EXPECT_FALSE(map->remove("alpha"));
     EXPECT_EQ(s->refCount(), 1);
     EXPECT_EQ(map->keys(), (std::vector<std::string>{"zeta", "mid"}));
-    map->set("alpha", s);  // a key set again after removal goes last
+    map->set("alpha", s);      // a key set again after removal goes last
     map->set("mid", nullptr);  // null removes
     EXPECT_EQ(map->keys(), (std::vector<std::string>{"zeta", "alpha"}));
     EXPECT_EQ(map->getAs<StringValue>("alpha"), s);
@@ -212,9 +216,9 @@ TEST_F(Containers, BoxedValues) {
         bool asBool;
     };
     const Case cases[] = {
-        {"42", 42, 42.0f, true},      {"-7 apples", -7, -7.0f, true}, {"0", 0, 0.0f, false},
-        {"1.5", 1, 1.5f, true},       {"true", 0, 0.0f, true},        {"YES", 0, 0.0f, true},
-        {"", 0, 0.0f, false},         {"abc", 0, 0.0f, false},        {"99999999999", 0, 99999999999.0f, true},
+        {"42", 42, 42.0f, true}, {"-7 apples", -7, -7.0f, true}, {"0", 0, 0.0f, false},
+        {"1.5", 1, 1.5f, true},  {"true", 0, 0.0f, true},        {"YES", 0, 0.0f, true},
+        {"", 0, 0.0f, false},    {"abc", 0, 0.0f, false},        {"99999999999", 0, 99999999999.0f, true},
     };
     for (const Case& c : cases) {
         StringValue* s = StringValue::create(c.text);

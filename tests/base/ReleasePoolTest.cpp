@@ -1,12 +1,12 @@
-#include "engine/base/Log.h"
-#include "engine/base/ObjectArray.h"
-#include "engine/base/RefObject.h"
-#include "engine/base/ReleasePool.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/base/ObjectArray.h"
+#include "engine/base/RefObject.h"
+#include "engine/base/ReleasePool.h"
 
 using namespace kite;
 

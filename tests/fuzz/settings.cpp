@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the stored-settings reader. Inputs whose first byte is odd get a valid
 // checksum line appended, so that the line parser behind the checksum is reached too. Whatever
 // parses must write back and parse to the same values; any text must survive key escaping.
-#include "engine/io/SettingsFile.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "engine/io/SettingsFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

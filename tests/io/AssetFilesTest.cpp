@@ -1,10 +1,9 @@
-#include "engine/io/AssetFiles.h"
-
-#include "TestSupport.h"
-#include "engine/io/Paths.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include "TestSupport.h"
+#include "engine/io/AssetFiles.h"
+#include "engine/io/Paths.h"
 
 using namespace kite;
 using kite::testing::LogRecorder;
@@ -133,8 +132,10 @@ TEST(AssetFilesRoot, ComesFromTheEnvironmentElseTheBuild) {
     EXPECT_EQ(AssetFiles().root(), "/some/assets");
     setenv("ZX_ASSET_DIR", "", 1);
     EXPECT_EQ(AssetFiles::defaultRoot(), ZX_DEFAULT_ASSET_DIR);
-    if (saved) setenv("ZX_ASSET_DIR", keep.c_str(), 1);
-    else unsetenv("ZX_ASSET_DIR");
+    if (saved)
+        setenv("ZX_ASSET_DIR", keep.c_str(), 1);
+    else
+        unsetenv("ZX_ASSET_DIR");
 }
 
 TEST(Paths, NormalizeAndJoin) {
@@ -143,8 +144,8 @@ TEST(Paths, NormalizeAndJoin) {
         const char* normalized;
     };
     const Case cases[] = {
-        {"a/b", "a/b"}, {"a//b/", "a/b"}, {"./a/./b", "a/b"}, {"/", "/"}, {"//x", "/x"},
-        {"", "."},      {".", "."},       {"a/../b", "a/../b"},
+        {"a/b", "a/b"}, {"a//b/", "a/b"}, {"./a/./b", "a/b"}, {"/", "/"},
+        {"//x", "/x"},  {"", "."},        {".", "."},         {"a/../b", "a/../b"},
     };
     for (const Case& c : cases) EXPECT_EQ(paths::normalize(c.in), c.normalized) << c.in;
     EXPECT_EQ(paths::join("a/", "/b"), "a/b");

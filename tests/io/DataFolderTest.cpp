@@ -1,9 +1,8 @@
-#include "engine/io/DataFolder.h"
-
-#include "TestSupport.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include "TestSupport.h"
+#include "engine/io/DataFolder.h"
 
 using namespace kite;
 using kite::testing::LogRecorder;
@@ -43,8 +42,10 @@ protected:
     }
     void TearDown() override {
         DataFolder::setOverride("");
-        if (hadEnv_) setenv("ZX_DATA_DIR", savedEnv_.c_str(), 1);
-        else unsetenv("ZX_DATA_DIR");
+        if (hadEnv_)
+            setenv("ZX_DATA_DIR", savedEnv_.c_str(), 1);
+        else
+            unsetenv("ZX_DATA_DIR");
     }
     ScratchFolder tmp;
     LogRecorder log;

@@ -3,11 +3,11 @@
 // call can be made to fail, or to "crash" the process (that call and all later ones fail).
 #pragma once
 
-#include "engine/io/FileOps.h"
-
 #include <map>
 #include <memory>
 #include <string>
+
+#include "engine/io/FileOps.h"
 
 namespace kite::testing {
 

@@ -1,14 +1,14 @@
-#include "engine/io/SettingsFile.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/io/SettingsFile.h"
 
 using namespace kite;
 
 namespace {
 
 TEST(SettingsFile, KeyEscapingRoundTripsAndStaysOnOneLine) {
-    const std::string keys[] = {"",  "plain",  "a=b", "x\ny", "\\", "\\=", "\r\t", std::string("\0\x01\x7f", 3),
-                                "水晶", "  ", "#"};
+    const std::string keys[] = {"",     "plain", "a=b", "x\ny", "\\", "\\=", "\r\t", std::string("\0\x01\x7f", 3),
+                                "水晶", "  ",    "#"};
     for (const std::string& key : keys) {
         std::string escaped = settingsfile::escapeKey(key);
         EXPECT_EQ(escaped.find('\n'), std::string::npos);
@@ -27,9 +27,8 @@ TEST(SettingsFile, BadEscapesAreRejected) {
 }
 
 TEST(SettingsFile, EncodeParseRoundTrip) {
-    StoredValues values = {{"a", {StoredValue::Type::Int, -5}},
-                           {"b", {StoredValue::Type::Bool, 1}},
-                           {"c", {StoredValue::Type::Bool, 0}}};
+    StoredValues values = {
+        {"a", {StoredValue::Type::Int, -5}}, {"b", {StoredValue::Type::Bool, 1}}, {"c", {StoredValue::Type::Bool, 0}}};
     SettingsParse parsed = settingsfile::parse(settingsfile::encode(values));
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_TRUE(parsed.warnings.empty());

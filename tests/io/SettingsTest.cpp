@@ -1,15 +1,15 @@
-#include "engine/io/Settings.h"
-
-#include "MemoryFileOps.h"
-#include "TestSupport.h"
-#include "engine/io/SettingsFile.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "MemoryFileOps.h"
+#include "TestSupport.h"
+#include "engine/io/Settings.h"
+#include "engine/io/SettingsFile.h"
 
 using namespace kite;
 using kite::testing::LogRecorder;
@@ -87,11 +87,25 @@ TEST_F(SettingsOnDisk, KeyOfTheOtherTypeReadsAsDefault) {
 }
 
 TEST_F(SettingsOnDisk, AnyKeyTextRoundTrips) {
-    const std::vector<std::string> keys = {
-        "",           "with space",   " leading and trailing ", "a=b",          "==",  "line\nbreak", "cr\rlf",
-        "tab\there",  "back\\slash",  "\\n literally",          "\\x41",        "\\",  "ctrl\x01\x1f\x7f",
-        "utf8 水晶",  "#not a comment", "checksum 00000000",     "int x=1",      "bool",
-        std::string("nul\0inside", 10)};
+    const std::vector<std::string> keys = {"",
+                                           "with space",
+                                           " leading and trailing ",
+                                           "a=b",
+                                           "==",
+                                           "line\nbreak",
+                                           "cr\rlf",
+                                           "tab\there",
+                                           "back\\slash",
+                                           "\\n literally",
+                                           "\\x41",
+                                           "\\",
+                                           "ctrl\x01\x1f\x7f",
+                                           "utf8 水晶",
+                                           "#not a comment",
+                                           "checksum 00000000",
+                                           "int x=1",
+                                           "bool",
+                                           std::string("nul\0inside", 10)};
     Settings s(dir.path());
     int i = 0;
     for (const std::string& key : keys) s.setInt(key, i++);
@@ -168,7 +182,8 @@ const Damage kDamages[] = {
     {"empty", [](const std::string&) { return std::string(); }},
     {"cut in the middle", [](const std::string& g) { return g.substr(0, g.size() / 2); }},
     {"last line end missing", [](const std::string& g) { return g.substr(0, g.size() - 1); }},
-    {"one bit flipped", [](const std::string& g) {
+    {"one bit flipped",
+     [](const std::string& g) {
          std::string d = g;
          d[d.find("=") + 1] ^= 0x01;
          return d;
@@ -176,13 +191,16 @@ const Damage kDamages[] = {
     {"checksum line removed", [](const std::string& g) { return g.substr(0, g.rfind("checksum")); }},
     {"zero bytes", [](const std::string& g) { return std::string(g.size(), '\0'); }},
     {"line added after checksum", [](const std::string& g) { return g + "int extra=1\n"; }},
-    {"other format", [](const std::string&) {
+    {"other format",
+     [](const std::string&) {
          // A correct checksum over a header we do not know.
          return settingsfile::sealed("other-settings 9\nint gameGold=5\n");
      }},
 };
 
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.name;
+}
 
 class DamagedFile : public SettingsOnDisk, public ::testing::WithParamInterface<Damage> {};
 
@@ -278,7 +296,9 @@ struct SaveFault {
     bool entriesSurvive;  // folder entries reach the disk without a folder sync
 };
 
-void PrintTo(const SaveFault& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const SaveFault& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class SaveFaults : public ::testing::TestWithParam<SaveFault> {
 protected:
@@ -287,17 +307,22 @@ protected:
     const std::string mainFile = "/data/settings.txt";
 };
 
-StoredValues oldValues() { return {{"gameGold", {StoredValue::Type::Int, 100}}, {"cgEnd", {StoredValue::Type::Bool, 1}}}; }
+StoredValues oldValues() {
+    return {{"gameGold", {StoredValue::Type::Int, 100}}, {"cgEnd", {StoredValue::Type::Bool, 1}}};
+}
 
 StoredValues newValues() {
-    return {{"gameGold", {StoredValue::Type::Int, 250}}, {"cgEnd", {StoredValue::Type::Bool, 0}},
+    return {{"gameGold", {StoredValue::Type::Int, 250}},
+            {"cgEnd", {StoredValue::Type::Bool, 0}},
             {"bombNum", {StoredValue::Type::Int, 2}}};
 }
 
 void applyValues(Settings& s, const StoredValues& values) {
     for (const auto& [key, v] : values) {
-        if (v.type == StoredValue::Type::Int) s.setInt(key, v.value);
-        else s.setBool(key, v.value != 0);
+        if (v.type == StoredValue::Type::Int)
+            s.setInt(key, v.value);
+        else
+            s.setBool(key, v.value != 0);
     }
 }
 
@@ -319,8 +344,10 @@ TEST_P(SaveFaults, EveryOperationInTurnLeavesOldOrNewContents) {
         fs.failAt(n, fault.mode);
         bool saved = s.flush();
         bool hit = fs.injected();
-        if (fault.powerLoss) fs.powerLoss(fault.entriesSurvive);
-        else fs.failAt(0, MemoryFileOps::Mode::Fail);
+        if (fault.powerLoss)
+            fs.powerLoss(fault.entriesSurvive);
+        else
+            fs.failAt(0, MemoryFileOps::Mode::Fail);
 
         ASSERT_TRUE(fs.has(mainFile)) << "the settings file is gone";
         std::string text = fs.contents(mainFile);
@@ -358,7 +385,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, SaveFaults,
                                            SaveFault{"CallFailsThenPowerLoss", MemoryFileOps::Mode::Fail, true, false},
                                            SaveFault{"CrashThenPowerLoss", MemoryFileOps::Mode::Crash, true, false},
                                            SaveFault{"CrashEagerFolderEntries", MemoryFileOps::Mode::Crash, true, true},
-                                           SaveFault{"CrashWithoutPowerLoss", MemoryFileOps::Mode::Crash, false, false}),
+                                           SaveFault{"CrashWithoutPowerLoss", MemoryFileOps::Mode::Crash, false,
+                                                     false}),
                          [](const ::testing::TestParamInfo<SaveFault>& info) { return std::string(info.param.name); });
 
 TEST(SettingsFaults, FailedFlushLogsOneErrorAndKeepsChangesPending) {

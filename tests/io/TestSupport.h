@@ -1,14 +1,15 @@
 // Shared helpers of the io tests: a scratch folder that cleans itself up and a log recorder.
 #pragma once
 
-#include "engine/base/Log.h"
+#include <ftw.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <ftw.h>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/base/Log.h"
 
 namespace kite::testing {
 
