@@ -96,8 +96,14 @@ void TouchRouter::addStandardDelegate(StandardTouchDelegate* delegate, int prior
 void TouchRouter::addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallows, RefObject* owner) {
     KITE_ASSERT(delegate, "TouchRouter::addTargetedDelegate: delegate is null");
     if (!delegate) return;
+    // A new priority or swallow flag in the middle of a touch keeps the touches already claimed.
+    std::vector<Touch*> claims;
+    for (auto* list : {&targeted_, &addedTargeted_})
+        for (Targeted* t : *list)
+            if (t->delegate == delegate && !t->removed)
+                claims.insert(claims.end(), t->claimed.begin(), t->claimed.end());
     removeTargetedDelegate(delegate);
-    Targeted* entry = new Targeted{delegate, priority, serial_++, swallows, owner, {}};
+    Targeted* entry = new Targeted{delegate, priority, serial_++, swallows, owner, std::move(claims)};
     if (dispatching_)
         addedTargeted_.push_back(entry);
     else
@@ -241,11 +247,13 @@ void TouchRouter::cancelAllTouches() {
 
 void TouchRouter::dispatch(Phase phase, const TouchSet& touches) {
     if (!enabled_) {
-        // Claims of ending touches still have to go.
+        // Dropped, but ending touches still take their claims and hiding with them.
         if (phase == Phase::Ended || phase == Phase::Cancelled)
-            for (Targeted* t : targeted_)
-                std::erase_if(t->claimed,
-                              [&](Touch* c) { return std::find(touches.begin(), touches.end(), c) != touches.end(); });
+            for (Touch* touch : touches) {
+                for (auto* list : {&targeted_, &addedTargeted_})
+                    for (Targeted* t : *list) std::erase(t->claimed, touch);
+                std::erase(hidden_, touch);
+            }
         return;
     }
     ++dispatching_;
@@ -257,7 +265,7 @@ void TouchRouter::dispatch(Phase phase, const TouchSet& touches) {
 }
 
 void TouchRouter::dispatchTargeted(Phase phase, TouchSet& remaining) {
-    if (targeted_.empty()) return;
+    if (targeted_.empty() && hidden_.empty()) return;
     TouchSet unswallowed;
     for (Touch* touch : remaining) {
         bool swallowed = false;
@@ -283,9 +291,15 @@ void TouchRouter::dispatchTargeted(Phase phase, TouchSet& remaining) {
             else
                 t->delegate->touchCancelled(touch);
         }
+        bool wasHidden = std::find(hidden_.begin(), hidden_.end(), touch) != hidden_.end();
+        if (phase == Phase::Began && swallowed && !wasHidden) hidden_.push_back(touch);
+        if (wasHidden) swallowed = true;
         // Claims past a swallowing delegate still end with the touch.
-        if (phase == Phase::Ended || phase == Phase::Cancelled)
-            for (Targeted* t : targeted_) std::erase(t->claimed, touch);
+        if (phase == Phase::Ended || phase == Phase::Cancelled) {
+            for (auto* list : {&targeted_, &addedTargeted_})
+                for (Targeted* t : *list) std::erase(t->claimed, touch);
+            std::erase(hidden_, touch);
+        }
         if (!swallowed) unswallowed.push_back(touch);
     }
     remaining.swap(unswallowed);

@@ -16,6 +16,8 @@ class RefObject;
 //      On began each is asked in turn; a delegate that claims a touch and swallows keeps every later
 //      delegate (targeted or standard) from seeing it. On moved/ended/cancelled a touch goes only to
 //      the delegates that claimed it; a swallowing claimer again hides it from the ones after it.
+//      A touch swallowed when it began stays hidden for its whole life: a delegate never gets the
+//      end of a touch whose beginning it did not see.
 //   2. Standard delegates, in priority order, with the set of touches nobody swallowed (not called
 //      when that set is empty).
 // Keys go to the key delegates, the most recently registered first, until one answers true.
@@ -32,7 +34,8 @@ public:
     TouchRouter(const TouchRouter&) = delete;
     TouchRouter& operator=(const TouchRouter&) = delete;
 
-    // Registering a delegate that is already registered replaces its priority (and swallow flag).
+    // Registering a delegate that is already registered replaces its priority (and swallow flag); the
+    // touches it has claimed stay claimed.
     void addStandardDelegate(StandardTouchDelegate* delegate, int priority, RefObject* owner = nullptr);
     void addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallows, RefObject* owner = nullptr);
     void removeStandardDelegate(StandardTouchDelegate* delegate);
@@ -80,6 +83,9 @@ private:
     std::vector<Standard*> addedStandard_;
     std::vector<Keyed*> addedKeyed_;
     std::map<int, Touch*> active_;  // retained, by finger id
+    // Touches swallowed when they began: the delegates after the swallower never see any of their
+    // phases, even if the swallower goes away before the touch ends.
+    std::vector<Touch*> hidden_;
     int dispatching_ = 0;
     bool enabled_ = true;
     unsigned serial_ = 0;

@@ -336,3 +336,43 @@ TEST_F(TouchRouterTest, LayerPrioritiesAndSwallowing) {
     r.touchesBegan({{2, {1, 1}}});
     EXPECT_EQ(j, (Journal{"high", "low", "high", "low"}));
 }
+
+// A delegate may unregister and destroy itself from its own handler, mid-dispatch.
+TEST_F(TouchRouterTest, DelegateDestroyedInItsOwnHandler) {
+    struct SelfDestruct : TargetedTouchDelegate {
+        TouchRouter* router = nullptr;
+        Journal* journal = nullptr;
+        bool touchBegan(Touch*) override {
+            journal->push_back("gone");
+            router->removeTargetedDelegate(this);
+            delete this;
+            return true;
+        }
+    };
+    auto* d = new SelfDestruct();
+    d->router = &router;
+    d->journal = &j;
+    Targeted after("after", j, false);
+    Standard s("S", j);
+    router.addTargetedDelegate(d, 0, true);
+    router.addTargetedDelegate(&after, 1, true);
+    router.addStandardDelegate(&s, 0);
+    router.touchesBegan({{0, {1, 1}}});
+    router.touchesEnded({{0, {1, 1}}});
+    router.touchesBegan({{1, {1, 1}}});
+    // The claim and swallow of the first touch still stand; the second touch finds it gone.
+    EXPECT_EQ(j, (Journal{"gone", "after began 1", "S began 1"}));
+}
+
+TEST_F(TouchRouterTest, ReRegisteringMidTouchKeepsTheClaim) {
+    Targeted t("T", j);
+    Standard s("S", j);
+    router.addTargetedDelegate(&t, 0, true);
+    router.addStandardDelegate(&s, 0);
+    router.touchesBegan({{0, {1, 1}}});
+    router.addTargetedDelegate(&t, 7, false);  // new priority and no longer swallowing
+    router.touchesMoved({{0, {2, 2}}});
+    router.touchesEnded({{0, {2, 2}}});
+    EXPECT_EQ(j, (Journal{"T began 0", "T moved 0", "T ended 0"}))
+        << "S never saw the touch begin, so it sees none of it";
+}
