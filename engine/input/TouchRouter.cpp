@@ -266,43 +266,47 @@ void TouchRouter::dispatch(Phase phase, const TouchSet& touches) {
 
 void TouchRouter::dispatchTargeted(Phase phase, TouchSet& remaining) {
     if (targeted_.empty() && hidden_.empty()) return;
-    TouchSet unswallowed;
+    TouchSet visible;
     for (Touch* touch : remaining) {
-        bool swallowed = false;
-        for (std::size_t i = 0; i < targeted_.size() && !swallowed; ++i) {
-            Targeted* t = targeted_[i];
-            if (t->removed) continue;
-            auto claim = std::find(t->claimed.begin(), t->claimed.end(), touch);
-            OwnerGuard guard(t->owner);
-            if (phase == Phase::Began) {
+        bool hidden = std::find(hidden_.begin(), hidden_.end(), touch) != hidden_.end();
+        if (phase == Phase::Began) {
+            // Who sees the touch is settled here, once: a claimer that swallows hides it from
+            // everyone after it for the touch's whole life.
+            for (std::size_t i = 0; i < targeted_.size() && !hidden; ++i) {
+                Targeted* t = targeted_[i];
+                if (t->removed) continue;
+                OwnerGuard guard(t->owner);
                 if (t->delegate->touchBegan(touch)) {
                     if (!t->removed) t->claimed.push_back(touch);
-                    swallowed = t->swallows;
+                    hidden = t->swallows;
                 }
-                continue;
             }
-            if (claim == t->claimed.end()) continue;
-            if (phase != Phase::Moved) t->claimed.erase(claim);
-            swallowed = t->swallows;
-            if (phase == Phase::Moved)
-                t->delegate->touchMoved(touch);
-            else if (phase == Phase::Ended)
-                t->delegate->touchEnded(touch);
-            else
-                t->delegate->touchCancelled(touch);
+            if (hidden) hidden_.push_back(touch);
+        } else {
+            // Later phases go to every claimer; only the claimers saw the touch begin.
+            for (std::size_t i = 0; i < targeted_.size(); ++i) {
+                Targeted* t = targeted_[i];
+                if (t->removed) continue;
+                auto claim = std::find(t->claimed.begin(), t->claimed.end(), touch);
+                if (claim == t->claimed.end()) continue;
+                if (phase != Phase::Moved) t->claimed.erase(claim);
+                OwnerGuard guard(t->owner);
+                if (phase == Phase::Moved)
+                    t->delegate->touchMoved(touch);
+                else if (phase == Phase::Ended)
+                    t->delegate->touchEnded(touch);
+                else
+                    t->delegate->touchCancelled(touch);
+            }
+            if (phase != Phase::Moved) {
+                for (auto* list : {&targeted_, &addedTargeted_})
+                    for (Targeted* t : *list) std::erase(t->claimed, touch);
+                std::erase(hidden_, touch);
+            }
         }
-        bool wasHidden = std::find(hidden_.begin(), hidden_.end(), touch) != hidden_.end();
-        if (phase == Phase::Began && swallowed && !wasHidden) hidden_.push_back(touch);
-        if (wasHidden) swallowed = true;
-        // Claims past a swallowing delegate still end with the touch.
-        if (phase == Phase::Ended || phase == Phase::Cancelled) {
-            for (auto* list : {&targeted_, &addedTargeted_})
-                for (Targeted* t : *list) std::erase(t->claimed, touch);
-            std::erase(hidden_, touch);
-        }
-        if (!swallowed) unswallowed.push_back(touch);
+        if (!hidden) visible.push_back(touch);
     }
-    remaining.swap(unswallowed);
+    remaining.swap(visible);
 }
 
 void TouchRouter::dispatchStandard(Phase phase, const TouchSet& touches) {

@@ -14,12 +14,12 @@ class RefObject;
 // Dispatch order for one touch event:
 //   1. Targeted delegates, lower priority value first (equal priorities in order of registration).
 //      On began each is asked in turn; a delegate that claims a touch and swallows keeps every later
-//      delegate (targeted or standard) from seeing it. On moved/ended/cancelled a touch goes only to
-//      the delegates that claimed it; a swallowing claimer again hides it from the ones after it.
-//      A touch swallowed when it began stays hidden for its whole life: a delegate never gets the
-//      end of a touch whose beginning it did not see.
-//   2. Standard delegates, in priority order, with the set of touches nobody swallowed (not called
-//      when that set is empty).
+//      delegate (targeted or standard) from seeing it, for the touch's whole life. On moved/ended/
+//      cancelled a touch goes to every delegate that claimed it, and to no other targeted one.
+//   2. Standard delegates, in priority order, with the set of touches that were not swallowed when
+//      they began (not called when that set is empty).
+// So a delegate never gets the later phases of a touch whose beginning it did not see, even when the
+// swallower goes away or changes its flag in the middle of the touch.
 // Keys go to the key delegates, the most recently registered first, until one answers true.
 //
 // Delegates are not retained. A delegate that goes away removes itself first (Layer does). Adding or
