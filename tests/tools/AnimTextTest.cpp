@@ -160,3 +160,35 @@ TEST(AnimText, DamagedBinariesNameTheRecordWhereTheyBreak) {
 
 }  // namespace
 }  // namespace zxc
+
+namespace zxc {
+namespace {
+
+// Damaged files must be refused with a message, never read out of bounds (the sanitizer build
+// checks the reads). Deterministic damage: flipped bytes and cuts of the inflated data.
+TEST(AnimText, DamagedBinariesAreRefusedNotMisread) {
+    std::vector<uint8_t> raw = inflated(encodeAm(compileAmText(kCanonical, "a.txt"), "a"));
+    uint32_t seed = 12345;
+    auto next = [&]() { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    int refused = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<uint8_t> bad = raw;
+        if (round % 4 == 0) {
+            bad.resize(next() % bad.size());
+        } else {
+            for (int k = 0; k < 1 + round % 3; ++k) bad[next() % bad.size()] = static_cast<uint8_t>(next());
+        }
+        std::vector<uint8_t> z = zx::deflateData(bad.data(), bad.size(), zx::DeflateEnvelope::Zlib);
+        try {
+            AmFile am = decodeAm(z, "bad.am");
+            dumpAm(am);
+        } catch (const ContentError& e) {
+            ++refused;
+            EXPECT_EQ(std::string(e.what()).rfind("bad.am: ", 0), 0u) << e.what();
+        }
+    }
+    EXPECT_GT(refused, 50);
+}
+
+}  // namespace
+}  // namespace zxc

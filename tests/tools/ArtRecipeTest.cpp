@@ -123,6 +123,7 @@ TEST(ArtRecipe, ErrorsNameFileLineAndColumn) {
         {"canvas 10 10\npath \"M 1 2 C 3\"\n", "bad.art:2:6: path command 'C' takes 6 numbers"},
         {"canvas 10 10\npoly 1,2 3\n", "bad.art:2:10: a point is written x,y"},
         {"let a 1\n", "bad.art: the recipe has no 'canvas' statement"},
+        {"canvas 2 2\nfor i 0 9999\nfor j 0 9999\nlet k i*j\nend\nend\n", "bad.art:4:1: the recipe runs too long"},
     };
     for (const Case& c : cases) {
         std::string e = test::errorOf([&] { Drawn d{drawRecipeText(c.source, "bad.art")}; });

@@ -151,3 +151,26 @@ TEST(PackedImage, KindFollowsTheExtension) {
 
 }  // namespace
 }  // namespace zxc
+
+namespace zxc {
+namespace {
+
+TEST(PackedImage, DamagedHeadersAreRefusedNotMisread) {
+    std::vector<uint8_t> packed = packImage(realPng(10, 10), ImageKind::Png, 33, "t.png");
+    uint32_t seed = 99;
+    auto next = [&]() { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> bad = packed;
+        bad[next() % 6] = static_cast<uint8_t>(next());
+        if (round % 3 == 0) bad.resize(6 + next() % (bad.size() - 6));
+        try {
+            std::vector<uint8_t> out = unpackImage(bad, ImageKind::Png, "bad.p");
+            EXPECT_EQ(out.size(), bad.size() - 6 + 28);
+        } catch (const ContentError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("bad.p: ", 0), 0u) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zxc

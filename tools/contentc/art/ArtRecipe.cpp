@@ -46,6 +46,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxCanvas = 4096;
 constexpr int kMaxIncludeDepth = 8;
+// A recipe that runs this many statements is looping out of control.
+constexpr long kMaxStatements = 1000000;
 
 struct Rgba {
     double r = 0, g = 0, b = 0, a = 1;
@@ -145,6 +147,7 @@ private:
             } else if (kw.text == "end") {
                 src.fail(kw, "'end' without a 'for'");
             } else {
+                if (++executed > kMaxStatements) src.fail(kw, "the recipe runs too long (loops inside loops?)");
                 statement(src, dir, depth, line);
             }
         }
@@ -769,6 +772,7 @@ private:
     std::vector<DrawState> stack;
     Variables vars;
     std::map<std::string, Rgba> colors;
+    long executed = 0;
 };
 
 }  // namespace
