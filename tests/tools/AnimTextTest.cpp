@@ -1,12 +1,12 @@
 // Animation sources: the binary layout, compile -> load -> dump round trips, and errors that point
 // at file, line and column.
-#include "ToolTestSupport.h"
-#include "anim/AnimModel.h"
-#include "common/DataCompression.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "ToolTestSupport.h"
+#include "anim/AnimModel.h"
+#include "common/DataCompression.h"
 
 namespace zxc {
 namespace {
@@ -62,16 +62,16 @@ TEST(AnimText, WritesTheFileLayoutFieldByField) {
         std::memcpy(&u, &f, 4);
         return std::vector<uint8_t>{uint8_t(u >> 24), uint8_t(u >> 16), uint8_t(u >> 8), uint8_t(u)};
     };
-    std::vector<uint8_t> want = {0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0,  // format, two values
-                                 0, 1, 0, 1, 'i', 1, 0, 1, 0, 1, 0, 2, 0, 3, 0, 4,  // one image, one rect
-                                 0, 1, 0, 1, 0, 0, 0, 0, 0xFF, 0xFB, 0, 6, 0, 90, 1};  // frame, part
+    std::vector<uint8_t> want = {0, 0, 0, 100, 0,   0, 0, 0, 0,    0,    0, 0,               // format, two values
+                                 0, 1, 0, 1,   'i', 1, 0, 1, 0,    1,    0, 2, 0, 3,  0, 4,  // one image, one rect
+                                 0, 1, 0, 1,   0,   0, 0, 0, 0xFF, 0xFB, 0, 6, 0, 90, 1};    // frame, part
     for (auto v : {f32(2), f32(2)}) want.insert(want.end(), v.begin(), v.end());
     want.push_back(0);  // the stored flag
     for (auto b : f32(0.5f)) want.push_back(b);
     for (uint8_t b : {0, 1, 0, 1, 0, 2, 0, 2, 0, 3, 0, 3, 0, 4, 0, 4}) want.push_back(b);  // attack, body
-    for (uint8_t b : {0, 1, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0}) want.push_back(b);  // one anim, one step
-    for (int k = 0; k < 16; ++k) want.push_back(0);                              // four stored floats
-    want.push_back(1);                                                           // bAttackOff
+    for (uint8_t b : {0, 1, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0}) want.push_back(b);              // one anim, one step
+    for (int k = 0; k < 16; ++k) want.push_back(0);                                        // four stored floats
+    want.push_back(1);                                                                     // bAttackOff
     EXPECT_EQ(got, want);
 }
 

@@ -1,13 +1,13 @@
 // Art recipes: pictures of the size asked for with the shapes where they were put, errors with
 // their place, and every recipe of the game drawing something.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
 #include "ToolTestSupport.h"
 #include "art/ArtRecipe.h"
 #include "art/Expr.h"
 #include "art/ImageIO.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace zxc {
 namespace {
@@ -19,7 +19,8 @@ struct Pixel {
 // Unpremultiplied colour of one pixel.
 Pixel at(cairo_surface_t* s, int x, int y) {
     cairo_surface_flush(s);
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+    const uint32_t* row =
+        reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
     uint32_t v = row[x];
     int a = v >> 24;
     auto un = [&](int c) { return a == 0 ? 0 : (c * 255 + a / 2) / a; };
@@ -41,16 +42,16 @@ struct Drawn {
 };
 
 TEST(ArtRecipe, DrawsShapesWhereTheRecipePutsThem) {
-    Drawn d{drawRecipeText(
-        "color red #ff0000\n"
-        "canvas 64 48\n"
-        "let r 8\n"
-        "at 16 24\n"
-        "circle 0 0 r fill=@red\n"
-        "mirror x\n"
-        "at 40 24\n"
-        "rect 10 -4 8 8 fill=#00ff00\n",
-        "t.art")};
+    Drawn d{
+        drawRecipeText("color red #ff0000\n"
+                       "canvas 64 48\n"
+                       "let r 8\n"
+                       "at 16 24\n"
+                       "circle 0 0 r fill=@red\n"
+                       "mirror x\n"
+                       "at 40 24\n"
+                       "rect 10 -4 8 8 fill=#00ff00\n",
+                       "t.art")};
     ASSERT_NE(d.r.surface, nullptr);
     EXPECT_EQ(cairo_image_surface_get_width(d.r.surface), 64);
     EXPECT_EQ(cairo_image_surface_get_height(d.r.surface), 48);
@@ -65,12 +66,12 @@ TEST(ArtRecipe, DrawsShapesWhereTheRecipePutsThem) {
 }
 
 TEST(ArtRecipe, GlowReachesPastTheShapeAndLoopsRepeat) {
-    Drawn d{drawRecipeText(
-        "canvas 100 20\n"
-        "for i 0 4\n"
-        "  circle 10+20*i 10 3 fill=#ffffff glow=#00ffff,8\n"
-        "end\n",
-        "g.art")};
+    Drawn d{
+        drawRecipeText("canvas 100 20\n"
+                       "for i 0 4\n"
+                       "  circle 10+20*i 10 3 fill=#ffffff glow=#00ffff,8\n"
+                       "end\n",
+                       "g.art")};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(at(d.r.surface, 10 + 20 * i, 10).a, 255) << i;
         Pixel halo = at(d.r.surface, 10 + 20 * i + 6, 10);

@@ -1,14 +1,14 @@
 // The built asset pack: every compiled animation and packed picture reads back, and animation
 // sources survive compile -> dump -> compile.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
 #include "ToolTestSupport.h"
 #include "anim/AnimModel.h"
 #include "pack/PackedImage.h"
 #include "sheet/ContactSheet.h"
 #include "util/FileIO.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace zxc {
 namespace {

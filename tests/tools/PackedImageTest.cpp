@@ -1,11 +1,10 @@
 // Packed pictures: the exact stored layout, round trips for every block arrangement, and errors.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
 #include "ToolTestSupport.h"
 #include "art/ImageIO.h"
 #include "pack/PackedImage.h"
-
-#include <gtest/gtest.h>
-
-#include <cairo.h>
 
 namespace zxc {
 namespace {
@@ -13,7 +12,9 @@ namespace {
 std::vector<uint8_t> pngPrefix() {
     return {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52};
 }
-std::vector<uint8_t> pngSuffix() { return {0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82}; }
+std::vector<uint8_t> pngSuffix() {
+    return {0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+}
 
 std::vector<uint8_t> fakePng(const std::vector<uint8_t>& body) {
     std::vector<uint8_t> pre = pngPrefix(), suf = pngSuffix();
@@ -70,9 +71,8 @@ TEST(PackedImage, RoundTripsARealPictureForEveryBlockArrangement) {
         int block;
     };
     const Case cases[] = {
-        {"short last block", 1000},      {"one-byte blocks", 1},          {"block = body", length},
-        {"block > body", length + 17},   {"exact multiple", divisor},     {"odd block", 7},
-        {"largest block", 32767},
+        {"short last block", 1000},  {"one-byte blocks", 1}, {"block = body", length}, {"block > body", length + 17},
+        {"exact multiple", divisor}, {"odd block", 7},       {"largest block", 32767},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,7 +101,8 @@ TEST(PackedImage, RejectsInputThatIsNotWhatItsNameSays) {
     std::vector<uint8_t> png = realPng(8, 8);
     std::vector<uint8_t> trailing = png;
     trailing.push_back(0);
-    std::vector<uint8_t> notPng = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> notPng = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   0,   0,   0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0};
     struct Case {
         std::vector<uint8_t> bytes;
         ImageKind kind;

@@ -1,15 +1,15 @@
 // Particle sources: the plists they make load in the engine's particle reader with the values the
 // source gave, embedded textures included.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
 #include "ToolTestSupport.h"
 #include "art/ImageIO.h"
 #include "engine/particles/ParticleConfig.h"
 #include "engine/particles/PropertyList.h"
 #include "particles/ParticleSource.h"
 #include "util/FileIO.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace zxc {
 namespace {

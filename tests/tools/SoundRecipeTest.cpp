@@ -1,17 +1,16 @@
 // Sound recipes: effects and loops render, encode as Ogg Vorbis that decodes again, the loop seam
 // is continuous, and errors point at their place.
-#include "ToolTestSupport.h"
-#include "sound/SoundRecipe.h"
-#include "util/FileIO.h"
-
 #include <gtest/gtest.h>
-
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+
+#include "ToolTestSupport.h"
+#include "sound/SoundRecipe.h"
+#include "util/FileIO.h"
 
 namespace zxc {
 namespace {
@@ -30,13 +29,17 @@ size_t memRead(void* ptr, size_t size, size_t n, void* src) {
 }
 int memSeek(void* src, ogg_int64_t off, int whence) {
     auto* m = static_cast<MemFile*>(src);
-    long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<long long>(m->pos) : static_cast<long long>(m->bytes->size());
+    long long base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? static_cast<long long>(m->pos)
+                                          : static_cast<long long>(m->bytes->size());
     long long p = base + off;
     if (p < 0 || p > static_cast<long long>(m->bytes->size())) return -1;
     m->pos = static_cast<std::size_t>(p);
     return 0;
 }
-long memTell(void* src) { return static_cast<long>(static_cast<MemFile*>(src)->pos); }
+long memTell(void* src) {
+    return static_cast<long>(static_cast<MemFile*>(src)->pos);
+}
 
 struct Decoded {
     int rate = 0, channels = 0;
@@ -109,7 +112,8 @@ TEST(SoundRecipe, OggDecodesWithItsLengthRateAndLoopTags) {
     EXPECT_EQ(d.rate, 44100);
     EXPECT_EQ(d.channels, 1);
     EXPECT_EQ(d.samples.size(), r.samples.size());
-    EXPECT_NE(std::find(d.comments.begin(), d.comments.end(), "LOOPLENGTH=" + std::to_string(r.samples.size())), d.comments.end());
+    EXPECT_NE(std::find(d.comments.begin(), d.comments.end(), "LOOPLENGTH=" + std::to_string(r.samples.size())),
+              d.comments.end());
     expectSeamless(d.samples);
     // Lossy, but the same sound: compare loudness.
     auto rms = [](const std::vector<float>& s) {
@@ -138,7 +142,7 @@ TEST(SoundRecipe, EffectsEndInSilenceAndWavHasAPcmHeader) {
     ASSERT_EQ(wav.size(), 44u + 2 * r.samples.size());
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(wav[22], 1);  // mono
+    EXPECT_EQ(wav[22], 1);   // mono
     EXPECT_EQ(wav[34], 16);  // bits
 }
 
@@ -189,8 +193,8 @@ TEST(SoundRecipe, EveryBuiltSoundDecodes) {
         ++oggs;
         Decoded d = decodeOgg(readFile(e.path().string()));
         EXPECT_GT(d.samples.size(), 1000u);
-        if (std::find_if(d.comments.begin(), d.comments.end(), [](const std::string& c) { return c.rfind("LOOPLENGTH=", 0) == 0; }) !=
-            d.comments.end())
+        if (std::find_if(d.comments.begin(), d.comments.end(),
+                         [](const std::string& c) { return c.rfind("LOOPLENGTH=", 0) == 0; }) != d.comments.end())
             expectSeamless(d.samples);
     }
     EXPECT_GT(oggs, 0);

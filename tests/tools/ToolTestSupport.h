@@ -1,14 +1,14 @@
 // Small helpers shared by the content compiler tests.
 #pragma once
 
-#include "util/ContentError.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+
+#include "util/ContentError.h"
 
 namespace zxc::test {
 
@@ -28,7 +28,9 @@ inline std::string assetDir() {
     return env ? env : ZX_DEFAULT_ASSET_DIR;
 }
 
-inline std::string contentDir() { return std::string(ZX_SOURCE_DIR) + "/content"; }
+inline std::string contentDir() {
+    return std::string(ZX_SOURCE_DIR) + "/content";
+}
 
 // A fresh folder under the system temp folder, removed when the object goes.
 class TempDir {

@@ -1,11 +1,11 @@
 // dump: any compiled asset back to its readable form.
+#include <cstdio>
+
 #include "Commands.h"
 #include "anim/AnimModel.h"
 #include "pack/PackedImage.h"
 #include "util/ContentError.h"
 #include "util/FileIO.h"
-
-#include <cstdio>
 
 namespace zxc {
 

@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     std::string cmd = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
     const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
-        {"pack", zxc::packMain},   {"unpack", zxc::unpackMain},     {"am", zxc::amMain},
-        {"dump", zxc::dumpMain},   {"art", zxc::artMain},           {"sound", zxc::soundMain},
+        {"pack", zxc::packMain},         {"unpack", zxc::unpackMain}, {"am", zxc::amMain},
+        {"dump", zxc::dumpMain},         {"art", zxc::artMain},       {"sound", zxc::soundMain},
         {"particle", zxc::particleMain}, {"sheet", zxc::sheetMain},
     };
     int status = 0;

@@ -1,11 +1,10 @@
 // Binary layout of the animation file: header, image list, frame list, animation list.
-#include "anim/AnimModel.h"
+#include <cstring>
 
+#include "anim/AnimModel.h"
 #include "common/BinaryWriter.h"
 #include "common/DataCompression.h"
 #include "util/ContentError.h"
-
-#include <cstring>
 
 namespace zxc {
 namespace {
@@ -207,7 +206,8 @@ AmFile decodeAm(const std::vector<uint8_t>& bytes, const std::string& name) {
         }
         am.animations.push_back(std::move(an));
     }
-    if (r.left() != 0) throw ContentError(name + ": " + std::to_string(r.left()) + " unexpected bytes after the animation list");
+    if (r.left() != 0)
+        throw ContentError(name + ": " + std::to_string(r.left()) + " unexpected bytes after the animation list");
     return am;
 }
 

@@ -15,15 +15,13 @@
 //
 // References are indexes or labels; labels may be used before they are defined. Durations are ticks
 // of 1/30 s. The dump writes the same language with indexes only, so dump -> am -> dump is stable.
-#include "anim/AnimModel.h"
+#include <map>
 
 #include "Commands.h"
-
+#include "anim/AnimModel.h"
 #include "util/ContentError.h"
 #include "util/FileIO.h"
 #include "util/TextSource.h"
-
-#include <map>
 
 namespace zxc {
 namespace {
@@ -102,13 +100,15 @@ private:
         } else {
             src.fail(kw, "unknown statement '" + k + "'");
         }
-        if (am.format != 100 && k != "animfile") src.fail(kw, "a file of format " + std::to_string(am.format) + " holds nothing after its header");
+        if (am.format != 100 && k != "animfile")
+            src.fail(kw, "a file of format " + std::to_string(am.format) + " holds nothing after its header");
     }
 
     void imageStatement(const SourceLine& line) {
         std::size_t i = 1;
         AmImage img;
-        if (i < line.tokens.size() && !line.tokens[i].quoted) optionalLabel(line, i, imageLabels, am.images.size(), "image");
+        if (i < line.tokens.size() && !line.tokens[i].quoted)
+            optionalLabel(line, i, imageLabels, am.images.size(), "image");
         if (i >= line.tokens.size()) src.failAfter(line, "'image' needs the image name in quotes");
         if (!line.tokens[i].quoted) src.fail(line.tokens[i], "the image name must be in double quotes");
         img.name = line.tokens[i++].text;
@@ -156,7 +156,8 @@ private:
 
     void partStatement(const SourceLine& line) {
         const auto& t = line.tokens;
-        if (t.size() < 5) src.failAfter(line, "usage: part <image> <rect> x y [rot deg] [flip] [scale s] [alpha a] [flag]");
+        if (t.size() < 5)
+            src.failAfter(line, "usage: part <image> <rect> x y [rot deg] [flip] [scale s] [alpha a] [flag]");
         AmFrame& fr = am.frames.back();
         fr.parts.emplace_back();
         std::size_t partIndex = fr.parts.size() - 1;
@@ -204,7 +205,8 @@ private:
 
     void stepStatement(const SourceLine& line, bool range) {
         const auto& t = line.tokens;
-        if (t.size() < 3) src.failAfter(line, range ? "usage: steps <frame>..<frame> <duration>" : "usage: step <frame> <duration>");
+        if (t.size() < 3)
+            src.failAfter(line, range ? "usage: steps <frame>..<frame> <duration>" : "usage: step <frame> <duration>");
         AmStep s;
         s.duration = s16(t[2], "duration");
         if (s.duration < 0) src.fail(t[2], "duration must not be negative");
@@ -225,7 +227,8 @@ private:
                 for (int k = 0; k < 4; ++k) s.values[k] = src.parseFloat(t[i + 1 + k], "value");
                 i += 5;
             } else {
-                src.fail(t[i], "unknown step option '" + o + "'" + (range ? " (attackoff)" : " (attackoff, flagA, flagB, values)"));
+                src.fail(t[i], "unknown step option '" + o + "'" +
+                                   (range ? " (attackoff)" : " (attackoff, flagA, flagB, values)"));
             }
         }
         AmAnimation& an = am.animations.back();
@@ -244,7 +247,8 @@ private:
     }
 
     static bool isNumberLike(const std::string& s) {
-        return !s.empty() && (std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-' || s[0] == '+' || s[0] == '.');
+        return !s.empty() &&
+               (std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-' || s[0] == '+' || s[0] == '.');
     }
 
     void optionalLabel(const SourceLine& line, std::size_t& i, std::map<std::string, std::size_t>& labels,
@@ -252,7 +256,8 @@ private:
         if (i >= line.tokens.size() || line.tokens[i].quoted || !isLabel(line.tokens[i].text)) return;
         const Token& t = line.tokens[i];
         if (t.text == "value" || t.text == "off") return;
-        if (!labels.emplace(t.text, index).second) src.fail(t, std::string(what) + " label '" + t.text + "' is already used");
+        if (!labels.emplace(t.text, index).second)
+            src.fail(t, std::string(what) + " label '" + t.text + "' is already used");
         ++i;
     }
 
@@ -299,8 +304,8 @@ private:
         for (const PartRef& r : partRefs) {
             AmPart& p = am.frames[r.frame].parts[r.part];
             std::size_t img = lookup(r.image, imageLabels, am.images.size(), "image");
-            std::size_t rect = lookup(r.rect, rectLabels[img], am.images[img].rects.size(), "rect",
-                                    "image " + std::to_string(img));
+            std::size_t rect =
+                lookup(r.rect, rectLabels[img], am.images[img].rects.size(), "rect", "image " + std::to_string(img));
             p.image = static_cast<int16_t>(img);
             p.rect = static_cast<int16_t>(rect);
             long x = r.x, y = r.y;
@@ -314,7 +319,8 @@ private:
             p.y = static_cast<int16_t>(y);
         }
         for (const StepRef& r : stepRefs)
-            am.animations[r.anim].steps[r.step].frame = static_cast<int16_t>(lookup(r.frame, frameLabels, am.frames.size(), "frame"));
+            am.animations[r.anim].steps[r.step].frame =
+                static_cast<int16_t>(lookup(r.frame, frameLabels, am.frames.size(), "frame"));
         // Ranges expand in reverse order of their insertion points so that earlier positions stay valid.
         for (std::size_t k = rangeRefs.size(); k-- > 0;) {
             const RangeRef& r = rangeRefs[k];
@@ -331,7 +337,8 @@ private:
             steps.insert(steps.begin() + static_cast<long>(r.at), expanded.begin(), expanded.end());
         }
         for (std::size_t a = 0; a < am.animations.size(); ++a)
-            if (am.animations[a].steps.size() > 32767) throw ContentError(src.file() + ": animation " + std::to_string(a) + " has too many steps");
+            if (am.animations[a].steps.size() > 32767)
+                throw ContentError(src.file() + ": animation " + std::to_string(a) + " has too many steps");
     }
 
     struct PartRef {
@@ -367,7 +374,9 @@ std::string rectText(const AmRect& r) {
 
 }  // namespace
 
-AmFile compileAmText(const std::string& text, const std::string& fileName) { return AmCompiler(text, fileName).run(); }
+AmFile compileAmText(const std::string& text, const std::string& fileName) {
+    return AmCompiler(text, fileName).run();
+}
 
 std::string dumpAm(const AmFile& am) {
     std::string s = "animfile " + std::to_string(am.format) + " " + std::to_string(am.headerA) + " " +

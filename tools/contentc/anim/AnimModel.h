@@ -78,7 +78,4 @@ AmFile decodeAm(const std::vector<uint8_t>& bytes, const std::string& name);
 AmFile compileAmText(const std::string& text, const std::string& fileName);
 std::string dumpAm(const AmFile& am);
 
-
-
-
 }  // namespace zxc

@@ -1,11 +1,11 @@
 // art <recipe> <outdir|outfile> [--depfile F]: draws one picture.
+#include <filesystem>
+
 #include "Commands.h"
 #include "art/ArtRecipe.h"
 #include "art/ImageIO.h"
 #include "util/ContentError.h"
 #include "util/FileIO.h"
-
-#include <filesystem>
 
 namespace zxc {
 
@@ -22,10 +22,13 @@ int artMain(const std::vector<std::string>& args) {
     std::vector<std::string> files;
     std::string depfile;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--depfile" && i + 1 < args.size()) depfile = args[++i];
-        else files.push_back(args[i]);
+        if (args[i] == "--depfile" && i + 1 < args.size())
+            depfile = args[++i];
+        else
+            files.push_back(args[i]);
     }
-    if (files.size() != 2) throw ContentError("usage: zxc art <recipe.art> <outdir|out.png|out.p|out.jpg|out.j> [--depfile F]");
+    if (files.size() != 2)
+        throw ContentError("usage: zxc art <recipe.art> <outdir|out.png|out.p|out.jpg|out.j> [--depfile F]");
     std::string out = files[1];
     std::string ext = extensionOf(out);
     bool isFile = (ext == "png" || ext == "p" || ext == "jpg" || ext == "j") && !std::filesystem::is_directory(out);

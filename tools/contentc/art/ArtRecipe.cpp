@@ -26,11 +26,6 @@
 //   PAINT:  COLOUR | linear(x0,y0,x1,y1,C,C,...) | radial(x,y,r,C,C,...) | none
 #include "art/ArtRecipe.h"
 
-#include "art/Expr.h"
-#include "util/ContentError.h"
-#include "util/FileIO.h"
-#include "util/TextSource.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -39,6 +34,11 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+
+#include "art/Expr.h"
+#include "util/ContentError.h"
+#include "util/FileIO.h"
+#include "util/TextSource.h"
 
 namespace zxc {
 namespace {
@@ -171,15 +171,18 @@ private:
         const std::string& var = t[1].text;
         double from = num(src, t[2]), to = num(src, t[3]);
         double step = t.size() == 5 ? num(src, t[4]) : (to >= from ? 1 : -1);
-        if (step == 0 || (to - from) / step > 10000) src.fail(t.size() == 5 ? t[4] : t[3], "the loop would not end soon");
+        if (step == 0 || (to - from) / step > 10000)
+            src.fail(t.size() == 5 ? t[4] : t[3], "the loop would not end soon");
         std::optional<double> saved;
         if (vars.count(var)) saved = vars[var];
         for (double v = from; step > 0 ? v <= to + 1e-9 : v >= to - 1e-9; v += step) {
             vars[var] = v;
             runLines(src, dir, depth, b, e);
         }
-        if (saved) vars[var] = *saved;
-        else vars.erase(var);
+        if (saved)
+            vars[var] = *saved;
+        else
+            vars.erase(var);
     }
 
     void statement(const TextSource& src, const std::string& dir, int depth, const SourceLine& line) {
@@ -208,7 +211,8 @@ private:
             if (t.size() != 3) src.failLine(line, "usage: color <name> <colour>");
             colors[t[1].text] = color(src, t[2], t[2].text);
         } else if (k == "mirror") {
-            if (t.size() != 2 || (t[1].text != "x" && t[1].text != "off")) src.failLine(line, "usage: mirror x | mirror off");
+            if (t.size() != 2 || (t[1].text != "x" && t[1].text != "off"))
+                src.failLine(line, "usage: mirror x | mirror off");
             state.mirror = t[1].text == "x";
         } else if (k == "style") {
             state.style = options(src, line, 1, state.style);
@@ -331,7 +335,8 @@ private:
         if (splitCall(s, fn, inner) && (fn == "linear" || fn == "radial")) {
             std::vector<std::string> a = splitArgs(inner);
             std::size_t ng = fn == "linear" ? 4 : 3;
-            if (a.size() < ng + 2) src.fail(t, fn + "() needs " + std::to_string(ng) + " numbers and at least two colours");
+            if (a.size() < ng + 2)
+                src.fail(t, fn + "() needs " + std::to_string(ng) + " numbers and at least two colours");
             p.kind = fn == "linear" ? Paint::Kind::Linear : Paint::Kind::Radial;
             for (std::size_t i = 0; i < ng; ++i) p.geom[i] = numText(src, t, a[i], 0);
             for (std::size_t i = ng; i < a.size(); ++i) p.stops.push_back(color(src, t, a[i]));
@@ -351,10 +356,14 @@ private:
             if (eq == std::string::npos) src.fail(tok, "expected key=value, found '" + tok.text + "'");
             std::string key = tok.text.substr(0, eq), val = tok.text.substr(eq + 1);
             int voff = static_cast<int>(eq) + 1;
-            if (key == "fill") st.fill = paint(src, tok, val);
-            else if (key == "stroke") st.stroke = paint(src, tok, val);
-            else if (key == "width") st.width = numText(src, tok, val, voff);
-            else if (key == "alpha") st.alpha = numText(src, tok, val, voff);
+            if (key == "fill")
+                st.fill = paint(src, tok, val);
+            else if (key == "stroke")
+                st.stroke = paint(src, tok, val);
+            else if (key == "width")
+                st.width = numText(src, tok, val, voff);
+            else if (key == "alpha")
+                st.alpha = numText(src, tok, val, voff);
             else if (key == "glow") {
                 std::vector<std::string> a = splitArgs(val);
                 if (a.size() < 2 || a.size() > 3) src.fail(tok, "glow=COLOUR,radius[,strength]");
@@ -366,22 +375,30 @@ private:
                 st.glow = g;
             } else if (key == "op") {
                 static const std::map<std::string, cairo_operator_t> ops = {{"over", CAIRO_OPERATOR_OVER},
-                                                                           {"add", CAIRO_OPERATOR_ADD},
-                                                                           {"screen", CAIRO_OPERATOR_SCREEN},
-                                                                           {"multiply", CAIRO_OPERATOR_MULTIPLY}};
+                                                                            {"add", CAIRO_OPERATOR_ADD},
+                                                                            {"screen", CAIRO_OPERATOR_SCREEN},
+                                                                            {"multiply", CAIRO_OPERATOR_MULTIPLY}};
                 auto it = ops.find(val);
                 if (it == ops.end()) src.fail(tok, "op is over, add, screen or multiply");
                 st.op = it->second;
             } else if (key == "join") {
-                if (val == "round") st.join = CAIRO_LINE_JOIN_ROUND;
-                else if (val == "miter") st.join = CAIRO_LINE_JOIN_MITER;
-                else if (val == "bevel") st.join = CAIRO_LINE_JOIN_BEVEL;
-                else src.fail(tok, "join is round, miter or bevel");
+                if (val == "round")
+                    st.join = CAIRO_LINE_JOIN_ROUND;
+                else if (val == "miter")
+                    st.join = CAIRO_LINE_JOIN_MITER;
+                else if (val == "bevel")
+                    st.join = CAIRO_LINE_JOIN_BEVEL;
+                else
+                    src.fail(tok, "join is round, miter or bevel");
             } else if (key == "cap") {
-                if (val == "round") st.cap = CAIRO_LINE_CAP_ROUND;
-                else if (val == "butt") st.cap = CAIRO_LINE_CAP_BUTT;
-                else if (val == "square") st.cap = CAIRO_LINE_CAP_SQUARE;
-                else src.fail(tok, "cap is round, butt or square");
+                if (val == "round")
+                    st.cap = CAIRO_LINE_CAP_ROUND;
+                else if (val == "butt")
+                    st.cap = CAIRO_LINE_CAP_BUTT;
+                else if (val == "square")
+                    st.cap = CAIRO_LINE_CAP_SQUARE;
+                else
+                    src.fail(tok, "cap is round, butt or square");
             } else if (key == "glow-off") {
                 st.glow.reset();
             } else if (key == "r" || key == "rot" || key == "size" || key == "align" || key == "font") {
@@ -409,7 +426,9 @@ private:
         const std::string& k = t[0].text;
         // Positional values are the tokens up to the first key=value option.
         std::size_t npos = 1;
-        while (npos < t.size() && (t[npos].quoted || t[npos].text.find('=') == std::string::npos) && t[npos].text != "bold") ++npos;
+        while (npos < t.size() && (t[npos].quoted || t[npos].text.find('=') == std::string::npos) &&
+               t[npos].text != "bold")
+            ++npos;
         Style st = options(src, line, npos, state.style);
         std::vector<Token> pos(t.begin() + 1, t.begin() + static_cast<long>(npos));
         auto want = [&](std::size_t n, const char* usage) {
@@ -541,17 +560,25 @@ private:
         // Check the argument counts now, so that errors point at the recipe rather than at drawing time.
         auto need = [](char c) {
             switch (std::toupper(c)) {
-                case 'M': case 'L': return 2;
-                case 'H': case 'V': return 1;
-                case 'C': return 6;
-                case 'Q': return 4;
-                default: return 0;
+                case 'M':
+                case 'L':
+                    return 2;
+                case 'H':
+                case 'V':
+                    return 1;
+                case 'C':
+                    return 6;
+                case 'Q':
+                    return 4;
+                default:
+                    return 0;
             }
         };
         for (const Item& it : items) {
             int n = need(it.cmd);
             if ((n == 0 && !it.args.empty()) || (n > 0 && (it.args.empty() || it.args.size() % n != 0)))
-                src.fail(t, std::string("path command '") + it.cmd + "' takes " + std::to_string(n) + " numbers per segment");
+                src.fail(t, std::string("path command '") + it.cmd + "' takes " + std::to_string(n) +
+                                " numbers per segment");
         }
         return [items](cairo_t* c) {
             double cx = 0, cy = 0, sx = 0, sy = 0;
@@ -592,7 +619,8 @@ private:
                         for (std::size_t k = 0; k < a.size(); k += 6) {
                             ox = rel ? cx : 0;
                             oy = rel ? cy : 0;
-                            cairo_curve_to(c, a[k] + ox, a[k + 1] + oy, a[k + 2] + ox, a[k + 3] + oy, a[k + 4] + ox, a[k + 5] + oy);
+                            cairo_curve_to(c, a[k] + ox, a[k + 1] + oy, a[k + 2] + ox, a[k + 3] + oy, a[k + 4] + ox,
+                                           a[k + 5] + oy);
                             cx = a[k + 4] + ox;
                             cy = a[k + 5] + oy;
                         }
@@ -602,8 +630,8 @@ private:
                             ox = rel ? cx : 0;
                             oy = rel ? cy : 0;
                             double qx = a[k] + ox, qy = a[k + 1] + oy, ex = a[k + 2] + ox, ey = a[k + 3] + oy;
-                            cairo_curve_to(c, cx + 2.0 / 3 * (qx - cx), cy + 2.0 / 3 * (qy - cy), ex + 2.0 / 3 * (qx - ex),
-                                           ey + 2.0 / 3 * (qy - ey), ex, ey);
+                            cairo_curve_to(c, cx + 2.0 / 3 * (qx - cx), cy + 2.0 / 3 * (qy - cy),
+                                           ex + 2.0 / 3 * (qx - ex), ey + 2.0 / 3 * (qy - ey), ex, ey);
                             cx = ex;
                             cy = ey;
                         }
@@ -618,8 +646,10 @@ private:
         };
     }
 
-    std::function<void(cairo_t*)> textBuilder(const TextSource& src, const SourceLine& line, const std::vector<Token>& pos) {
-        if (pos.size() != 3 || !pos[0].quoted) src.failLine(line, "usage: text \"words\" x y size=N [align=center] [font=\"...\"] [bold]");
+    std::function<void(cairo_t*)> textBuilder(const TextSource& src, const SourceLine& line,
+                                              const std::vector<Token>& pos) {
+        if (pos.size() != 3 || !pos[0].quoted)
+            src.failLine(line, "usage: text \"words\" x y size=N [align=center] [font=\"...\"] [bold]");
         std::string text = pos[0].text;
         double x = num(src, pos[1]), y = num(src, pos[2]);
         std::string v;
@@ -637,7 +667,8 @@ private:
         for (const Token& t : line.tokens)
             if (t.text == "bold" && !t.quoted) bold = true;
         return [=](cairo_t* c) {
-            cairo_select_font_face(c, font.c_str(), CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+            cairo_select_font_face(c, font.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                                   bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
             cairo_set_font_size(c, size);
             cairo_text_extents_t ext;
             cairo_text_extents(c, text.c_str(), &ext);
@@ -656,9 +687,10 @@ private:
             cairo_set_source_rgba(c, p.color.r, p.color.g, p.color.b, p.color.a);
             return;
         }
-        cairo_pattern_t* pat = p.kind == Paint::Kind::Linear
-                                   ? cairo_pattern_create_linear(p.geom[0], p.geom[1], p.geom[2], p.geom[3])
-                                   : cairo_pattern_create_radial(p.geom[0], p.geom[1], 0, p.geom[0], p.geom[1], p.geom[2]);
+        cairo_pattern_t* pat =
+            p.kind == Paint::Kind::Linear
+                ? cairo_pattern_create_linear(p.geom[0], p.geom[1], p.geom[2], p.geom[3])
+                : cairo_pattern_create_radial(p.geom[0], p.geom[1], 0, p.geom[0], p.geom[1], p.geom[2]);
         for (std::size_t i = 0; i < p.stops.size(); ++i) {
             const Rgba& s = p.stops[i];
             cairo_pattern_add_color_stop_rgba(pat, double(i) / double(p.stops.size() - 1), s.r, s.g, s.b, s.a);
@@ -762,7 +794,8 @@ private:
         }
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                data[y * stride + x] = static_cast<unsigned char>(std::clamp(buf[y * w + x] * strength, 0.0, 1.0) * 255 + 0.5);
+                data[y * stride + x] =
+                    static_cast<unsigned char>(std::clamp(buf[y * w + x] * strength, 0.0, 1.0) * 255 + 0.5);
     }
 
     ArtResult& result;

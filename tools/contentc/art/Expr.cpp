@@ -37,16 +37,20 @@ private:
     double sum() {
         double v = product();
         for (;;) {
-            if (eat('+')) v += product();
-            else if (eat('-')) v -= product();
-            else return v;
+            if (eat('+'))
+                v += product();
+            else if (eat('-'))
+                v -= product();
+            else
+                return v;
         }
     }
 
     double product() {
         double v = unary();
         for (;;) {
-            if (eat('*')) v *= unary();
+            if (eat('*'))
+                v *= unary();
             else if (eat('/')) {
                 std::size_t at = pos;
                 double d = unary();
@@ -59,7 +63,8 @@ private:
                 double d = unary();
                 if (d == 0) error("modulo by zero");
                 v = std::fmod(v, d);
-            } else return v;
+            } else
+                return v;
         }
     }
 

@@ -1,13 +1,13 @@
 #include "art/ImageIO.h"
 
-#include "util/ContentError.h"
-#include "util/FileIO.h"
+#include <jpeglib.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
+#include "util/ContentError.h"
+#include "util/FileIO.h"
 
 namespace zxc {
 namespace {

@@ -1,13 +1,13 @@
 // Picture files to and from Cairo image surfaces (ARGB32, premultiplied).
 #pragma once
 
-#include "pack/PackedImage.h"
-
 #include <cairo.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "pack/PackedImage.h"
 
 namespace zxc {
 
@@ -18,6 +18,7 @@ std::vector<uint8_t> encodeJpeg(cairo_surface_t* surface, int quality, const std
 cairo_surface_t* decodeImage(const std::vector<uint8_t>& bytes, ImageKind kind, const std::string& name);
 
 // Encodes in the form the output name asks for: .png, .jpg, or packed .p / .j.
-std::vector<uint8_t> encodeForPath(cairo_surface_t* surface, const std::string& path, int blockSize = kDefaultBlockSize);
+std::vector<uint8_t> encodeForPath(cairo_surface_t* surface, const std::string& path,
+                                   int blockSize = kDefaultBlockSize);
 
 }  // namespace zxc

@@ -1,17 +1,17 @@
 #include "pack/PackedImage.h"
 
-#include "Commands.h"
-
-#include "util/ContentError.h"
-#include "util/FileIO.h"
-
 #include <cstdio>
 #include <cstring>
+
+#include "Commands.h"
+#include "util/ContentError.h"
+#include "util/FileIO.h"
 
 namespace zxc {
 namespace {
 
-const uint8_t kPngPrefix[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52};
+const uint8_t kPngPrefix[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A,
+                              0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52};
 const uint8_t kPngSuffix[] = {0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 const uint8_t kJpegPrefix[] = {0xFF, 0xD8};
 const uint8_t kJpegSuffix[] = {0xFF, 0xD9};
@@ -28,7 +28,9 @@ Frame frameFor(ImageKind kind) {
     return {kJpegPrefix, sizeof kJpegPrefix, kJpegSuffix, sizeof kJpegSuffix};
 }
 
-const char* kindName(ImageKind kind) { return kind == ImageKind::Png ? "png" : "jpeg"; }
+const char* kindName(ImageKind kind) {
+    return kind == ImageKind::Png ? "png" : "jpeg";
+}
 
 uint32_t be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -175,7 +177,8 @@ int packMain(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw ContentError("pack: --block needs a number");
             char* end = nullptr;
             long v = std::strtol(args[++i].c_str(), &end, 10);
-            if (*end != '\0' || v < 1 || v > 32767) throw ContentError("pack: --block must be 1..32767, not " + args[i]);
+            if (*end != '\0' || v < 1 || v > 32767)
+                throw ContentError("pack: --block must be 1..32767, not " + args[i]);
             block = static_cast<int>(v);
         } else {
             files.push_back(args[i]);
@@ -183,7 +186,9 @@ int packMain(const std::vector<std::string>& args) {
     }
     if (files.size() != 2) throw ContentError("usage: zxc pack <in.png|in.jpg> <out.p|out.j> [--block N]");
     ImageKind in = imageKindForPath(files[0]);
-    if (imageKindForPath(files[1]) != in) throw ContentError(files[1] + ": a " + kindName(in) + " must be packed as ." + (in == ImageKind::Png ? "p" : "j"));
+    if (imageKindForPath(files[1]) != in)
+        throw ContentError(files[1] + ": a " + kindName(in) + " must be packed as ." +
+                           (in == ImageKind::Png ? "p" : "j"));
     writeFile(files[1], packImage(readFile(files[0]), in, block, files[0]));
     return 0;
 }
@@ -191,7 +196,8 @@ int packMain(const std::vector<std::string>& args) {
 int unpackMain(const std::vector<std::string>& args) {
     if (args.size() != 2) throw ContentError("usage: zxc unpack <in.p|in.j> <out.png|out.jpg>");
     ImageKind in = imageKindForPath(args[0]);
-    if (imageKindForPath(args[1]) != in) throw ContentError(args[1] + ": a packed " + kindName(in) + " unpacks to the same kind");
+    if (imageKindForPath(args[1]) != in)
+        throw ContentError(args[1] + ": a packed " + kindName(in) + " unpacks to the same kind");
     writeFile(args[1], unpackImage(readFile(args[0]), in, args[0]));
     return 0;
 }

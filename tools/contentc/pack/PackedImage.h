@@ -14,7 +14,7 @@ struct PackedInfo {
     ImageKind kind = ImageKind::Png;
     int32_t bodyLength = 0;
     int16_t blockSize = 0;
-    int width = 0;   // 0 when the image header cannot be read
+    int width = 0;  // 0 when the image header cannot be read
     int height = 0;
 };
 
@@ -39,9 +39,5 @@ std::string dumpPacked(const std::vector<uint8_t>& packed, ImageKind kind, const
 
 // Reads any picture file the game can name (.png, .jpg, .p, .j) and returns the plain image bytes.
 std::vector<uint8_t> loadPlainImage(const std::string& path, ImageKind* kind = nullptr);
-
-
-
-
 
 }  // namespace zxc

@@ -14,15 +14,15 @@
 //   embed "file.png"             the same picture stored inside the .plist (base64 of gzip data)
 #include "particles/ParticleSource.h"
 
+#include <filesystem>
+#include <map>
+
 #include "Commands.h"
 #include "common/DataCompression.h"
 #include "pack/PackedImage.h"
 #include "util/ContentError.h"
 #include "util/FileIO.h"
 #include "util/TextSource.h"
-
-#include <filesystem>
-#include <map>
 
 namespace zxc {
 namespace {
@@ -50,13 +50,17 @@ std::string base64(const std::vector<uint8_t>& in) {
 }
 
 const std::map<std::string, int>& blendFactors() {
-    static const std::map<std::string, int> f = {
-        {"zero", 0},          {"one", 1},
-        {"src_color", 0x0300}, {"one_minus_src_color", 0x0301},
-        {"src_alpha", 0x0302}, {"one_minus_src_alpha", 0x0303},
-        {"dst_alpha", 0x0304}, {"one_minus_dst_alpha", 0x0305},
-        {"dst_color", 0x0306}, {"one_minus_dst_color", 0x0307},
-        {"src_alpha_saturate", 0x0308}};
+    static const std::map<std::string, int> f = {{"zero", 0},
+                                                 {"one", 1},
+                                                 {"src_color", 0x0300},
+                                                 {"one_minus_src_color", 0x0301},
+                                                 {"src_alpha", 0x0302},
+                                                 {"one_minus_src_alpha", 0x0303},
+                                                 {"dst_alpha", 0x0304},
+                                                 {"one_minus_dst_alpha", 0x0305},
+                                                 {"dst_color", 0x0306},
+                                                 {"one_minus_dst_color", 0x0307},
+                                                 {"src_alpha_saturate", 0x0308}};
     return f;
 }
 
@@ -90,10 +94,14 @@ private:
     void text(const std::string& key, const std::string& v) {
         std::string esc;
         for (char c : v) {
-            if (c == '<') esc += "&lt;";
-            else if (c == '>') esc += "&gt;";
-            else if (c == '&') esc += "&amp;";
-            else esc += c;
+            if (c == '<')
+                esc += "&lt;";
+            else if (c == '>')
+                esc += "&gt;";
+            else if (c == '&')
+                esc += "&amp;";
+            else
+                esc += c;
         }
         values[key] = "<string>" + esc + "</string>";
     }
@@ -162,7 +170,8 @@ private:
             std::vector<uint8_t> img = loadPlainImage(p);
             return zx::deflateData(img.data(), img.size(), zx::DeflateEnvelope::Gzip);
         }
-        src.fail(t, "picture '" + t.text + "' not found beside the source" + (assetDir.empty() ? "" : " or in " + assetDir));
+        src.fail(
+            t, "picture '" + t.text + "' not found beside the source" + (assetDir.empty() ? "" : " or in " + assetDir));
     }
 
     void statement(const SourceLine& line) {
@@ -173,17 +182,23 @@ private:
             return num(t[1]);
         };
         if (k == "mode") {
-            if (t.size() != 2 || (t[1].text != "gravity" && t[1].text != "radius")) src.failLine(line, "usage: mode gravity|radius");
+            if (t.size() != 2 || (t[1].text != "gravity" && t[1].text != "radius"))
+                src.failLine(line, "usage: mode gravity|radius");
             integer("emitterType", t[1].text == "gravity" ? 0 : 1);
         } else if (k == "max") {
             if (t.size() != 2) src.failLine(line, "usage: max <count>");
             integer("maxParticles", src.parseInt(t[1], 1, 10000, "max"));
-        } else if (k == "life") withVariance(line, "particleLifespan", "particleLifespanVariance");
-        else if (k == "rate") real("emissionRate", one());
+        } else if (k == "life")
+            withVariance(line, "particleLifespan", "particleLifespanVariance");
+        else if (k == "rate")
+            real("emissionRate", one());
         else if (k == "duration") {
-            if (t.size() == 2 && t[1].text == "forever") real("duration", -1);
-            else real("duration", one());
-        } else if (k == "angle") withVariance(line, "angle", "angleVariance");
+            if (t.size() == 2 && t[1].text == "forever")
+                real("duration", -1);
+            else
+                real("duration", one());
+        } else if (k == "angle")
+            withVariance(line, "angle", "angleVariance");
         else if (k == "spread") {
             if (t.size() != 3) src.failLine(line, "usage: spread <x> <y>");
             real("sourcePositionVariancex", num(t[1]));
@@ -192,12 +207,18 @@ private:
             static const std::map<std::string, int> types = {{"free", 0}, {"relative", 1}, {"grouped", 2}};
             if (t.size() != 2 || !types.count(t[1].text)) src.failLine(line, "usage: position free|relative|grouped");
             integer("positionType", types.at(t[1].text));
-        } else if (k == "startSize") withVariance(line, "startParticleSize", "startParticleSizeVariance");
-        else if (k == "endSize") withVariance(line, "finishParticleSize", "finishParticleSizeVariance");
-        else if (k == "startSpin") withVariance(line, "rotationStart", "rotationStartVariance");
-        else if (k == "endSpin") withVariance(line, "rotationEnd", "rotationEndVariance");
-        else if (k == "startColor") colourStatement(line, "startColor");
-        else if (k == "endColor") colourStatement(line, "finishColor");
+        } else if (k == "startSize")
+            withVariance(line, "startParticleSize", "startParticleSizeVariance");
+        else if (k == "endSize")
+            withVariance(line, "finishParticleSize", "finishParticleSizeVariance");
+        else if (k == "startSpin")
+            withVariance(line, "rotationStart", "rotationStartVariance");
+        else if (k == "endSpin")
+            withVariance(line, "rotationEnd", "rotationEndVariance");
+        else if (k == "startColor")
+            colourStatement(line, "startColor");
+        else if (k == "endColor")
+            colourStatement(line, "finishColor");
         else if (k == "blend") {
             if (t.size() == 2 && t[1].text == "additive") {
                 integer("blendFuncSource", 0x0302);
@@ -207,7 +228,8 @@ private:
                 integer("blendFuncDestination", 0x0303);
             } else if (t.size() == 3) {
                 for (int i = 1; i <= 2; ++i)
-                    if (!blendFactors().count(t[i].text)) src.fail(t[i], "'" + t[i].text + "' is not a blend factor (one, src_alpha, dst_alpha, ...)");
+                    if (!blendFactors().count(t[i].text))
+                        src.fail(t[i], "'" + t[i].text + "' is not a blend factor (one, src_alpha, dst_alpha, ...)");
                 integer("blendFuncSource", blendFactors().at(t[1].text));
                 integer("blendFuncDestination", blendFactors().at(t[2].text));
             } else {
@@ -217,13 +239,20 @@ private:
             if (t.size() != 3) src.failLine(line, "usage: gravity <x> <y>");
             real("gravityx", num(t[1]));
             real("gravityy", num(t[2]));
-        } else if (k == "speed") withVariance(line, "speed", "speedVariance");
-        else if (k == "radial") withVariance(line, "radialAcceleration", "radialAccelVariance");
-        else if (k == "tangential") withVariance(line, "tangentialAcceleration", "tangentialAccelVariance");
-        else if (k == "alignToMotion") integer("rotationIsDir", 1);
-        else if (k == "startRadius") withVariance(line, "maxRadius", "maxRadiusVariance");
-        else if (k == "endRadius") withVariance(line, "minRadius", "minRadiusVariance");
-        else if (k == "spinSpeed") withVariance(line, "rotatePerSecond", "rotatePerSecondVariance");
+        } else if (k == "speed")
+            withVariance(line, "speed", "speedVariance");
+        else if (k == "radial")
+            withVariance(line, "radialAcceleration", "radialAccelVariance");
+        else if (k == "tangential")
+            withVariance(line, "tangentialAcceleration", "tangentialAccelVariance");
+        else if (k == "alignToMotion")
+            integer("rotationIsDir", 1);
+        else if (k == "startRadius")
+            withVariance(line, "maxRadius", "maxRadiusVariance");
+        else if (k == "endRadius")
+            withVariance(line, "minRadius", "minRadiusVariance");
+        else if (k == "spinSpeed")
+            withVariance(line, "rotatePerSecond", "rotatePerSecondVariance");
         else if (k == "texture") {
             if (t.size() != 2 || !t[1].quoted) src.failLine(line, "usage: texture \"file.png\"");
             text("textureFileName", t[1].text);
@@ -253,9 +282,12 @@ int particleMain(const std::vector<std::string>& args) {
     std::vector<std::string> files;
     std::string assets, depfile;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--assets" && i + 1 < args.size()) assets = args[++i];
-        else if (args[i] == "--depfile" && i + 1 < args.size()) depfile = args[++i];
-        else files.push_back(args[i]);
+        if (args[i] == "--assets" && i + 1 < args.size())
+            assets = args[++i];
+        else if (args[i] == "--depfile" && i + 1 < args.size())
+            depfile = args[++i];
+        else
+            files.push_back(args[i]);
     }
     if (files.size() != 2) throw ContentError("usage: zxc particle <in.ptl> <out.plist> [--assets DIR] [--depfile F]");
     std::vector<std::string> sources = {files[0]};

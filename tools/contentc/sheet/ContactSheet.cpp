@@ -1,13 +1,13 @@
 #include "sheet/ContactSheet.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
 #include "Commands.h"
 #include "art/ImageIO.h"
 #include "util/ContentError.h"
 #include "util/FileIO.h"
-
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
 
 namespace zxc {
 namespace {
@@ -54,7 +54,8 @@ std::vector<std::string> findPictures(const std::string& assetDir) {
     std::vector<std::string> out;
     std::error_code ec;
     if (!fs::is_directory(assetDir, ec)) throw ContentError(assetDir + ": not a folder");
-    for (auto it = fs::recursive_directory_iterator(assetDir, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(assetDir, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
         if (ec) break;
         if (!it->is_regular_file()) continue;
         std::string ext = extensionOf(it->path().string());
@@ -75,7 +76,8 @@ cairo_surface_t* makeContactSheet(const std::string& assetDir, const std::vector
     cairo_set_source_rgb(cr, 0.06, 0.07, 0.10);
     cairo_paint(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
-    label(cr, std::to_string(pictures.size()) + " pictures in " + baseNameOf(assetDir), width / 2.0, 32, 22, width - 20);
+    label(cr, std::to_string(pictures.size()) + " pictures in " + baseNameOf(assetDir), width / 2.0, 32, 22,
+          width - 20);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         double x = 8 + static_cast<double>(i % kColumns) * kCellW;
         double y = kHeader + static_cast<double>(i / kColumns) * kCellH;

@@ -1,15 +1,15 @@
 // WAV and Ogg Vorbis writers for rendered sounds.
-#include "Commands.h"
-#include "sound/SoundRecipe.h"
-#include "util/ContentError.h"
-#include "util/FileIO.h"
-
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+
+#include "Commands.h"
+#include "sound/SoundRecipe.h"
+#include "util/ContentError.h"
+#include "util/FileIO.h"
 
 namespace zxc {
 namespace {
@@ -44,7 +44,8 @@ std::vector<uint8_t> encodeWav(const Render& r) {
     le16(b, 16);
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     le32(b, dataBytes);
-    for (float s : r.samples) le16(b, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))));
+    for (float s : r.samples)
+        le16(b, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))));
     return b;
 }
 
@@ -87,7 +88,8 @@ std::vector<uint8_t> encodeOgg(const Render& r, const std::string& name, float q
             vorbis_analysis_wrote(&vd, 0);
         } else {
             float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-            std::copy(r.samples.begin() + static_cast<long>(pos), r.samples.begin() + static_cast<long>(pos + n), buf[0]);
+            std::copy(r.samples.begin() + static_cast<long>(pos), r.samples.begin() + static_cast<long>(pos + n),
+                      buf[0]);
             vorbis_analysis_wrote(&vd, static_cast<int>(n));
             pos += n;
         }
@@ -123,9 +125,12 @@ int soundMain(const std::vector<std::string>& args) {
     if (args.size() != 2) throw ContentError("usage: zxc sound <recipe.snd> <out.ogg|out.wav>");
     Render r = renderSoundFile(args[0]);
     std::string ext = extensionOf(args[1]);
-    if (ext == "ogg") writeFile(args[1], encodeOgg(r, args[0]));
-    else if (ext == "wav") writeFile(args[1], encodeWav(r));
-    else throw ContentError(args[1] + ": sounds are written as .ogg or .wav");
+    if (ext == "ogg")
+        writeFile(args[1], encodeOgg(r, args[0]));
+    else if (ext == "wav")
+        writeFile(args[1], encodeWav(r));
+    else
+        throw ContentError(args[1] + ": sounds are written as .ogg or .wav");
     return 0;
 }
 

@@ -18,13 +18,13 @@
 //   highpass gain= drum=kick|snare|hat|openhat|tom
 #include "sound/SoundRecipe.h"
 
-#include "util/ContentError.h"
-#include "util/FileIO.h"
-#include "util/TextSource.h"
-
 #include <algorithm>
 #include <cmath>
 #include <map>
+
+#include "util/ContentError.h"
+#include "util/FileIO.h"
+#include "util/TextSource.h"
 
 namespace zxc {
 namespace {
@@ -45,7 +45,8 @@ public:
         if (!kindSet) throw ContentError(src.file() + ":1:1: a sound recipe starts with 'effect <seconds>' or 'music'");
         double stepSec = 240.0 / tempo / steps;
         double seconds = isMusic ? bars * steps * stepSec : length;
-        if (seconds <= 0 || seconds > kMaxSeconds) throw ContentError(src.file() + ": length must be 0.." + std::to_string(int(kMaxSeconds)) + " s");
+        if (seconds <= 0 || seconds > kMaxSeconds)
+            throw ContentError(src.file() + ": length must be 0.." + std::to_string(int(kMaxSeconds)) + " s");
         Render r;
         r.rate = rate;
         r.loop = isMusic;
@@ -101,17 +102,22 @@ private:
             for (std::size_t i = 1; i < t.size(); ++i) {
                 auto [key, val] = keyValue(t[i]);
                 double v = number(t[i], val);
-                if (key == "time") echo.time = v;
-                else if (key == "feedback") echo.feedback = std::min(v, 0.9);
-                else if (key == "mix") echo.mix = v;
-                else src.fail(t[i], "echo takes time=, feedback= and mix=");
+                if (key == "time")
+                    echo.time = v;
+                else if (key == "feedback")
+                    echo.feedback = std::min(v, 0.9);
+                else if (key == "mix")
+                    echo.mix = v;
+                else
+                    src.fail(t[i], "echo takes time=, feedback= and mix=");
             }
         } else if (k == "inst") {
             if (t.size() < 2) src.failLine(line, "usage: inst <name> key=value ...");
             insts[t[1].text] = voiceOptions(line, 2, Voice{});
         } else if (k == "seq") {
             if (t.size() != 3 || !t[2].quoted) src.failLine(line, "usage: seq <inst> \"steps\"");
-            if (!insts.count(t[1].text)) src.fail(t[1], "no instrument named '" + t[1].text + "' (define it with 'inst' first)");
+            if (!insts.count(t[1].text))
+                src.fail(t[1], "no instrument named '" + t[1].text + "' (define it with 'inst' first)");
             seqs.push_back({t[1].text, t[2]});
         } else if (k == "tone" || k == "noise") {
             if (t.size() < 3) src.failLine(line, "usage: " + k + " <start> <hold> key=value ...");
@@ -134,9 +140,12 @@ private:
             v.gain = 0.8;
             for (std::size_t i = 2; i < t.size(); ++i) {
                 auto [key, val] = keyValue(t[i]);
-                if (key == "kind") v.drum = drumKind(t[i], val);
-                else if (key == "gain") v.gain = number(t[i], val);
-                else src.fail(t[i], "drum takes kind= and gain=");
+                if (key == "kind")
+                    v.drum = drumKind(t[i], val);
+                else if (key == "gain")
+                    v.gain = number(t[i], val);
+                else
+                    src.fail(t[i], "drum takes kind= and gain=");
             }
             if (v.drum == Drum::None) src.failLine(line, "drum needs kind=kick|snare|hat|openhat|tom");
             pending.push_back({time(t[1]), 0, v});
@@ -169,8 +178,11 @@ private:
     }
 
     Drum drumKind(const Token& t, const std::string& v) {
-        static const std::map<std::string, Drum> kinds = {
-            {"kick", Drum::Kick}, {"snare", Drum::Snare}, {"hat", Drum::Hat}, {"openhat", Drum::OpenHat}, {"tom", Drum::Tom}};
+        static const std::map<std::string, Drum> kinds = {{"kick", Drum::Kick},
+                                                          {"snare", Drum::Snare},
+                                                          {"hat", Drum::Hat},
+                                                          {"openhat", Drum::OpenHat},
+                                                          {"tom", Drum::Tom}};
         auto it = kinds.find(v);
         if (it == kinds.end()) src.fail(t, "drum is kick, snare, hat, openhat or tom");
         return it->second;
@@ -194,37 +206,56 @@ private:
         for (std::size_t i = from; i < t.size(); ++i) {
             auto [key, val] = keyValue(t[i]);
             if (key == "wave") {
-                static const std::map<std::string, Wave> waves = {{"sine", Wave::Sine}, {"square", Wave::Square},
-                                                                  {"saw", Wave::Saw}, {"triangle", Wave::Triangle},
+                static const std::map<std::string, Wave> waves = {{"sine", Wave::Sine},
+                                                                  {"square", Wave::Square},
+                                                                  {"saw", Wave::Saw},
+                                                                  {"triangle", Wave::Triangle},
                                                                   {"noise", Wave::Noise}};
                 auto it = waves.find(val);
                 if (it == waves.end()) src.fail(t[i], "wave is sine, square, saw, triangle or noise");
                 v.wave = it->second;
-            } else if (key == "drum") v.drum = drumKind(t[i], val);
-            else if (key == "freq") range(t[i], val, v.freqFrom, v.freqTo);
-            else if (key == "cutoff") range(t[i], val, v.cutoffFrom, v.cutoffTo);
+            } else if (key == "drum")
+                v.drum = drumKind(t[i], val);
+            else if (key == "freq")
+                range(t[i], val, v.freqFrom, v.freqTo);
+            else if (key == "cutoff")
+                range(t[i], val, v.cutoffFrom, v.cutoffTo);
             else if (key == "sweep") {
                 if (val != "exp" && val != "lin") src.fail(t[i], "sweep is exp or lin");
                 v.expSweep = val == "exp";
-            } else if (key == "duty") v.duty = std::clamp(number(t[i], val), 0.05, 0.95);
-            else if (key == "unison") v.unison = std::clamp(static_cast<int>(number(t[i], val)), 1, 8);
-            else if (key == "detune") v.detuneCents = number(t[i], val);
+            } else if (key == "duty")
+                v.duty = std::clamp(number(t[i], val), 0.05, 0.95);
+            else if (key == "unison")
+                v.unison = std::clamp(static_cast<int>(number(t[i], val)), 1, 8);
+            else if (key == "detune")
+                v.detuneCents = number(t[i], val);
             else if (key == "vib") {
                 std::size_t comma = val.find(',');
                 if (comma == std::string::npos) src.fail(t[i], "vib=rate,depth");
                 v.vibRate = number(t[i], val.substr(0, comma));
                 v.vibDepth = number(t[i], val.substr(comma + 1));
-            } else if (key == "attack") v.env.attack = number(t[i], val);
-            else if (key == "decay") v.env.decay = number(t[i], val);
-            else if (key == "sustain") v.env.sustain = std::clamp(number(t[i], val), 0.0, 1.0);
-            else if (key == "release") v.env.release = number(t[i], val);
-            else if (key == "q") v.resonance = number(t[i], val);
-            else if (key == "fenv") v.filterEnv = number(t[i], val);
-            else if (key == "highpass" && val.empty()) v.highPass = true;
-            else if (key == "gain") v.gain = number(t[i], val);
-            else if (key == "pan") v.pan = number(t[i], val);
-            else src.fail(t[i], "unknown voice option '" + key + "'");
-            if (v.env.attack < 0 || v.env.decay < 0 || v.env.release < 0) src.fail(t[i], "envelope times must not be negative");
+            } else if (key == "attack")
+                v.env.attack = number(t[i], val);
+            else if (key == "decay")
+                v.env.decay = number(t[i], val);
+            else if (key == "sustain")
+                v.env.sustain = std::clamp(number(t[i], val), 0.0, 1.0);
+            else if (key == "release")
+                v.env.release = number(t[i], val);
+            else if (key == "q")
+                v.resonance = number(t[i], val);
+            else if (key == "fenv")
+                v.filterEnv = number(t[i], val);
+            else if (key == "highpass" && val.empty())
+                v.highPass = true;
+            else if (key == "gain")
+                v.gain = number(t[i], val);
+            else if (key == "pan")
+                v.pan = number(t[i], val);
+            else
+                src.fail(t[i], "unknown voice option '" + key + "'");
+            if (v.env.attack < 0 || v.env.decay < 0 || v.env.release < 0)
+                src.fail(t[i], "envelope times must not be negative");
         }
         return v;
     }
@@ -303,8 +334,12 @@ private:
 
 }  // namespace
 
-Render renderSoundText(const std::string& text, const std::string& fileName) { return SoundParser(text, fileName).run(); }
+Render renderSoundText(const std::string& text, const std::string& fileName) {
+    return SoundParser(text, fileName).run();
+}
 
-Render renderSoundFile(const std::string& path) { return renderSoundText(readTextFile(path), path); }
+Render renderSoundFile(const std::string& path) {
+    return renderSoundText(readTextFile(path), path);
+}
 
 }  // namespace zxc

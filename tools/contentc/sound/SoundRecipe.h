@@ -2,11 +2,11 @@
 // The language is described in SoundRecipe.cpp and content/sound/README.md.
 #pragma once
 
-#include "sound/Synth.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "sound/Synth.h"
 
 namespace zxc {
 

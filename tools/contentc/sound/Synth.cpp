@@ -96,19 +96,26 @@ double drumSample(Drum d, double t, Noise& noise, Svf& f, int rate, double& phas
             phase += hz / rate;
             return std::sin(kTwoPi * phase) * std::exp(-t * 9);
         }
-        case Drum::None: break;
+        case Drum::None:
+            break;
     }
     return 0;
 }
 
 double drumLength(Drum d) {
     switch (d) {
-        case Drum::Kick: return 0.6;
-        case Drum::Snare: return 0.4;
-        case Drum::Hat: return 0.12;
-        case Drum::OpenHat: return 0.6;
-        case Drum::Tom: return 0.6;
-        case Drum::None: break;
+        case Drum::Kick:
+            return 0.6;
+        case Drum::Snare:
+            return 0.4;
+        case Drum::Hat:
+            return 0.12;
+        case Drum::OpenHat:
+            return 0.6;
+        case Drum::Tom:
+            return 0.6;
+        case Drum::None:
+            break;
     }
     return 0;
 }
@@ -153,8 +160,12 @@ void addVoice(std::vector<float>& out, int rate, double start, double hold, cons
             double& p = phase[static_cast<std::size_t>(c)];
             double w = 0;
             switch (v.wave) {
-                case Wave::Sine: w = std::sin(kTwoPi * p); break;
-                case Wave::Saw: w = 2.0 * p - 1.0 - polyBlep(p, dt); break;
+                case Wave::Sine:
+                    w = std::sin(kTwoPi * p);
+                    break;
+                case Wave::Saw:
+                    w = 2.0 * p - 1.0 - polyBlep(p, dt);
+                    break;
                 case Wave::Square: {
                     w = p < v.duty ? 1.0 : -1.0;
                     w += polyBlep(p, dt);
@@ -162,8 +173,12 @@ void addVoice(std::vector<float>& out, int rate, double start, double hold, cons
                     w -= polyBlep(q, dt);
                     break;
                 }
-                case Wave::Triangle: w = 1.0 - 4.0 * std::fabs(p - 0.5); break;
-                case Wave::Noise: w = noise.next(); break;
+                case Wave::Triangle:
+                    w = 1.0 - 4.0 * std::fabs(p - 0.5);
+                    break;
+                case Wave::Noise:
+                    w = noise.next();
+                    break;
             }
             s += w;
             p += dt;

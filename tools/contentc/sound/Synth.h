@@ -21,16 +21,16 @@ struct Voice {
     Drum drum = Drum::None;
     double freqFrom = 440, freqTo = 440;  // Hz, swept over the voice's length
     bool expSweep = true;
-    double duty = 0.5;                    // square waves
-    int unison = 1;                       // detuned copies
+    double duty = 0.5;  // square waves
+    int unison = 1;     // detuned copies
     double detuneCents = 0;
-    double vibRate = 0, vibDepth = 0;     // Hz, fraction of the frequency
+    double vibRate = 0, vibDepth = 0;  // Hz, fraction of the frequency
     Envelope env;
     double cutoffFrom = 20000, cutoffTo = 20000, resonance = 0.2;  // low-pass, Hz
-    double filterEnv = 0;                 // Hz added at the envelope's peak, falling with it
+    double filterEnv = 0;                                          // Hz added at the envelope's peak, falling with it
     bool highPass = false;
     double gain = 0.5;
-    double pan = 0;                       // stored for a later stereo mix; mono today
+    double pan = 0;  // stored for a later stereo mix; mono today
 };
 
 struct Echo {

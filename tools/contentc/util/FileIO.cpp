@@ -1,13 +1,13 @@
 #include "util/FileIO.h"
 
-#include "util/ContentError.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include "util/ContentError.h"
 
 namespace zxc {
 

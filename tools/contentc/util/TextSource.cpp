@@ -1,18 +1,22 @@
 #include "util/TextSource.h"
 
-#include "util/ContentError.h"
-#include "util/FileIO.h"
-
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
+#include "util/ContentError.h"
+#include "util/FileIO.h"
+
 namespace zxc {
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool isUtf8Lead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+bool isUtf8Lead(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
 
 }  // namespace
 
@@ -83,7 +87,9 @@ TextSource::TextSource(std::string name, const std::string& text) : fileName(std
     }
 }
 
-TextSource TextSource::fromFile(const std::string& path) { return TextSource(path, readTextFile(path)); }
+TextSource TextSource::fromFile(const std::string& path) {
+    return TextSource(path, readTextFile(path));
+}
 
 void TextSource::fail(const Token& at, const std::string& message) const {
     throw ContentError(fileName, at.line, at.column, message);
@@ -106,7 +112,8 @@ long TextSource::parseInt(const Token& t, long minValue, long maxValue, const ch
     const char* e = b + t.text.size();
     if (b != e && *b == '+') ++b;
     auto [ptr, ec] = std::from_chars(b, e, v);
-    if (t.quoted || b == e || ec != std::errc() || ptr != e) fail(t, std::string(what) + ": '" + t.text + "' is not a whole number");
+    if (t.quoted || b == e || ec != std::errc() || ptr != e)
+        fail(t, std::string(what) + ": '" + t.text + "' is not a whole number");
     if (v < minValue || v > maxValue)
         fail(t, std::string(what) + ": " + t.text + " is out of range " + std::to_string(minValue) + ".." +
                     std::to_string(maxValue));
@@ -118,7 +125,8 @@ double TextSource::parseNumber(const Token& t, const char* what) const {
     char* end = nullptr;
     errno = 0;
     double v = std::strtod(t.text.c_str(), &end);
-    if (*end != '\0' || errno == ERANGE || !std::isfinite(v)) fail(t, std::string(what) + ": '" + t.text + "' is not a number");
+    if (*end != '\0' || errno == ERANGE || !std::isfinite(v))
+        fail(t, std::string(what) + ": '" + t.text + "' is not a number");
     return v;
 }
 
@@ -130,7 +138,8 @@ float TextSource::parseFloat(const Token& t, const char* what) const {
     const char* e = b + t.text.size();
     if (*b == '+') ++b;
     auto [ptr, ec] = std::from_chars(b, e, v);
-    if (ec != std::errc() || ptr != e || !std::isfinite(v)) fail(t, std::string(what) + ": '" + t.text + "' is not a number");
+    if (ec != std::errc() || ptr != e || !std::isfinite(v))
+        fail(t, std::string(what) + ": '" + t.text + "' is not a number");
     return v;
 }
 
