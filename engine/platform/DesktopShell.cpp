@@ -144,15 +144,24 @@ int DesktopShell::runWindowed() {
         afterFrame();
         if (options_.frames >= 0 && frames_ >= options_.frames) break;
 
-        // Frame pacing: vsync waits in present(); otherwise sleep to the next frame time.
+        // Frame pacing. With vsync, present() waits for the display and that is the clock; a swap
+        // that came back much too early (a faster display, or a driver that ignores the interval)
+        // is topped up with a sleep. Without vsync, sleep to the next frame time. Never spin.
         Uint64 interval = static_cast<Uint64>(d.getFrameInterval() * static_cast<double>(freq));
-        next += interval;
         Uint64 now = SDL_GetPerformanceCounter();
-        if (now < next) {
-            if (!window_->hasVsync()) {
-                Uint32 ms = static_cast<Uint32>((next - now) * 1000 / freq);
-                if (ms > 0) SDL_Delay(ms);
+        if (window_->hasVsync()) {
+            Uint64 target = next + interval;
+            if (now + interval / 10 < target) {
+                SDL_Delay(static_cast<Uint32>((target - now) * 1000 / freq));
+                now = SDL_GetPerformanceCounter();
             }
+            next = now;
+            continue;
+        }
+        next += interval;
+        if (now < next) {
+            Uint32 ms = static_cast<Uint32>((next - now) * 1000 / freq);
+            if (ms > 0) SDL_Delay(ms);
         } else if (now - next > interval * 4) {
             next = now;  // far behind (a stall): don't try to catch up with a burst of frames
         }
