@@ -16,6 +16,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/ObjectArray.h"
 #include "engine/base/Values.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "zarnex/PlatformFunction.h"
 
 PlatformFunction* XTool::s_pPlatformFunction = nullptr;
@@ -470,14 +474,29 @@ std::string XTool::getResourceType(const std::string& path) {
     return "jpg";
 }
 
-std::string XTool::doScreenshotAndBackPath(void* node, int oldNumber, int newNumber) {
-    (void)node;
-    log("[XTool] screenshot %d -> %d skipped: no render target on this build", oldNumber, newNumber);
-    return {};
+std::string XTool::doScreenshotAndBackPath(kite::Node* node, int oldNumber, int newNumber) {
+    std::string dir = zx::writablePath();
+    if (dir.empty() || !node) return {};
+    std::string oldPath = dir + "screenshot" + std::to_string(oldNumber) + ".jpg";
+    std::remove(oldPath.c_str());
+    kite::TextureCache::shared().remove(oldPath);
+
+    kite::Director& director = kite::Director::shared();
+    kite::Size design = director.getDesignSize();
+    int width = director.windowWidth() > 0 ? director.windowWidth() : static_cast<int>(design.width);
+    int height = director.windowHeight() > 0 ? director.windowHeight() : static_cast<int>(design.height);
+    kite::RenderTarget* target = width > 0 && height > 0 ? kite::RenderTarget::create(width, height, design) : nullptr;
+    if (!target) return {};
+    target->drawNode(node);
+    std::string newPath = dir + "screenshot" + std::to_string(newNumber) + ".jpg";
+    if (!target->saveToFile(newPath, kite::ImageFormat::Jpeg)) return {};
+    return newPath;
 }
 
-void XTool::getTextureCache(void* texture) {
-    log("[XTool] texture %p", texture);
+void XTool::getTextureCache(kite::Texture* texture) {
+    if (!texture) return;
+    long bytes = static_cast<long>(texture->pixelWidth()) * texture->pixelHeight() * 4;
+    log("[XTool] texture %dx%d, %ld KB", texture->pixelWidth(), texture->pixelHeight(), bytes / 1024);
 }
 
 std::string XTool::checkTenToTwo(int n) {

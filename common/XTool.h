@@ -13,8 +13,10 @@
 class PlatformFunction;
 
 namespace kite {
+class Node;
 class ObjectArray;
-}
+class Texture;
+}  // namespace kite
 
 class XTool {
 public:
@@ -103,9 +105,12 @@ public:
     static std::vector<uint8_t> getMd5Digest(const std::string& path);
     // "gif" for a file starting with "GI" (3 bytes or more), "jpg" for everything else.
     static std::string getResourceType(const std::string& path);
-    // Screenshot of `node` saved under a new number; returns its full path, "" until render targets exist.
-    static std::string doScreenshotAndBackPath(void* node, int oldNumber, int newNumber);
-    static void getTextureCache(void* texture);
+    // Deletes "screenshot<old>.jpg" from the writable folder (and its cached texture), draws `node`
+    // at the window's size into "screenshot<new>.jpg" there and returns that file's full path; ""
+    // when nothing could be drawn or saved.
+    static std::string doScreenshotAndBackPath(kite::Node* node, int oldNumber, int newNumber);
+    // Logs one texture's size and memory (a debugging aid).
+    static void getTextureCache(kite::Texture* texture);
     static std::string checkTenToTwo(int n);
     static void renameHeadIcon(int id) { (void)id; }
 

@@ -34,15 +34,14 @@ int minRecordBytes(const zx::TableSchema& schema) {
     return std::max(n, 1);
 }
 
-// Reads `count` records after the header into `out`, bounded by what the data can hold.
+// Reads `count` records after the header into `out`.
 template <class T>
-void readRecords(BinaryReadUtil* reader, int version, int count, const zx::TableSchema& schema, zx::RefList<T>& out) {
+void readRecords(BinaryReadUtil* reader, int version, int count, zx::RefList<T>& out) {
     for (int i = 0; i < count; ++i) {
         T* record = T::create();
         record->load(reader, version);
         out.push_back(record);
     }
-    (void)schema;
 }
 
 // The number of records to read: the count, but never more than the data could hold plus a margin.
@@ -225,60 +224,60 @@ bool ZarnexData::readTable(BinaryReadUtil* reader, const std::string& file, cons
     switch (tableNumber) {
         case 0: {
             zx::RefList<BossData> all;
-            readRecords(reader, version, count, *schema, all);
+            readRecords(reader, version, count, all);
             bossDatas = createBossDatas(all);
             break;
         }
         case 1:
-            readRecords(reader, version, count, *schema, bulletDatas);
+            readRecords(reader, version, count, bulletDatas);
             break;
         case 2:
-            readRecords(reader, version, count, *schema, enemyDatas);
+            readRecords(reader, version, count, enemyDatas);
             break;
         case 3:
-            readRecords(reader, version, count, *schema, planeDatas);
+            readRecords(reader, version, count, planeDatas);
             break;
         case 4:
-            readRecords(reader, version, count, *schema, trackDatas);
+            readRecords(reader, version, count, trackDatas);
             break;
         case 5:
-            readRecords(reader, version, count, *schema, weaponBulletDatas);
+            readRecords(reader, version, count, weaponBulletDatas);
             break;
         case 6:
-            readRecords(reader, version, count, *schema, wingmanDatas);
+            readRecords(reader, version, count, wingmanDatas);
             break;
         case 7:
-            readRecords(reader, version, count, *schema, mapDatas);
+            readRecords(reader, version, count, mapDatas);
             break;
         case 8:
-            readRecords(reader, version, count, *schema, mapGroupDatas);
+            readRecords(reader, version, count, mapGroupDatas);
             break;
         case 9:
-            readRecords(reader, version, count, *schema, blastDatas);
+            readRecords(reader, version, count, blastDatas);
             break;
         case 10:
-            readRecords(reader, version, count, *schema, blastGroupDatas);
+            readRecords(reader, version, count, blastGroupDatas);
             break;
         case 11: {
             zx::RefList<EnemyGroupData> all;
-            readRecords(reader, version, count, *schema, all);
+            readRecords(reader, version, count, all);
             enemyGroups = createEnemyGroupArray(all);
             break;
         }
         case 12:
-            readRecords(reader, version, count, *schema, lootDatas);
+            readRecords(reader, version, count, lootDatas);
             break;
         case 13:
-            readRecords(reader, version, count, *schema, stageInfoDatas);
+            readRecords(reader, version, count, stageInfoDatas);
             break;
         case 14:
-            readRecords(reader, version, count, *schema, achiDatas);
+            readRecords(reader, version, count, achiDatas);
             break;
         case 15:
-            readRecords(reader, version, count, *schema, guideDatas);
+            readRecords(reader, version, count, guideDatas);
             break;
         case 16:
-            readRecords(reader, version, count, *schema, stageRewardsDatas);
+            readRecords(reader, version, count, stageRewardsDatas);
             break;
         default:
             break;
@@ -343,7 +342,7 @@ zx::RefList<EnemyAction> ZarnexData::readStage(BinaryReadUtil* reader) {
         int count = reader->readInt();
         std::vector<std::string> warnings;
         count = boundedCount(reader, count, zx::stageScriptSchema(), reader->getPath(), warnings);
-        readRecords(reader, version, count, zx::stageScriptSchema(), result);
+        readRecords(reader, version, count, result);
         if (reader->ranOut())
             kite::log("[ZarnexData] warning: stage script \"%s\" ended before its %d actions were complete",
                       reader->getPath().c_str(), count);
