@@ -1,5 +1,14 @@
 #include "app/GameApp.h"
 
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
 #include "app/AppDelegate.h"
 #include "engine/base/Log.h"
 #include "engine/io/AssetFiles.h"
@@ -10,15 +19,6 @@
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/data/TableSchema.h"
 #include "zarnex/gamestate/GS_Logo.h"
-
-#include <cxxabi.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <typeinfo>
-#include <vector>
 
 namespace zx {
 

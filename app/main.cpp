@@ -1,9 +1,9 @@
 // Desktop entry point: the game, or with --demo the renderer's demo scene.
-#include "app/GameApp.h"
-#include "app/demo/DemoApp.h"
-
 #include <cstring>
 #include <vector>
+
+#include "app/GameApp.h"
+#include "app/demo/DemoApp.h"
 
 int main(int argc, char** argv) {
     std::vector<const char*> args(argv, argv + argc);

@@ -18,8 +18,14 @@ bool XTouchEvent::init(kite::Touch* t, kTouchEventAction a) {
     return true;
 }
 
-XTouchEvent::~XTouchEvent() { kite::releaseAndClear(touch); }
+XTouchEvent::~XTouchEvent() {
+    kite::releaseAndClear(touch);
+}
 
-kite::Vec2 XTouchEvent::getLocation() const { return touch ? touch->getLocation() : kite::Vec2(); }
+kite::Vec2 XTouchEvent::getLocation() const {
+    return touch ? touch->getLocation() : kite::Vec2();
+}
 
-int XTouchEvent::getID() const { return touch ? touch->getId() : -1; }
+int XTouchEvent::getID() const {
+    return touch ? touch->getId() : -1;
+}

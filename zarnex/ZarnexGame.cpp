@@ -45,7 +45,9 @@ ZarnexGame* ZarnexGame::getInstance() {
     return g_instance;
 }
 
-ZarnexGame::~ZarnexGame() { kite::releaseAndClear(rootScene); }
+ZarnexGame::~ZarnexGame() {
+    kite::releaseAndClear(rootScene);
+}
 
 kite::Scene* ZarnexGame::getScene() {
     if (!rootScene) kite::assignRetained(rootScene, ZarnexLayer::scene());
@@ -64,7 +66,9 @@ bool ZarnexGame::init() {
     return true;
 }
 
-void ZarnexGame::update(float) { cycle(); }
+void ZarnexGame::update(float) {
+    cycle();
+}
 
 void ZarnexGame::addStateLayer(BrixGameState* state, int depth) {
     kite::Layer* layer = state ? state->getLayer() : nullptr;
@@ -81,7 +85,9 @@ void ZarnexGame::removeStateLayer(BrixGameState* state) {
     if (layer && layer->parent() == rootScene) rootScene->removeChild(layer, true);
 }
 
-void ZarnexGame::setGameState(BrixGameState* state) { setGameState(state, 0); }
+void ZarnexGame::setGameState(BrixGameState* state) {
+    setGameState(state, 0);
+}
 
 void ZarnexGame::setGameState(BrixGameState* state, char mode) {
     if (!rootScene) return;
@@ -107,9 +113,10 @@ void ZarnexGame::setGameState(BrixGameState* state, char mode) {
     }
     if (!state) {
         // Nothing would ever end the change: keep the current screen running instead.
-        kite::log("[ZarnexGame] the mode-%d screen change has no state to change to (its creation failed): "
-                  "refused, the current screen stays",
-                  mode);
+        kite::log(
+            "[ZarnexGame] the mode-%d screen change has no state to change to (its creation failed): "
+            "refused, the current screen stays",
+            mode);
         return;
     }
     changeMode = static_cast<int8_t>(mode);
@@ -120,7 +127,8 @@ void ZarnexGame::setGameState(BrixGameState* state, char mode) {
 
 void ZarnexGame::gameStateChangeOver(bool removeOld) {
     if (!bChanging) {
-        KITE_ASSERT(false, "gameStateChangeOver() without a two-step change: call it once, after setGameState(s, 1 or 2)");
+        KITE_ASSERT(false,
+                    "gameStateChangeOver() without a two-step change: call it once, after setGameState(s, 1 or 2)");
         return;
     }
     BrixGameState* old = m_pCurGameState;
@@ -145,8 +153,9 @@ kite::ColorLayer* ZarnexGame::addFadeLayer() {
 void ZarnexGame::setGameStateForTemp(BrixGameState* temp) {
     if (!rootScene) return;
     if (!temp || !temp->getLayer()) {
-        kite::log("[ZarnexGame] the temporary screen has no state (its creation failed): refused, the current "
-                  "screen stays");
+        kite::log(
+            "[ZarnexGame] the temporary screen has no state (its creation failed): refused, the current "
+            "screen stays");
         return;
     }
     if (bChanging || m_pNextGameState) {
@@ -161,8 +170,8 @@ void ZarnexGame::setGameStateForTemp(BrixGameState* temp) {
     addStateLayer(temp, kRootDepthBase);
     addFadeLayer();
     // The layers swap at full black.
-    temp->getLayer()->runAction(kite::Sequence::create(
-        {kite::Hide::create(), kite::Delay::create(kTempFadeSeconds), kite::Show::create()}));
+    temp->getLayer()->runAction(
+        kite::Sequence::create({kite::Hide::create(), kite::Delay::create(kTempFadeSeconds), kite::Show::create()}));
     if (saved && saved->getLayer()) {
         saved->getLayer()->runAction(kite::Sequence::create(
             {kite::Show::create(), kite::Delay::create(kTempFadeSeconds), kite::Hide::create()}));

@@ -1,10 +1,10 @@
 // The game-state manager: owns the root scene, knows the current screen and switches between screens.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/base/RefObject.h"
 #include "zarnex/BrixGameState.h"
-
-#include <cstdint>
 
 namespace kite {
 class ColorLayer;

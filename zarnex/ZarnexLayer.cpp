@@ -39,10 +39,18 @@ void ZarnexLayer::forward(const kite::TouchSet& touches, int action) {
     }
 }
 
-void ZarnexLayer::touchesBegan(const kite::TouchSet& touches) { forward(touches, kTouchEventActionBegan); }
-void ZarnexLayer::touchesMoved(const kite::TouchSet& touches) { forward(touches, kTouchEventActionMoved); }
-void ZarnexLayer::touchesEnded(const kite::TouchSet& touches) { forward(touches, kTouchEventActionEnded); }
-void ZarnexLayer::touchesCancelled(const kite::TouchSet& touches) { forward(touches, kTouchEventActionCancelled); }
+void ZarnexLayer::touchesBegan(const kite::TouchSet& touches) {
+    forward(touches, kTouchEventActionBegan);
+}
+void ZarnexLayer::touchesMoved(const kite::TouchSet& touches) {
+    forward(touches, kTouchEventActionMoved);
+}
+void ZarnexLayer::touchesEnded(const kite::TouchSet& touches) {
+    forward(touches, kTouchEventActionEnded);
+}
+void ZarnexLayer::touchesCancelled(const kite::TouchSet& touches) {
+    forward(touches, kTouchEventActionCancelled);
+}
 
 bool ZarnexLayer::keyBackClicked() {
     ZarnexGame::getInstance()->handleKeyClicked(kKeyCodeBack);

@@ -76,7 +76,9 @@ long AppTest::framesUntilStateLeaves(BrixGameState* from, long limit) {
     return ran;
 }
 
-bool AppTest::logged(const std::string& needle) const { return countLogged(needle) > 0; }
+bool AppTest::logged(const std::string& needle) const {
+    return countLogged(needle) > 0;
+}
 
 int AppTest::countLogged(const std::string& needle) const {
     int n = 0;

@@ -17,7 +17,9 @@ TestState* TestState::create(const std::string& name, std::vector<std::string>* 
     return state;
 }
 
-TestState::~TestState() { *destroyed = true; }
+TestState::~TestState() {
+    *destroyed = true;
+}
 
 void TestState::cycle() {
     ++cycles;
@@ -51,7 +53,9 @@ void FrameTest::TearDown() {
     kite::ReleasePool::pop();
 }
 
-ZarnexGame& FrameTest::game() { return *ZarnexGame::getInstance(); }
+ZarnexGame& FrameTest::game() {
+    return *ZarnexGame::getInstance();
+}
 
 int FrameTest::depthOf(BrixGameState* state) {
     kite::Layer* layer = state->getLayer();

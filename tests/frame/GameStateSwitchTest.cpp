@@ -119,8 +119,7 @@ TEST_P(TwoStepTest, OnlyTheTransitionStateTicksInputIsDroppedAndTheChangeComplet
     EXPECT_TRUE(logged("Assert failed"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TwoStepTest,
-                         ::testing::Values(TwoStepCase{1, 0, false}, TwoStepCase{2, 2, true}),
+INSTANTIATE_TEST_SUITE_P(Modes, TwoStepTest, ::testing::Values(TwoStepCase{1, 0, false}, TwoStepCase{2, 2, true}),
                          [](const auto& info) { return "Mode" + std::to_string(int(info.param.mode)); });
 
 TEST_F(SwitchTest, TwoStepChangeToNullIsRefusedAndTheCurrentScreenKeepsRunning) {

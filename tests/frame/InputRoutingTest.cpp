@@ -9,7 +9,9 @@ namespace {
 
 using InputTest = FrameTest;
 
-kite::TouchRouter& router() { return kite::Director::shared().touchRouter(); }
+kite::TouchRouter& router() {
+    return kite::Director::shared().touchRouter();
+}
 
 TEST_F(InputTest, TwoFingersInOneCallbackBecomeTwoEventsWithTheirOwnIds) {
     TestState* a = start("A");
@@ -78,13 +80,12 @@ TEST_P(BackKeyTest, AnUntakenBackKeyEndsTheGame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BackKeyTest,
-    ::testing::Values(BackKeyCase{"NoState", false, false, false, true, 0},
-                      BackKeyCase{"StateAnswersFalse", true, false, false, true, 1},
-                      BackKeyCase{"StateTakesIt", true, true, false, false, 1},
-                      BackKeyCase{"DuringAChange", true, false, true, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BackKeyTest,
+                         ::testing::Values(BackKeyCase{"NoState", false, false, false, true, 0},
+                                           BackKeyCase{"StateAnswersFalse", true, false, false, true, 1},
+                                           BackKeyCase{"StateTakesIt", true, true, false, false, 1},
+                                           BackKeyCase{"DuringAChange", true, false, true, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, TheMenuKeyDoesNothing) {
     TestState* a = start("A");

@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 using StartupTest = AppTest;
 
 // Both 0.1 s steps of the start-up screen, counted in frames of the launch's interval.
-long startupFrames() { return std::lround(2 * GS_Logo::kStepSeconds / kite::Director::shared().getFrameInterval()); }
+long startupFrames() {
+    return std::lround(2 * GS_Logo::kStepSeconds / kite::Director::shared().getFrameInterval());
+}
 
 TEST_F(StartupTest, FirstRunLoadsEveryTableWritesEverySettingAndReachesTheTitle) {
     ASSERT_TRUE(app.applicationDidFinishLaunching());
@@ -138,14 +140,13 @@ TEST_P(BrokenTableTest, StopsStartUpWithTheFileNamedInTheLogAndOnScreenAndSavesN
     EXPECT_TRUE(kite::Director::shared().hasEnded());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenTableTest,
-    ::testing::Values(BrokenCase{"MissingFirstTable", "data/plane_data.xd", Breakage::Missing},
-                      BrokenCase{"MissingStageInfo", "cfg/stage-info_data.xd", Breakage::Missing},
-                      BrokenCase{"DoesNotInflate", "data/bullet_data.xd", Breakage::Garbage},
-                      BrokenCase{"Empty", "data/guide_data.xd", Breakage::Empty},
-                      BrokenCase{"CutInHalf", "data/stage_rewards_data.xd", Breakage::Truncated}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenTableTest,
+                         ::testing::Values(BrokenCase{"MissingFirstTable", "data/plane_data.xd", Breakage::Missing},
+                                           BrokenCase{"MissingStageInfo", "cfg/stage-info_data.xd", Breakage::Missing},
+                                           BrokenCase{"DoesNotInflate", "data/bullet_data.xd", Breakage::Garbage},
+                                           BrokenCase{"Empty", "data/guide_data.xd", Breakage::Empty},
+                                           BrokenCase{"CutInHalf", "data/stage_rewards_data.xd", Breakage::Truncated}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace frametest

@@ -1,8 +1,8 @@
 // The temporary switch: a screen opened over a running one through black, and the way back, frame by
 // frame at 60 frames per second (0.4 s = 24 frames). Timed actions take their first step on the frame
 // after they start, so full black is 24 frames after that: frame 25 counted from the call.
-#include "engine/scene/ColorLayer.h"
 #include "engine/input/TouchRouter.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "tests/frame/FrameTestSupport.h"
@@ -138,7 +138,11 @@ TEST_P(TempRefusalTest, RefusedWhenItWouldLoseAScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TempRefusalTest,
                          ::testing::Values(Refusal::NullState, Refusal::DuringTwoStepChange,
-                                           Refusal::TemporaryAlreadyOpen));
+                                           Refusal::TemporaryAlreadyOpen),
+                         [](const auto& info) {
+                             const char* names[] = {"NullState", "DuringTwoStepChange", "TemporaryAlreadyOpen"};
+                             return std::string(names[static_cast<int>(info.param)]);
+                         });
 
 }  // namespace
 }  // namespace frametest

@@ -32,9 +32,9 @@ bool GS_Logo::init() {
     kite::ColorLayer* black = kite::ColorLayer::create(kite::Color4{0, 0, 0, 255});
     if (!black) return false;
     addChild(black, 0, kBlackTag);
-    black->runAction(kite::Sequence::create({kite::Delay::create(kStepSeconds), kite::CallBack::create([this] { loadData(); }),
-                                             kite::Delay::create(kStepSeconds),
-                                             kite::CallBack::create([this] { switchGameState(); })}));
+    black->runAction(kite::Sequence::create(
+        {kite::Delay::create(kStepSeconds), kite::CallBack::create([this] { loadData(); }),
+         kite::Delay::create(kStepSeconds), kite::CallBack::create([this] { switchGameState(); })}));
     return true;
 }
 
@@ -84,10 +84,18 @@ void GS_Logo::switchGameState() {
     ZarnexGame::getInstance()->setGameState(title ? static_cast<BrixGameState*>(title) : nullptr);
 }
 
-void GS_Logo::handleEvent(XTouchEvent*) { kite::log("GS_Logo handleEvent"); }
+void GS_Logo::handleEvent(XTouchEvent*) {
+    kite::log("GS_Logo handleEvent");
+}
 
-bool GS_Logo::handleKeyClicked(kKeyCode) { return false; }
+bool GS_Logo::handleKeyClicked(kKeyCode) {
+    return false;
+}
 
-const std::string& GS_Logo::lastFailure() { return g_lastFailure; }
+const std::string& GS_Logo::lastFailure() {
+    return g_lastFailure;
+}
 
-bool GS_Logo::lastLoadSucceeded() { return g_lastLoaded; }
+bool GS_Logo::lastLoadSucceeded() {
+    return g_lastLoaded;
+}

@@ -2,10 +2,10 @@
 // the title screen. If the data cannot be read, start-up stops here and the screen says why.
 #pragma once
 
+#include <string>
+
 #include "engine/scene/Layer.h"
 #include "zarnex/BrixGameState.h"
-
-#include <string>
 
 class GS_Logo : public kite::Layer, public BrixGameState {
 public:

@@ -1,10 +1,10 @@
 #include "zarnex/gamestate/GS_Placeholder.h"
 
+#include <cmath>
+
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Director.h"
 #include "engine/text/TextLabel.h"
-
-#include <cmath>
 
 GS_Placeholder* GS_Placeholder::create() {
     auto* state = new GS_Placeholder();
@@ -49,4 +49,6 @@ void GS_Placeholder::cycle() {
 
 void GS_Placeholder::handleEvent(XTouchEvent*) {}
 
-bool GS_Placeholder::handleKeyClicked(kKeyCode) { return false; }
+bool GS_Placeholder::handleKeyClicked(kKeyCode) {
+    return false;
+}
