@@ -22,6 +22,7 @@ function(zx_library name)
 endfunction()
 
 # zx_test(NAME DIRS <dirs...> DEPS <libs...>): one GoogleTest binary per folder of tests.
+# Tests run headless, and the player's data folder defaults to one inside the build (never ~).
 function(zx_test name)
   cmake_parse_arguments(ZX "" "" "DIRS;DEPS" ${ARGN})
   set(srcs)
@@ -35,5 +36,6 @@ function(zx_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ZX_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ZX_ASSET_DIR=${ZX_ASSET_DIR}")
+    PROPERTIES ENVIRONMENT
+    "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ZX_ASSET_DIR=${ZX_ASSET_DIR};ZX_DATA_DIR=${CMAKE_BINARY_DIR}/test-data")
 endfunction()

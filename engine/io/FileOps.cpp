@@ -43,7 +43,8 @@ public:
     bool syncFolder(const std::string& folder) override {
         int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return fail(false);
-        bool ok = ::fsync(fd) == 0;
+        // Some file systems cannot sync a folder at all; that is no failure of this save.
+        bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
         int saved = errno;
         ::close(fd);
         errno = saved;
