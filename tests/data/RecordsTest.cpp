@@ -542,6 +542,12 @@ TEST(Records, SecondsToFrames) {
         int frames;
     } cases[] = {{0, 0}, {0.1f, 6}, {0.7f, 42}, {1.0f / 60, 1}, {0.016f, 0}, {2.5f, 150}, {-1, -60}, {-0.001f, -1}};
     for (const auto& c : cases) EXPECT_EQ(zx::secondsToFrames(c.seconds), c.frames) << c.seconds;
+    // A slow device runs at 30 frames per second: the same seconds are half the frames.
+    bool wasLow = Common::isLowCpu();
+    Common::setLowCpu(true);
+    EXPECT_EQ(zx::secondsToFrames(0.5f), 15);
+    EXPECT_EQ(zx::secondsToFrames(0.7f), 21);
+    Common::setLowCpu(wasLow);
 }
 
 // Each table's loader reads exactly its layout: two records in a row, the second one intact.
