@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -28,6 +30,49 @@ SurfacePtr wrap(const Image& image) {
                                                          image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32));
 }
 
+// Larger pictures than any GL texture we could make: refused before decoding, so that a small
+// broken or hostile file cannot make the decoder allocate gigabytes.
+constexpr int kMaxSide = 16384;
+
+// Reads the pixel size from the PNG header or the JPEG frame header; false when not found.
+bool peekSize(const uint8_t* d, size_t n, ImageFormat format, int& w, int& h) {
+    auto be16 = [&](size_t i) { return (d[i] << 8) | d[i + 1]; };
+    auto be32 = [&](size_t i) {
+        return (static_cast<uint32_t>(d[i]) << 24) | (d[i + 1] << 16) | (d[i + 2] << 8) | d[i + 3];
+    };
+    if (format == ImageFormat::Png) {
+        if (n < 24) return false;
+        uint32_t pw = be32(16), ph = be32(20);
+        w = pw > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(pw);
+        h = ph > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(ph);
+        return true;
+    }
+    size_t i = 2;
+    while (i + 4 <= n) {
+        if (d[i] != 0xFF) return false;
+        uint8_t marker = d[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            i += 2;
+            continue;
+        }
+        size_t len = static_cast<size_t>(be16(i + 2));
+        bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (sof) {
+            if (i + 9 > n) return false;
+            h = be16(i + 5);
+            w = be16(i + 7);
+            return true;
+        }
+        if (len < 2) return false;
+        i += 2 + len;
+    }
+    return false;
+}
+
 }  // namespace
 
 const uint8_t* Image::at(int x, int y) const {
@@ -47,6 +92,21 @@ bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string* erro
     ImageFormat format = detectImageFormat(data, size);
     if (format == ImageFormat::Unknown) {
         setError(error, size == 0 ? "no image data" : "not a PNG or JPEG image");
+        return false;
+    }
+    int w = 0, h = 0;
+    if (!peekSize(data, size, format, w, h)) {
+        setError(error,
+                 format == ImageFormat::Png ? "broken PNG data: no image header" : "broken JPEG data: no frame header");
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+        setError(error, "image size " + std::to_string(w) + "x" + std::to_string(h) + " is outside 1.." +
+                            std::to_string(kMaxSide) + " pixels a side");
+        return false;
+    }
+    if (size > static_cast<size_t>(INT32_MAX)) {
+        setError(error, "image data too large");
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));

@@ -84,6 +84,30 @@ TEST(ImageDecode, MalformedBytesAreRefusedWithAReason) {
     }
 }
 
+TEST(ImageDecode, HugeClaimedSizesAreRefusedBeforeDecoding) {
+    std::vector<uint8_t> png = encoded(checker(16, 16), ImageFormat::Png);
+    // IHDR width at bytes 16..19: claim 100000 pixels (the CRC no longer matches either).
+    std::vector<uint8_t> wide = png;
+    wide[16] = 0, wide[17] = 0x01, wide[18] = 0x86, wide[19] = 0xA0;
+    std::vector<uint8_t> jpg = encoded(checker(16, 16), ImageFormat::Jpeg);
+    std::vector<uint8_t> tall = jpg;
+    bool patched = false;
+    for (size_t i = 2; i + 9 < tall.size(); ++i) {
+        if (tall[i] == 0xFF && (tall[i + 1] == 0xC0 || tall[i + 1] == 0xC2)) {
+            tall[i + 5] = 0xFF, tall[i + 6] = 0xFF;  // height 65535
+            patched = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(patched);
+    for (const auto* bytes : {&wide, &tall}) {
+        Image out;
+        std::string error;
+        EXPECT_FALSE(decodeImage(bytes->data(), bytes->size(), out, &error));
+        EXPECT_NE(error.find("outside"), std::string::npos) << error;
+    }
+}
+
 TEST(ImageDecode, PremultiplyScalesColourByAlpha) {
     Image img;
     img.width = 2;
