@@ -136,13 +136,22 @@ TEST_P(TempRefusalTest, RefusedWhenItWouldLoseAScreen) {
     }
 }
 
+std::string refusalName(const ::testing::TestParamInfo<Refusal>& info) {
+    switch (info.param) {
+        case Refusal::NullState:
+            return "NullState";
+        case Refusal::DuringTwoStepChange:
+            return "DuringTwoStepChange";
+        case Refusal::TemporaryAlreadyOpen:
+            return "TemporaryAlreadyOpen";
+    }
+    return "Unknown";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, TempRefusalTest,
                          ::testing::Values(Refusal::NullState, Refusal::DuringTwoStepChange,
                                            Refusal::TemporaryAlreadyOpen),
-                         [](const auto& info) {
-                             const char* names[] = {"NullState", "DuringTwoStepChange", "TemporaryAlreadyOpen"};
-                             return std::string(names[static_cast<int>(info.param)]);
-                         });
+                         refusalName);
 
 }  // namespace
 }  // namespace frametest
