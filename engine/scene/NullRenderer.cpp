@@ -11,6 +11,7 @@ void NullRenderer::beginFrame(Color4 clear) {
     scissors_.clear();
     stats_ = FrameStats{};
     batchOpen_ = false;
+    batchQuads_ = 0;
     clear_ = clear;
     ++framesBegun_;
     Call c;
@@ -38,14 +39,19 @@ NullRenderer::BatchKey NullRenderer::currentKey(const Texture* texture, BlendFun
     return key;
 }
 
-void NullRenderer::addToBatch(const BatchKey& key, int quads) {
+void NullRenderer::addToBatch(const BatchKey& key, int quads, int batchQuads) {
     stats_.quads += quads;
-    if (batchOpen_ && key == batch_) return;
-    batch_ = key;
-    batchOpen_ = true;
-    // A batch clipped away entirely is never sent.
+    if (!batchOpen_ || !(key == batch_)) {
+        batch_ = key;
+        batchOpen_ = true;
+        batchQuads_ = 0;
+    }
+    // A batch clipped away entirely is never sent; a long one goes out in slices, as on the GPU.
     bool clippedAway = key.scissored && (key.scissor.size.width <= 0 || key.scissor.size.height <= 0);
-    if (!clippedAway) ++stats_.drawCalls;
+    auto slices = [](int n) { return (n + kMaxQuadsPerDraw - 1) / kMaxQuadsPerDraw; };
+    int before = slices(batchQuads_);
+    batchQuads_ += batchQuads;
+    if (!clippedAway) stats_.drawCalls += slices(batchQuads_) - before;
 }
 
 void NullRenderer::drawQuads(const Texture* texture, const Quad* quads, int count, BlendFunc blend,
@@ -62,7 +68,7 @@ void NullRenderer::drawQuads(const Texture* texture, const Quad* quads, int coun
     c.scissor = key.scissor;
     c.firstQuad = quads[0];
     calls_.push_back(c);
-    addToBatch(key, count);
+    addToBatch(key, count, count);
 }
 
 void NullRenderer::drawLine(Vec2 from, Vec2 to, Color4 color, float width, const Node* source) {
@@ -80,7 +86,7 @@ void NullRenderer::drawLine(Vec2 from, Vec2 to, Color4 color, float width, const
     c.from = from;
     c.to = to;
     calls_.push_back(c);
-    addToBatch(key, 0);
+    addToBatch(key, 0, 1);  // a line is one untextured quad in its batch
     ++stats_.lines;
 }
 

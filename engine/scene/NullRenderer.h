@@ -9,10 +9,13 @@
 namespace kite {
 
 // Batching follows the GL renderer's rule: consecutive quads (lines count as untextured quads with the
-// premultiplied blend) with the same texture, blend and scissor rectangle make one draw call; a batch
-// whose scissor rectangle is empty is clipped away and costs no call.
+// premultiplied blend) with the same texture, blend and scissor rectangle make one draw call (one per
+// kMaxQuadsPerDraw quads); a batch whose scissor rectangle is empty is clipped away and costs no call.
 class NullRenderer : public Renderer {
 public:
+    // Quads per draw call at most; a longer batch costs one call per slice.
+    static constexpr int kMaxQuadsPerDraw = 16384;
+
     enum class Kind { BeginFrame, EndFrame, Quads, Line, PushScissor, PopScissor };
 
     struct Call {
@@ -54,7 +57,7 @@ private:
         bool operator==(const BatchKey&) const = default;
     };
 
-    void addToBatch(const BatchKey& key, int quads);
+    void addToBatch(const BatchKey& key, int quads, int batchQuads);
     BatchKey currentKey(const Texture* texture, BlendFunc blend) const;
 
     std::vector<Call> calls_;
@@ -62,6 +65,7 @@ private:
     FrameStats stats_;
     bool batchOpen_ = false;
     BatchKey batch_;
+    int batchQuads_ = 0;
     int framesBegun_ = 0, framesEnded_ = 0;
     Color4 clear_;
 };

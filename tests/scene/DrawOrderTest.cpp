@@ -82,19 +82,26 @@ TEST_F(DrawOrder, ChildrenDrawWithTheirWorldTransform) {
     EXPECT_EQ(renderer.calls()[2].firstQuad.bl.y, 220);
 }
 
-// Draw calls after batching for a sequence of draws: t = texture A/B/none, b = additive blend,
-// [ ] = scissor push/pop, L = a line.
+// Draw calls after batching for a sequence of draws: A/B = quads with texture A/B, - = an untextured
+// quad, a following b = additive blend, [ ] = scissor push/pop ([0 pushes an empty one), L = a line.
 TEST_F(DrawOrder, BatchingTable) {
     struct Case {
         const char* sequence;
         int drawCalls;
+        const char* why;
     };
     const Case cases[] = {
-        {"AAA", 1},  {"AAB", 2},   {"ABA", 3},  {"A Ab", 2},    // same texture, other blend
-        {"-- L", 1},                                            // lines batch with untextured quads
-        {"A L", 2},  {"A[A]A", 3}, {"[AA]", 1}, {"[A][A]", 1},  // same scissor rectangle both times
-        {"[0A]", 0},                                            // an empty scissor clips everything away
-        {"", 0},
+        {"AAA", 1, "one texture"},
+        {"AAB", 2, "texture change"},
+        {"ABA", 3, "only consecutive quads merge"},
+        {"A Ab", 2, "same texture, other blend"},
+        {"-- L", 1, "lines batch with untextured quads"},
+        {"A L", 2, "a line is untextured"},
+        {"A[A]A", 3, "scissor on, then off"},
+        {"[AA]", 1, "inside one scissor"},
+        {"[A][A]", 1, "the same scissor rectangle both times"},
+        {"[0A]", 0, "an empty scissor clips everything away"},
+        {"", 0, "nothing drawn"},
     };
     for (const Case& c : cases) {
         NullRenderer r;
@@ -134,8 +141,22 @@ TEST_F(DrawOrder, BatchingTable) {
             }
         }
         r.endFrame();
-        EXPECT_EQ(r.stats().drawCalls, c.drawCalls) << "'" << c.sequence << "'";
+        EXPECT_EQ(r.stats().drawCalls, c.drawCalls) << "'" << c.sequence << "': " << c.why;
     }
+}
+
+TEST_F(DrawOrder, LongBatchesGoOutInSlices) {
+    std::vector<Quad> quads(NullRenderer::kMaxQuadsPerDraw + 1);
+    NullRenderer r;
+    r.beginFrame(Color4{});
+    r.drawQuads(kTexA, quads.data(), NullRenderer::kMaxQuadsPerDraw - 1, BlendFunc::premultiplied(), nullptr);
+    EXPECT_EQ(r.stats().drawCalls, 1);
+    r.drawQuads(kTexA, quads.data(), 2, BlendFunc::premultiplied(), nullptr);
+    EXPECT_EQ(r.stats().drawCalls, 2);
+    r.drawQuads(kTexB, quads.data(), static_cast<int>(quads.size()), BlendFunc::premultiplied(), nullptr);
+    EXPECT_EQ(r.stats().drawCalls, 4);
+    EXPECT_EQ(r.stats().quads, 2 * NullRenderer::kMaxQuadsPerDraw + 2);
+    r.endFrame();
 }
 
 TEST_F(DrawOrder, ScissorsNestByIntersection) {

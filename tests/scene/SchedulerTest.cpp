@@ -107,7 +107,7 @@ TEST_F(SchedulerTest, IntervalRepeatAndDelayTiming) {
     };
     const Case cases[] = {
         {"every frame", 0, 3, 0, {1, 2, 3, 4}},
-        {"every 0.1 s, 3 repeats", 0.1f, 2, 0, {6, 12, 18}},
+        {"every 0.1 s, 2 repeats after the first", 0.1f, 2, 0, {6, 12, 18}},
         {"0.5 s, once", 0.5f, 0, 0, {30}},
         {"delay then every frame", 0, 2, 0.05f, {3, 4, 5}},
         {"delay then interval", 0.25f, 1, 1.0f, {60, 75}},
