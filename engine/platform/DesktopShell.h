@@ -50,6 +50,8 @@ public:
     long framesRun() const { return frames_; }
     const std::vector<std::string>& screenshots() const { return shots_; }
     GlRenderer* glRenderer() const { return gl_.get(); }
+    // The window (null without GL).
+    GlWindow* window() const { return window_.get(); }
 
     // Writes what the last frame showed as a PNG; false (logged) when it cannot.
     bool saveScreenshot(const std::string& path);

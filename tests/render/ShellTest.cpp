@@ -295,3 +295,33 @@ TEST_F(ShellTest, FocusAndMinimiseAreBackgroundAndForegroundOnceEachAndQuitEnds)
 
 }  // namespace
 }  // namespace kite::test
+
+namespace kite::test {
+namespace {
+
+TEST_F(ShellTest, AResizeMidRunMovesTheBordersFromTheNextFrame) {
+    DesktopShell shell(options(
+        {"--headless", "--size", "320x480", "--frames", "3", "--shot-at", "1,3", "--shots-dir", dir_.string()}));
+    ASSERT_TRUE(shell.start());
+    ASSERT_TRUE(shell.hasGl()) << "No GL ES 2 context: these tests need Mesa's software GL (SDL_VIDEODRIVER=offscreen)";
+    Director::shared().runWithScene(redScene());
+    shell.setFrameHandler([&](long frame) {
+        if (frame == 1) shell.window()->resize(480, 320);  // landscape now
+    });
+    shell.run();
+    ASSERT_EQ(shell.screenshots().size(), 2u);
+    Image before = loadPng(dir_ / "frame-00001.png");
+    Image after = loadPng(dir_ / "frame-00003.png");
+    ASSERT_EQ(before.width, 320);
+    EXPECT_TRUE(near(at(before, 5, 240), {255, 0, 0, 255}));  // filled edge to edge
+    ASSERT_EQ(after.width, 480);
+    ASSERT_EQ(after.height, 320);
+    EXPECT_EQ(Director::shared().windowWidth(), 480);
+    // 2:3 in 480 x 320: 213 pixels wide, centred.
+    EXPECT_TRUE(near(at(after, 240, 160), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(at(after, 100, 160), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(at(after, 380, 160), {0, 0, 0, 255}));
+}
+
+}  // namespace
+}  // namespace kite::test
