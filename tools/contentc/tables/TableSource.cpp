@@ -505,7 +505,8 @@ FactsLookup siblingFacts(const std::string& sourcePath) {
         const TableSchema* schema = zx::findTableSchema(table);
         if (!schema) return std::nullopt;
         for (const std::string& candidate :
-             {dir + "/" + table + ".tsv", dir + "/../" + table + ".tsv", dir + "/../tables/" + table + ".tsv"}) {
+             {dir + "/" + table + ".tsv", dir + "/../" + table + ".tsv", dir + "/../tables/" + table + ".tsv",
+              dir + "/../data/" + table + ".tsv"}) {
             std::ifstream in(candidate, std::ios::binary);
             if (!in) continue;
             std::stringstream ss;

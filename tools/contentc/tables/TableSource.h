@@ -32,8 +32,8 @@ struct TableFacts {
 };
 // Facts of the table with that schema name, or nothing when it cannot be found (not checked then).
 using FactsLookup = std::function<std::optional<TableFacts>(const std::string& table)>;
-// Looks for "<table>.tsv" beside `sourcePath`, then in "../" and "../tables/" from it (stage
-// scripts sit in a folder of their own next to the tables).
+// Looks for "<table>.tsv" beside `sourcePath`, then in "../", "../tables/" and "../data/" from it
+// (stage scripts sit in a folder of their own next to the tables).
 FactsLookup siblingFacts(const std::string& sourcePath);
 
 struct CompileResult {
