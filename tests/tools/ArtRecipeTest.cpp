@@ -8,6 +8,7 @@
 #include "art/ArtRecipe.h"
 #include "art/Expr.h"
 #include "art/ImageIO.h"
+#include "util/FileIO.h"
 
 namespace zxc {
 namespace {
@@ -102,6 +103,22 @@ TEST(ArtRecipe, IncludesAreFoundInTheFolderOrAbove) {
     EXPECT_EQ(at(d.r.surface, 2, 2).b, 255);
     ASSERT_EQ(d.r.sources.size(), 2u);
     EXPECT_NE(d.r.sources[1].find("shared.inc"), std::string::npos);
+}
+
+TEST(ArtRecipe, PicturesOfOtherRecipesAreReusedAndTinted) {
+    test::TempDir dir;
+    writeTextFile(dir.file("dot.art"), "canvas 10 10\ncircle 5 5 5 fill=#ff0000\n");
+    writeTextFile(dir.file("use.art"),
+                  "canvas 40 20\npicture \"dot.art\" 10 10\npicture \"dot.art\" 30 10 scale=1.5 tint=#00ff00\n");
+    Drawn d{drawRecipe(dir.file("use.art"))};
+    EXPECT_EQ(at(d.r.surface, 10, 10).r, 255);
+    EXPECT_EQ(at(d.r.surface, 30, 10).g, 255);
+    EXPECT_EQ(at(d.r.surface, 30, 10).r, 0);
+    // Scaled by 1.5 the dot reaches 7 pixels from its centre; unscaled only 5.
+    EXPECT_GT(at(d.r.surface, 30 + 6, 10).a, 0);
+    EXPECT_EQ(at(d.r.surface, 10 + 6, 10).a, 0);
+    ASSERT_EQ(d.r.sources.size(), 3u);
+    EXPECT_NE(d.r.sources[1].find("dot.art"), std::string::npos);
 }
 
 TEST(ArtRecipe, ErrorsNameFileLineAndColumn) {

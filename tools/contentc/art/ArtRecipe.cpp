@@ -20,6 +20,8 @@
 //     arc x y r from to            open arc, degrees clockwise from +x
 //     star x y points outer inner [rot=deg]
 //     text "文字" x y size=N [align=left|center|right] [font="family"] [bold]
+//     picture "other.art" x y [scale=s] [rot=deg] [alpha=a] [tint=COLOUR]   another recipe's
+//                                  picture centred at x y; tint= paints its silhouette in one colour
 //   style options: fill=PAINT stroke=PAINT width=N glow=COLOUR,radius[,strength] alpha=A
 //                  op=over|add|screen|multiply join=round|miter|bevel cap=round|butt|square
 //   COLOUR: #rgb #rrggbb #rrggbbaa @name alpha(C,a) mix(C,C,t) light(C,t) dark(C,t)
@@ -229,9 +231,63 @@ private:
                    k == "arc" || k == "star" || k == "text") {
             needCanvas(src, t[0]);
             shape(src, line);
+        } else if (k == "picture") {
+            needCanvas(src, t[0]);
+            picture(src, dir, depth, line);
         } else {
             src.fail(t[0], "unknown statement '" + k + "'");
         }
+    }
+
+    // Another recipe's picture, centred at (x, y): reuses a ship on a screen, or its silhouette.
+    void picture(const TextSource& src, const std::string& dir, int depth, const SourceLine& line) {
+        const auto& t = line.tokens;
+        if (t.size() < 4 || !t[1].quoted)
+            src.failLine(line, "usage: picture \"file.art\" x y [scale=s] [rot=deg] [alpha=a] [tint=COLOUR]");
+        if (depth >= kMaxIncludeDepth) src.fail(t[1], "pictures nest too deep (a recipe drawing itself?)");
+        double x = num(src, t[2]), y = num(src, t[3]);
+        double scale = 1, rot = 0, alpha = 1;
+        std::optional<Rgba> tint;
+        for (std::size_t i = 4; i < t.size(); ++i) {
+            std::size_t eq = t[i].text.find('=');
+            std::string key = eq == std::string::npos ? t[i].text : t[i].text.substr(0, eq);
+            std::string val = eq == std::string::npos ? "" : t[i].text.substr(eq + 1);
+            int off = static_cast<int>(eq) + 1;
+            if (key == "scale") scale = numText(src, t[i], val, off);
+            else if (key == "rot") rot = numText(src, t[i], val, off);
+            else if (key == "alpha") alpha = numText(src, t[i], val, off);
+            else if (key == "tint") tint = color(src, t[i], val);
+            else src.fail(t[i], "picture takes scale=, rot=, alpha= and tint=");
+        }
+        ArtResult inner;
+        try {
+            ArtRun run(inner);
+            run.runFile(findInclude(src, t[1], dir), depth + 1);
+            run.finish(t[1].text);
+        } catch (...) {
+            if (inner.surface) cairo_surface_destroy(inner.surface);
+            throw;
+        }
+        result.sources.insert(result.sources.end(), inner.sources.begin(), inner.sources.end());
+        int w = cairo_image_surface_get_width(inner.surface), h = cairo_image_surface_get_height(inner.surface);
+        for (int copy = 0; copy < (state.mirror ? 2 : 1); ++copy) {
+            cairo_save(cr);
+            cairo_set_matrix(cr, &state.matrix);
+            if (copy == 1) cairo_scale(cr, -1, 1);
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, rot * kPi / 180);
+            cairo_scale(cr, scale, scale);
+            cairo_translate(cr, -w / 2.0, -h / 2.0);
+            if (tint) {
+                cairo_set_source_rgba(cr, tint->r, tint->g, tint->b, tint->a * alpha);
+                cairo_mask_surface(cr, inner.surface, 0, 0);
+            } else {
+                cairo_set_source_surface(cr, inner.surface, 0, 0);
+                cairo_paint_with_alpha(cr, std::clamp(alpha, 0.0, 1.0));
+            }
+            cairo_restore(cr);
+        }
+        cairo_surface_destroy(inner.surface);
     }
 
     std::string findInclude(const TextSource& src, const Token& t, const std::string& dir) {
