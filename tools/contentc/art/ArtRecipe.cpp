@@ -253,11 +253,16 @@ private:
             std::string key = eq == std::string::npos ? t[i].text : t[i].text.substr(0, eq);
             std::string val = eq == std::string::npos ? "" : t[i].text.substr(eq + 1);
             int off = static_cast<int>(eq) + 1;
-            if (key == "scale") scale = numText(src, t[i], val, off);
-            else if (key == "rot") rot = numText(src, t[i], val, off);
-            else if (key == "alpha") alpha = numText(src, t[i], val, off);
-            else if (key == "tint") tint = color(src, t[i], val);
-            else src.fail(t[i], "picture takes scale=, rot=, alpha= and tint=");
+            if (key == "scale")
+                scale = numText(src, t[i], val, off);
+            else if (key == "rot")
+                rot = numText(src, t[i], val, off);
+            else if (key == "alpha")
+                alpha = numText(src, t[i], val, off);
+            else if (key == "tint")
+                tint = color(src, t[i], val);
+            else
+                src.fail(t[i], "picture takes scale=, rot=, alpha= and tint=");
         }
         ArtResult inner;
         try {
