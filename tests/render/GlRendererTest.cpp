@@ -26,7 +26,7 @@ class ShowAllBorders : public GlFixture, public ::testing::WithParamInterface<Bo
 
 TEST_P(ShowAllBorders, DesignAreaIsCentredWithBlackBorders) {
     const BorderCase& c = GetParam();
-    openWindow(c.width, c.height);
+    ASSERT_NO_FATAL_FAILURE(openWindow(c.width, c.height));
     const ShowAll& v = renderer_->showAll();
     EXPECT_EQ(v.x, c.x);
     EXPECT_EQ(v.y, c.y);
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, ShowAllBorders,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlRendererTest, ResizeRecomputesTheDesignArea) {
-    openWindow(320, 480);
+    ASSERT_NO_FATAL_FAILURE(openWindow(320, 480));
     window_->resize(480, 480);
     int w = 0, h = 0;
     window_->drawableSize(w, h);
@@ -78,7 +78,7 @@ TEST_F(GlRendererTest, ResizeRecomputesTheDesignArea) {
 }
 
 TEST_F(GlRendererTest, FlatQuadsLandInDesignCoordinates) {
-    openWindow(320, 480);
+    ASSERT_NO_FATAL_FAILURE(openWindow(320, 480));
     renderer_->beginFrame(kBlack);
     Quad q = quadFor(Rect(100, 200, 200, 100), kRed);
     renderer_->drawQuads(nullptr, &q, 1, BlendFunc::premultiplied(), nullptr);
@@ -92,7 +92,7 @@ TEST_F(GlRendererTest, FlatQuadsLandInDesignCoordinates) {
 }
 
 TEST_F(GlRendererTest, ScissorClipsAndNestedScissorsIntersect) {
-    openWindow(320, 480);
+    ASSERT_NO_FATAL_FAILURE(openWindow(320, 480));
     renderer_->beginFrame(kBlack);
     renderer_->pushScissor(Rect(0, 0, 320, 960));    // left half
     renderer_->pushScissor(Rect(0, 480, 640, 480));  // top half: intersection is the top-left quarter
@@ -122,7 +122,7 @@ struct BlendCase {
 class BlendModes : public GlFixture, public ::testing::WithParamInterface<BlendCase> {};
 
 TEST_P(BlendModes, ResultOverGrey) {
-    openWindow(320, 480);
+    ASSERT_NO_FATAL_FAILURE(openWindow(320, 480));
     renderer_->beginFrame(kGrey);
     Quad q = quadFor(Rect(0, 0, 640, 960), GetParam().vertex);
     renderer_->drawQuads(nullptr, &q, 1, GetParam().blend, nullptr);
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Factors, BlendModes,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlRendererTest, TexturedQuadSamplesPremultipliedTexels) {
-    openWindow(320, 480);
+    ASSERT_NO_FATAL_FAILURE(openWindow(320, 480));
     ReleasePool::push();
     // Top row red opaque, bottom row white at half alpha.
     const uint8_t px[] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 255, 255, 128, 255, 255, 255, 128};
@@ -161,7 +161,7 @@ TEST_F(GlRendererTest, TexturedQuadSamplesPremultipliedTexels) {
 }
 
 TEST_F(GlRendererTest, Rgba4444TexturesKeepTheirColoursApproximately) {
-    openWindow(320, 480);
+    ASSERT_NO_FATAL_FAILURE(openWindow(320, 480));
     ReleasePool::push();
     Texture::setDefaultFormat(PixelFormat::RGBA4444);
     const uint8_t px[] = {255, 136, 0, 255};
@@ -179,7 +179,7 @@ TEST_F(GlRendererTest, Rgba4444TexturesKeepTheirColoursApproximately) {
 }
 
 TEST_F(GlRendererTest, LinesHaveTheirWidth) {
-    openWindow(640, 960);
+    ASSERT_NO_FATAL_FAILURE(openWindow(640, 960));
     renderer_->beginFrame(kBlack);
     renderer_->drawLine({100, 500}, {500, 500}, kRed, 10, nullptr);
     renderer_->endFrame();
@@ -192,7 +192,7 @@ TEST_F(GlRendererTest, LinesHaveTheirWidth) {
 }
 
 TEST_F(GlRendererTest, SameTextureRunsMergeAndAlternationSplits) {
-    openWindow(320, 480);
+    ASSERT_NO_FATAL_FAILURE(openWindow(320, 480));
     ReleasePool::push();
     const uint8_t px[] = {255, 255, 255, 255};
     Texture* a = Texture::createWithRgba(px, 1, 1);
@@ -223,7 +223,7 @@ TEST_F(GlRendererTest, SameTextureRunsMergeAndAlternationSplits) {
 }
 
 TEST_F(GlRendererTest, MoreQuadsThanOneIndexRangeStillDraw) {
-    openWindow(320, 480);
+    ASSERT_NO_FATAL_FAILURE(openWindow(320, 480));
     std::vector<Quad> quads(20000, quadFor(Rect(0, 0, 640, 960), kRed));
     quads.back() = quadFor(Rect(0, 0, 640, 960), kBlue);
     renderer_->beginFrame(kBlack);

@@ -260,6 +260,7 @@ SDL_Event windowEvent(Uint8 which) {
 TEST_F(ShellTest, FocusAndMinimiseAreBackgroundAndForegroundOnceEachAndQuitEnds) {
     DesktopShell shell(options({"--headless", "--size", "320x480", "--frames", "50"}));
     ASSERT_TRUE(shell.start());
+    ASSERT_TRUE(shell.hasGl()) << "No GL ES 2 context: these tests need Mesa's software GL (SDL_VIDEODRIVER=offscreen)";
     Director::shared().runWithScene(Scene::create());
     std::string events;
     shell.setBackgroundHandler([&] { events += "B"; });

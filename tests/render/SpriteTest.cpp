@@ -40,7 +40,7 @@ class SpriteTest : public GlFixture {
 protected:
     void SetUp() override {
         ReleasePool::push();
-        openWindow(320, 480);
+        ASSERT_NO_FATAL_FAILURE(openWindow(320, 480));
         root_ = Node::create();
         root_->retain();
     }
