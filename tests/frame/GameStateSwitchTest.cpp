@@ -2,13 +2,25 @@
 // depths and who is ticked, and the refused requests.
 #include "engine/input/TouchRouter.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "tests/frame/FrameTestSupport.h"
 #include "zarnex/ZarnexGame.h"
+#include "zarnex/ZarnexLayer.h"
 
 namespace frametest {
 namespace {
 
 using SwitchTest = FrameTest;
+
+TEST_F(SwitchTest, TheRootSceneStartsWithTheInputLayerAndNoScreen) {
+    kite::Scene* root = game().getScene();
+    ASSERT_GE(root->childCount(), 1);
+    EXPECT_NE(dynamic_cast<ZarnexLayer*>(root->children().front()), nullptr);
+    EXPECT_EQ(root->children().front()->zOrder(), 0);
+    EXPECT_EQ(game().getGameState(), nullptr);
+    EXPECT_FALSE(game().isChanging());
+    EXPECT_EQ(&game(), ZarnexGame::getInstance()) << "one manager for the process";
+}
 
 TEST_F(SwitchTest, ImmediateSwitchShowsTheNewStateAtDepthOneAndDropsTheOldAtOnce) {
     TestState* a = start("A");
