@@ -89,7 +89,8 @@ void Sprite::setTexture(Texture* texture) {
                     "Sprite::setTexture: a sprite in a SpriteBatch must use the batch's texture");
         assignRetained(texture_, texture);
     }
-    updateBlendFunc();
+    // A batched sprite draws with its batch's blend: there is nothing to update.
+    if (!batch()) updateBlendFunc();
 }
 
 void Sprite::updateBlendFunc() {

@@ -34,7 +34,7 @@ public:
     bool init() override;
     virtual bool initWithTexture(Texture* texture, const Rect& rect, bool rotated = false);
 
-    // Replaces the texture; the texture rectangle stays. Runs updateBlendFunc().
+    // Replaces the texture; the texture rectangle stays. Runs updateBlendFunc() unless batched.
     virtual void setTexture(Texture* texture);
     Texture* getTexture() const { return texture_; }
 

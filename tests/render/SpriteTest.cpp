@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Sprite.h"
@@ -207,6 +208,23 @@ TEST_F(SpriteTest, BatchKeepsDepthOrderAndRefusesOtherTextures) {
     drawRoot();
     EXPECT_TRUE(near(designPixel(320, 480), kBlue));
     EXPECT_EQ(renderer_->stats().drawCalls, 1);
+}
+
+TEST_F(SpriteTest, ChangingTheTextureOfABatchedSpriteIsQuiet) {
+    std::vector<std::string> asserts;
+    setLogSink([&](LogLevel, const std::string&, const std::string& line) {
+        if (line.find("Assert failed") != std::string::npos) asserts.push_back(line);
+    });
+    Texture* t = solidTexture(kRed);
+    SpriteBatch* batch = SpriteBatch::createWithTexture(t);
+    Sprite* s = Sprite::createWithTexture(t);
+    batch->addChild(s);
+    s->setTexture(t);
+    s->setTextureRect(Rect(0, 0, 1, 1));
+    EXPECT_TRUE(asserts.empty()) << asserts.front();
+    s->updateBlendFunc();  // asking for it directly is a mistake: the batch's blend applies
+    EXPECT_EQ(asserts.size(), 1u);
+    setLogSink({});
 }
 
 TEST_F(SpriteTest, BatchBlendAppliesToItsSprites) {
