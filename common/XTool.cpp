@@ -422,8 +422,10 @@ long XTool::convertStringToTimestamp(const std::string& s) {
 // ---- files ----
 
 bool XTool::saveFile(const void* data, std::size_t length, const std::string& name) {
-    std::string path = zx::writablePath() + name;
-    FILE* f = std::fopen(path.c_str(), "w");
+    std::string dir = zx::writablePath();
+    std::string path = dir + name;
+    // No writable folder: refuse rather than write beside the program.
+    FILE* f = dir.empty() ? nullptr : std::fopen(path.c_str(), "w");
     bool ok = f != nullptr;
     if (f) {
         ok = std::fwrite(data, 1, length, f) == length;
