@@ -6,9 +6,9 @@
 namespace kite {
 
 // Receives all the touches of one event together (multi-touch mode).
-class StandardTouchDelegate {
+class MultiTouchDelegate {
 public:
-    virtual ~StandardTouchDelegate() = default;
+    virtual ~MultiTouchDelegate() = default;
     virtual void touchesBegan(const TouchSet& touches) { (void)touches; }
     virtual void touchesMoved(const TouchSet& touches) { (void)touches; }
     virtual void touchesEnded(const TouchSet& touches) { (void)touches; }
@@ -17,9 +17,9 @@ public:
 
 // Receives one touch at a time. touchBegan() answers whether the delegate claims the touch; only a
 // claimer gets that touch's moves, end or cancel.
-class TargetedTouchDelegate {
+class SingleTouchDelegate {
 public:
-    virtual ~TargetedTouchDelegate() = default;
+    virtual ~SingleTouchDelegate() = default;
     virtual bool touchBegan(Touch* touch) {
         (void)touch;
         return false;

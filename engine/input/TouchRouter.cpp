@@ -7,8 +7,8 @@
 
 namespace kite {
 
-struct TouchRouter::Targeted {
-    TargetedTouchDelegate* delegate;
+struct TouchRouter::Single {
+    SingleTouchDelegate* delegate;
     int priority;
     unsigned serial;
     bool swallows;
@@ -17,8 +17,8 @@ struct TouchRouter::Targeted {
     bool removed = false;
 };
 
-struct TouchRouter::Standard {
-    StandardTouchDelegate* delegate;
+struct TouchRouter::Multi {
+    MultiTouchDelegate* delegate;
     int priority;
     unsigned serial;
     RefObject* owner;
@@ -71,10 +71,10 @@ void dropRemoved(std::vector<Entry*>& list) {
 TouchRouter::TouchRouter() = default;
 
 TouchRouter::~TouchRouter() {
-    for (auto* list : {&targeted_, &addedTargeted_})
-        for (Targeted* t : *list) delete t;
-    for (auto* list : {&standard_, &addedStandard_})
-        for (Standard* s : *list) delete s;
+    for (auto* list : {&single_, &addedSingle_})
+        for (Single* t : *list) delete t;
+    for (auto* list : {&multi_, &addedMulti_})
+        for (Multi* s : *list) delete s;
     for (auto* list : {&keyed_, &addedKeyed_})
         for (Keyed* k : *list) delete k;
     for (auto& [id, touch] : active_) touch->release();
@@ -82,68 +82,68 @@ TouchRouter::~TouchRouter() {
 
 // --- registration -----------------------------------------------------------------------------------
 
-void TouchRouter::addStandardDelegate(StandardTouchDelegate* delegate, int priority, RefObject* owner) {
-    KITE_ASSERT(delegate, "TouchRouter::addStandardDelegate: delegate is null");
+void TouchRouter::addMultiTouchDelegate(MultiTouchDelegate* delegate, int priority, RefObject* owner) {
+    KITE_ASSERT(delegate, "TouchRouter::addMultiTouchDelegate: delegate is null");
     if (!delegate) return;
-    removeStandardDelegate(delegate);
-    Standard* entry = new Standard{delegate, priority, serial_++, owner};
+    removeMultiTouchDelegate(delegate);
+    Multi* entry = new Multi{delegate, priority, serial_++, owner};
     if (dispatching_)
-        addedStandard_.push_back(entry);
+        addedMulti_.push_back(entry);
     else
-        insertByPriority(standard_, entry);
+        insertByPriority(multi_, entry);
 }
 
-void TouchRouter::addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallows, RefObject* owner) {
-    KITE_ASSERT(delegate, "TouchRouter::addTargetedDelegate: delegate is null");
+void TouchRouter::addSingleTouchDelegate(SingleTouchDelegate* delegate, int priority, bool swallows, RefObject* owner) {
+    KITE_ASSERT(delegate, "TouchRouter::addSingleTouchDelegate: delegate is null");
     if (!delegate) return;
     // A new priority or swallow flag in the middle of a touch keeps the touches already claimed.
     std::vector<Touch*> claims;
-    for (auto* list : {&targeted_, &addedTargeted_})
-        for (Targeted* t : *list)
+    for (auto* list : {&single_, &addedSingle_})
+        for (Single* t : *list)
             if (t->delegate == delegate && !t->removed)
                 claims.insert(claims.end(), t->claimed.begin(), t->claimed.end());
-    removeTargetedDelegate(delegate);
-    Targeted* entry = new Targeted{delegate, priority, serial_++, swallows, owner, std::move(claims)};
+    removeSingleTouchDelegate(delegate);
+    Single* entry = new Single{delegate, priority, serial_++, swallows, owner, std::move(claims)};
     if (dispatching_)
-        addedTargeted_.push_back(entry);
+        addedSingle_.push_back(entry);
     else
-        insertByPriority(targeted_, entry);
+        insertByPriority(single_, entry);
 }
 
-void TouchRouter::removeStandardDelegate(StandardTouchDelegate* delegate) {
-    for (auto* list : {&standard_, &addedStandard_})
-        for (Standard* s : *list)
+void TouchRouter::removeMultiTouchDelegate(MultiTouchDelegate* delegate) {
+    for (auto* list : {&multi_, &addedMulti_})
+        for (Multi* s : *list)
             if (s->delegate == delegate) s->removed = true;
     if (!dispatching_) applyPending();
 }
 
-void TouchRouter::removeTargetedDelegate(TargetedTouchDelegate* delegate) {
-    for (auto* list : {&targeted_, &addedTargeted_})
-        for (Targeted* t : *list)
+void TouchRouter::removeSingleTouchDelegate(SingleTouchDelegate* delegate) {
+    for (auto* list : {&single_, &addedSingle_})
+        for (Single* t : *list)
             if (t->delegate == delegate) t->removed = true;
     if (!dispatching_) applyPending();
 }
 
 void TouchRouter::removeAllDelegates() {
-    for (auto* list : {&targeted_, &addedTargeted_})
-        for (Targeted* t : *list) t->removed = true;
-    for (auto* list : {&standard_, &addedStandard_})
-        for (Standard* s : *list) s->removed = true;
+    for (auto* list : {&single_, &addedSingle_})
+        for (Single* t : *list) t->removed = true;
+    for (auto* list : {&multi_, &addedMulti_})
+        for (Multi* s : *list) s->removed = true;
     for (auto* list : {&keyed_, &addedKeyed_})
         for (Keyed* k : *list) k->removed = true;
     if (!dispatching_) applyPending();
 }
 
-bool TouchRouter::hasStandardDelegate(const StandardTouchDelegate* delegate) const {
-    for (auto* list : {&standard_, &addedStandard_})
-        for (const Standard* s : *list)
+bool TouchRouter::hasMultiTouchDelegate(const MultiTouchDelegate* delegate) const {
+    for (auto* list : {&multi_, &addedMulti_})
+        for (const Multi* s : *list)
             if (s->delegate == delegate && !s->removed) return true;
     return false;
 }
 
-bool TouchRouter::hasTargetedDelegate(const TargetedTouchDelegate* delegate) const {
-    for (auto* list : {&targeted_, &addedTargeted_})
-        for (const Targeted* t : *list)
+bool TouchRouter::hasSingleTouchDelegate(const SingleTouchDelegate* delegate) const {
+    for (auto* list : {&single_, &addedSingle_})
+        for (const Single* t : *list)
             if (t->delegate == delegate && !t->removed) return true;
     return false;
 }
@@ -165,17 +165,17 @@ void TouchRouter::removeKeyDelegate(KeyDelegate* delegate) {
 
 void TouchRouter::applyPending() {
     if (dispatching_) return;
-    dropRemoved(targeted_);
-    dropRemoved(standard_);
+    dropRemoved(single_);
+    dropRemoved(multi_);
     dropRemoved(keyed_);
-    dropRemoved(addedTargeted_);
-    dropRemoved(addedStandard_);
+    dropRemoved(addedSingle_);
+    dropRemoved(addedMulti_);
     dropRemoved(addedKeyed_);
-    for (Targeted* t : addedTargeted_) insertByPriority(targeted_, t);
-    for (Standard* s : addedStandard_) insertByPriority(standard_, s);
+    for (Single* t : addedSingle_) insertByPriority(single_, t);
+    for (Multi* s : addedMulti_) insertByPriority(multi_, s);
     keyed_.insert(keyed_.end(), addedKeyed_.begin(), addedKeyed_.end());
-    addedTargeted_.clear();
-    addedStandard_.clear();
+    addedSingle_.clear();
+    addedMulti_.clear();
     addedKeyed_.clear();
 }
 
@@ -250,30 +250,30 @@ void TouchRouter::dispatch(Phase phase, const TouchSet& touches) {
         // Dropped, but ending touches still take their claims and hiding with them.
         if (phase == Phase::Ended || phase == Phase::Cancelled)
             for (Touch* touch : touches) {
-                for (auto* list : {&targeted_, &addedTargeted_})
-                    for (Targeted* t : *list) std::erase(t->claimed, touch);
+                for (auto* list : {&single_, &addedSingle_})
+                    for (Single* t : *list) std::erase(t->claimed, touch);
                 std::erase(hidden_, touch);
             }
         return;
     }
     ++dispatching_;
     TouchSet remaining = touches;
-    dispatchTargeted(phase, remaining);
-    if (!remaining.empty()) dispatchStandard(phase, remaining);
+    dispatchSingle(phase, remaining);
+    if (!remaining.empty()) dispatchMulti(phase, remaining);
     --dispatching_;
     applyPending();
 }
 
-void TouchRouter::dispatchTargeted(Phase phase, TouchSet& remaining) {
-    if (targeted_.empty() && hidden_.empty()) return;
+void TouchRouter::dispatchSingle(Phase phase, TouchSet& remaining) {
+    if (single_.empty() && hidden_.empty()) return;
     TouchSet visible;
     for (Touch* touch : remaining) {
         bool hidden = std::find(hidden_.begin(), hidden_.end(), touch) != hidden_.end();
         if (phase == Phase::Began) {
             // Who sees the touch is settled here, once: a claimer that swallows hides it from
             // everyone after it for the touch's whole life.
-            for (std::size_t i = 0; i < targeted_.size() && !hidden; ++i) {
-                Targeted* t = targeted_[i];
+            for (std::size_t i = 0; i < single_.size() && !hidden; ++i) {
+                Single* t = single_[i];
                 if (t->removed) continue;
                 OwnerGuard guard(t->owner);
                 if (t->delegate->touchBegan(touch)) {
@@ -284,8 +284,8 @@ void TouchRouter::dispatchTargeted(Phase phase, TouchSet& remaining) {
             if (hidden) hidden_.push_back(touch);
         } else {
             // Later phases go to every claimer; only the claimers saw the touch begin.
-            for (std::size_t i = 0; i < targeted_.size(); ++i) {
-                Targeted* t = targeted_[i];
+            for (std::size_t i = 0; i < single_.size(); ++i) {
+                Single* t = single_[i];
                 if (t->removed) continue;
                 auto claim = std::find(t->claimed.begin(), t->claimed.end(), touch);
                 if (claim == t->claimed.end()) continue;
@@ -299,8 +299,8 @@ void TouchRouter::dispatchTargeted(Phase phase, TouchSet& remaining) {
                     t->delegate->touchCancelled(touch);
             }
             if (phase != Phase::Moved) {
-                for (auto* list : {&targeted_, &addedTargeted_})
-                    for (Targeted* t : *list) std::erase(t->claimed, touch);
+                for (auto* list : {&single_, &addedSingle_})
+                    for (Single* t : *list) std::erase(t->claimed, touch);
                 std::erase(hidden_, touch);
             }
         }
@@ -309,9 +309,9 @@ void TouchRouter::dispatchTargeted(Phase phase, TouchSet& remaining) {
     remaining.swap(visible);
 }
 
-void TouchRouter::dispatchStandard(Phase phase, const TouchSet& touches) {
-    for (std::size_t i = 0; i < standard_.size(); ++i) {
-        Standard* s = standard_[i];
+void TouchRouter::dispatchMulti(Phase phase, const TouchSet& touches) {
+    for (std::size_t i = 0; i < multi_.size(); ++i) {
+        Multi* s = multi_[i];
         if (s->removed) continue;
         OwnerGuard guard(s->owner);
         switch (phase) {

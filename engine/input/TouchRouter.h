@@ -12,11 +12,11 @@ namespace kite {
 class RefObject;
 
 // Dispatch order for one touch event:
-//   1. Targeted delegates, lower priority value first (equal priorities in order of registration).
+//   1. Single-touch delegates, lower priority value first (equal priorities in order of registration).
 //      On began each is asked in turn; a delegate that claims a touch and swallows keeps every later
-//      delegate (targeted or standard) from seeing it, for the touch's whole life. On moved/ended/
-//      cancelled a touch goes to every delegate that claimed it, and to no other targeted one.
-//   2. Standard delegates, in priority order, with the set of touches that were not swallowed when
+//      delegate (single- or multi-touch) from seeing it, for the touch's whole life. On moved/ended/
+//      cancelled a touch goes to every delegate that claimed it, and to no other single-touch one.
+//   2. Multi-touch delegates, in priority order, with the set of touches that were not swallowed when
 //      they began (not called when that set is empty).
 // So a delegate never gets the later phases of a touch whose beginning it did not see, even when the
 // swallower goes away or changes its flag in the middle of the touch.
@@ -36,13 +36,13 @@ public:
 
     // Registering a delegate that is already registered replaces its priority (and swallow flag); the
     // touches it has claimed stay claimed.
-    void addStandardDelegate(StandardTouchDelegate* delegate, int priority, RefObject* owner = nullptr);
-    void addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallows, RefObject* owner = nullptr);
-    void removeStandardDelegate(StandardTouchDelegate* delegate);
-    void removeTargetedDelegate(TargetedTouchDelegate* delegate);
+    void addMultiTouchDelegate(MultiTouchDelegate* delegate, int priority, RefObject* owner = nullptr);
+    void addSingleTouchDelegate(SingleTouchDelegate* delegate, int priority, bool swallows, RefObject* owner = nullptr);
+    void removeMultiTouchDelegate(MultiTouchDelegate* delegate);
+    void removeSingleTouchDelegate(SingleTouchDelegate* delegate);
     void removeAllDelegates();
-    bool hasStandardDelegate(const StandardTouchDelegate* delegate) const;
-    bool hasTargetedDelegate(const TargetedTouchDelegate* delegate) const;
+    bool hasMultiTouchDelegate(const MultiTouchDelegate* delegate) const;
+    bool hasSingleTouchDelegate(const SingleTouchDelegate* delegate) const;
 
     void addKeyDelegate(KeyDelegate* delegate, RefObject* owner = nullptr);
     void removeKeyDelegate(KeyDelegate* delegate);
@@ -66,21 +66,21 @@ public:
 
 private:
     enum class Phase { Began, Moved, Ended, Cancelled };
-    struct Targeted;
-    struct Standard;
+    struct Single;
+    struct Multi;
     struct Keyed;
 
     void dispatch(Phase phase, const TouchSet& touches);
-    void dispatchTargeted(Phase phase, TouchSet& remaining);
-    void dispatchStandard(Phase phase, const TouchSet& touches);
+    void dispatchSingle(Phase phase, TouchSet& remaining);
+    void dispatchMulti(Phase phase, const TouchSet& touches);
     void applyPending();
     void endTouches(const std::vector<TouchPoint>& points, Phase phase);
 
-    std::vector<Targeted*> targeted_;
-    std::vector<Standard*> standard_;
+    std::vector<Single*> single_;
+    std::vector<Multi*> multi_;
     std::vector<Keyed*> keyed_;
-    std::vector<Targeted*> addedTargeted_;
-    std::vector<Standard*> addedStandard_;
+    std::vector<Single*> addedSingle_;
+    std::vector<Multi*> addedMulti_;
     std::vector<Keyed*> addedKeyed_;
     std::map<int, Touch*> active_;  // retained, by finger id
     // Touches swallowed when they began: the delegates after the swallower never see any of their

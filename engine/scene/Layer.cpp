@@ -22,8 +22,8 @@ Layer::~Layer() {
     // behind in the router.
     if (touchRegistered_ || keyRegistered_) {
         TouchRouter& router = Director::shared().touchRouter();
-        router.removeStandardDelegate(this);
-        router.removeTargetedDelegate(this);
+        router.removeMultiTouchDelegate(this);
+        router.removeSingleTouchDelegate(this);
         router.removeKeyDelegate(this);
     }
 }
@@ -39,16 +39,16 @@ bool Layer::init() {
 void Layer::registerWithTouchRouter() {
     TouchRouter& router = Director::shared().touchRouter();
     if (touchMode_ == TouchMode::AllAtOnce)
-        router.addStandardDelegate(this, touchPriority_, this);
+        router.addMultiTouchDelegate(this, touchPriority_, this);
     else
-        router.addTargetedDelegate(this, touchPriority_, swallows_, this);
+        router.addSingleTouchDelegate(this, touchPriority_, swallows_, this);
 }
 
 void Layer::unregisterTouches() {
     if (!touchRegistered_) return;
     TouchRouter& router = Director::shared().touchRouter();
-    router.removeStandardDelegate(this);
-    router.removeTargetedDelegate(this);
+    router.removeMultiTouchDelegate(this);
+    router.removeSingleTouchDelegate(this);
     touchRegistered_ = false;
 }
 

@@ -10,7 +10,7 @@ namespace kite {
 // With touches enabled the layer registers with the director's TouchRouter when it enters the running
 // scene and unregisters when it leaves (and when destroyed). Touch mode AllAtOnce receives the
 // touchesXxx() set calls, OneByOne the touchXxx() calls (override touchBegan to claim).
-class Layer : public Node, public StandardTouchDelegate, public TargetedTouchDelegate, public KeyDelegate {
+class Layer : public Node, public MultiTouchDelegate, public SingleTouchDelegate, public KeyDelegate {
 public:
     enum class TouchMode { AllAtOnce, OneByOne };
 

@@ -148,7 +148,7 @@ namespace kite::test {
 namespace {
 
 // Records what the router delivers, in design coordinates.
-class TouchRecorder : public StandardTouchDelegate, public KeyDelegate {
+class TouchRecorder : public MultiTouchDelegate, public KeyDelegate {
 public:
     struct Seen {
         char phase;
@@ -198,7 +198,7 @@ TEST_F(ShellTest, MouseAndFingersBecomeTouchesInDesignCoordinates) {
     ASSERT_TRUE(shell.hasGl()) << "No GL ES 2 context: these tests need Mesa's software GL (SDL_VIDEODRIVER=offscreen)";
     Director::shared().runWithScene(Scene::create());
     TouchRecorder rec;
-    Director::shared().touchRouter().addStandardDelegate(&rec, 0);
+    Director::shared().touchRouter().addMultiTouchDelegate(&rec, 0);
     Director::shared().touchRouter().addKeyDelegate(&rec);
     shell.setFrameHandler([&](long frame) {
         std::vector<SDL_Event> events;
@@ -222,7 +222,7 @@ TEST_F(ShellTest, MouseAndFingersBecomeTouchesInDesignCoordinates) {
         for (SDL_Event& e : events) SDL_PushEvent(&e);
     });
     shell.run();
-    Director::shared().touchRouter().removeStandardDelegate(&rec);
+    Director::shared().touchRouter().removeMultiTouchDelegate(&rec);
     Director::shared().touchRouter().removeKeyDelegate(&rec);
 
     ASSERT_EQ(rec.seen.size(), 7u);

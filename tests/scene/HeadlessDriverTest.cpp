@@ -52,7 +52,7 @@ TEST_F(HeadlessDriverTest, ParsesEventsCommentsAndBadLines) {
 }
 
 TEST_F(HeadlessDriverTest, DeliversEventsBeforeTheirFrameAndCallsTheHook) {
-    struct Recorder : StandardTouchDelegate, KeyDelegate {
+    struct Recorder : MultiTouchDelegate, KeyDelegate {
         HeadlessDriver* driver = nullptr;
         std::vector<std::string> seen;
         void note(const char* what, const TouchSet& t) {
@@ -71,7 +71,7 @@ TEST_F(HeadlessDriverTest, DeliversEventsBeforeTheirFrameAndCallsTheHook) {
     } rec;
     HeadlessDriver driver;
     rec.driver = &driver;
-    director().touchRouter().addStandardDelegate(&rec, 0);
+    director().touchRouter().addMultiTouchDelegate(&rec, 0);
     director().touchRouter().addKeyDelegate(&rec);
 
     driver.setScript(

@@ -18,8 +18,8 @@ std::string ids(const TouchSet& touches) {
     return s;
 }
 
-struct Targeted : TargetedTouchDelegate {
-    Targeted(std::string n, Journal& j, bool claims = true) : name(std::move(n)), journal(j), claims(claims) {}
+struct Single : SingleTouchDelegate {
+    Single(std::string n, Journal& j, bool claims = true) : name(std::move(n)), journal(j), claims(claims) {}
     bool touchBegan(Touch* t) override {
         journal.push_back(name + " began " + std::to_string(t->getId()));
         if (onBegan) onBegan();
@@ -34,8 +34,8 @@ struct Targeted : TargetedTouchDelegate {
     std::function<void()> onBegan;
 };
 
-struct Standard : StandardTouchDelegate {
-    Standard(std::string n, Journal& j) : name(std::move(n)), journal(j) {}
+struct Multi : MultiTouchDelegate {
+    Multi(std::string n, Journal& j) : name(std::move(n)), journal(j) {}
     void touchesBegan(const TouchSet& t) override { note("began", t); }
     void touchesMoved(const TouchSet& t) override { note("moved", t); }
     void touchesEnded(const TouchSet& t) override { note("ended", t); }
@@ -63,20 +63,20 @@ protected:
 
 }  // namespace
 
-TEST_F(TouchRouterTest, TargetedBeforeStandardInPriorityOrder) {
-    Targeted t5("t5", j, false), t1("t1", j, false), t1b("t1b", j, false);
-    Standard s0("s0", j), sm3("s-3", j);
-    router.addTargetedDelegate(&t5, 5, true);
-    router.addTargetedDelegate(&t1, 1, true);
-    router.addTargetedDelegate(&t1b, 1, true);
-    router.addStandardDelegate(&s0, 0);
-    router.addStandardDelegate(&sm3, -3);
+TEST_F(TouchRouterTest, SingleTouchBeforeMultiTouchInPriorityOrder) {
+    Single t5("t5", j, false), t1("t1", j, false), t1b("t1b", j, false);
+    Multi s0("s0", j), sm3("s-3", j);
+    router.addSingleTouchDelegate(&t5, 5, true);
+    router.addSingleTouchDelegate(&t1, 1, true);
+    router.addSingleTouchDelegate(&t1b, 1, true);
+    router.addMultiTouchDelegate(&s0, 0);
+    router.addMultiTouchDelegate(&sm3, -3);
     router.touchesBegan({{0, {10, 10}}});
     EXPECT_EQ(j, (Journal{"t1 began 0", "t1b began 0", "t5 began 0", "s-3 began 0", "s0 began 0"}));
 }
 
 // Which delegates see each phase of one touch, for claim and swallow combinations. A and B are
-// targeted (A first), S is standard.
+// single-touch delegates (A first), S is a multi-touch one.
 TEST_F(TouchRouterTest, ClaimingAndSwallowing) {
     struct Case {
         const char* what;
@@ -84,7 +84,7 @@ TEST_F(TouchRouterTest, ClaimingAndSwallowing) {
         Journal expected;
     };
     const Case cases[] = {
-        {"nobody claims: only the standard delegate follows",
+        {"nobody claims: only the multi-touch delegate follows",
          false,
          true,
          false,
@@ -119,11 +119,11 @@ TEST_F(TouchRouterTest, ClaimingAndSwallowing) {
     for (const Case& c : cases) {
         TouchRouter r;
         Journal got;
-        Targeted a("A", got, c.aClaims), b("B", got, c.bClaims);
-        Standard s("S", got);
-        r.addTargetedDelegate(&a, 0, c.aSwallows);
-        r.addTargetedDelegate(&b, 1, c.bSwallows);
-        r.addStandardDelegate(&s, 0);
+        Single a("A", got, c.aClaims), b("B", got, c.bClaims);
+        Multi s("S", got);
+        r.addSingleTouchDelegate(&a, 0, c.aSwallows);
+        r.addSingleTouchDelegate(&b, 1, c.bSwallows);
+        r.addMultiTouchDelegate(&s, 0);
         r.touchesBegan({{0, {1, 1}}});
         r.touchesMoved({{0, {2, 2}}});
         r.touchesEnded({{0, {3, 3}}});
@@ -132,12 +132,12 @@ TEST_F(TouchRouterTest, ClaimingAndSwallowing) {
     }
 }
 
-TEST_F(TouchRouterTest, StandardDelegatesGetTheWholeSetOfOneEvent) {
-    Targeted picky("T", j, false);
+TEST_F(TouchRouterTest, MultiTouchDelegatesGetTheWholeSetOfOneEvent) {
+    Single picky("T", j, false);
     picky.claims = false;
-    Standard s("S", j);
-    router.addTargetedDelegate(&picky, 0, true);
-    router.addStandardDelegate(&s, 0);
+    Multi s("S", j);
+    router.addSingleTouchDelegate(&picky, 0, true);
+    router.addMultiTouchDelegate(&s, 0);
     router.touchesBegan({{3, {1, 1}}, {1, {2, 2}}});
     router.touchesMoved({{1, {5, 5}}, {3, {6, 6}}, {9, {0, 0}}});  // 9 is not down: ignored
     router.touchesEnded({{3, {6, 6}}});
@@ -146,12 +146,12 @@ TEST_F(TouchRouterTest, StandardDelegatesGetTheWholeSetOfOneEvent) {
 }
 
 TEST_F(TouchRouterTest, SwallowedTouchesAreTakenOutOfTheSet) {
-    struct OnlyFirstFinger : TargetedTouchDelegate {
+    struct OnlyFirstFinger : SingleTouchDelegate {
         bool touchBegan(Touch* t) override { return t->getId() == 0; }
     } claimer;
-    Standard s("S", j);
-    router.addTargetedDelegate(&claimer, 0, true);
-    router.addStandardDelegate(&s, 0);
+    Multi s("S", j);
+    router.addSingleTouchDelegate(&claimer, 0, true);
+    router.addMultiTouchDelegate(&s, 0);
     router.touchesBegan({{0, {1, 1}}, {1, {2, 2}}});
     router.touchesMoved({{0, {3, 3}}});
     router.touchesMoved({{0, {4, 4}}, {1, {4, 4}}});
@@ -160,7 +160,7 @@ TEST_F(TouchRouterTest, SwallowedTouchesAreTakenOutOfTheSet) {
 
 TEST_F(TouchRouterTest, TouchLocationsTrackTheFinger) {
     Touch* seen = nullptr;
-    struct Keep : TargetedTouchDelegate {
+    struct Keep : SingleTouchDelegate {
         Touch** out;
         bool touchBegan(Touch* t) override {
             *out = t;
@@ -169,7 +169,7 @@ TEST_F(TouchRouterTest, TouchLocationsTrackTheFinger) {
         }
     } keep;
     keep.out = &seen;
-    router.addTargetedDelegate(&keep, 0, true);
+    router.addSingleTouchDelegate(&keep, 0, true);
     router.touchesBegan({{0, {10, 20}}});
     router.touchesMoved({{0, {15, 25}}});
     router.touchesMoved({{0, {18, 30}}});
@@ -183,24 +183,24 @@ TEST_F(TouchRouterTest, TouchLocationsTrackTheFinger) {
 }
 
 TEST_F(TouchRouterTest, RemovalAndAdditionDuringDispatch) {
-    Targeted first("first", j, false), second("second", j, false), added("added", j, false);
+    Single first("first", j, false), second("second", j, false), added("added", j, false);
     first.onBegan = [&] {
-        router.removeTargetedDelegate(&second);         // takes effect at once
-        router.addTargetedDelegate(&added, -10, true);  // takes part from the next event
-        router.removeTargetedDelegate(&first);          // itself
+        router.removeSingleTouchDelegate(&second);         // takes effect at once
+        router.addSingleTouchDelegate(&added, -10, true);  // takes part from the next event
+        router.removeSingleTouchDelegate(&first);          // itself
     };
-    router.addTargetedDelegate(&first, 0, true);
-    router.addTargetedDelegate(&second, 1, true);
+    router.addSingleTouchDelegate(&first, 0, true);
+    router.addSingleTouchDelegate(&second, 1, true);
     router.touchesBegan({{0, {1, 1}}});
     router.touchesBegan({{1, {1, 1}}});
     EXPECT_EQ(j, (Journal{"first began 0", "added began 1"}));
-    EXPECT_FALSE(router.hasTargetedDelegate(&first));
-    EXPECT_TRUE(router.hasTargetedDelegate(&added));
+    EXPECT_FALSE(router.hasSingleTouchDelegate(&first));
+    EXPECT_TRUE(router.hasSingleTouchDelegate(&added));
 }
 
 TEST_F(TouchRouterTest, ABeganWithoutAnEndCancelsTheOldTouch) {
-    Targeted t("T", j);
-    router.addTargetedDelegate(&t, 0, true);
+    Single t("T", j);
+    router.addSingleTouchDelegate(&t, 0, true);
     router.touchesBegan({{0, {1, 1}}});
     router.touchesBegan({{0, {5, 5}}});
     EXPECT_EQ(j, (Journal{"T began 0", "T cancelled 0", "T began 0"}));
@@ -339,12 +339,12 @@ TEST_F(TouchRouterTest, LayerPrioritiesAndSwallowing) {
 
 // A delegate may unregister and destroy itself from its own handler, mid-dispatch.
 TEST_F(TouchRouterTest, DelegateDestroyedInItsOwnHandler) {
-    struct SelfDestruct : TargetedTouchDelegate {
+    struct SelfDestruct : SingleTouchDelegate {
         TouchRouter* router = nullptr;
         Journal* journal = nullptr;
         bool touchBegan(Touch*) override {
             journal->push_back("gone");
-            router->removeTargetedDelegate(this);
+            router->removeSingleTouchDelegate(this);
             delete this;
             return true;
         }
@@ -352,11 +352,11 @@ TEST_F(TouchRouterTest, DelegateDestroyedInItsOwnHandler) {
     auto* d = new SelfDestruct();
     d->router = &router;
     d->journal = &j;
-    Targeted after("after", j, false);
-    Standard s("S", j);
-    router.addTargetedDelegate(d, 0, true);
-    router.addTargetedDelegate(&after, 1, true);
-    router.addStandardDelegate(&s, 0);
+    Single after("after", j, false);
+    Multi s("S", j);
+    router.addSingleTouchDelegate(d, 0, true);
+    router.addSingleTouchDelegate(&after, 1, true);
+    router.addMultiTouchDelegate(&s, 0);
     router.touchesBegan({{0, {1, 1}}});
     router.touchesEnded({{0, {1, 1}}});
     router.touchesBegan({{1, {1, 1}}});
@@ -365,12 +365,12 @@ TEST_F(TouchRouterTest, DelegateDestroyedInItsOwnHandler) {
 }
 
 TEST_F(TouchRouterTest, ReRegisteringMidTouchKeepsTheClaim) {
-    Targeted t("T", j);
-    Standard s("S", j);
-    router.addTargetedDelegate(&t, 0, true);
-    router.addStandardDelegate(&s, 0);
+    Single t("T", j);
+    Multi s("S", j);
+    router.addSingleTouchDelegate(&t, 0, true);
+    router.addMultiTouchDelegate(&s, 0);
     router.touchesBegan({{0, {1, 1}}});
-    router.addTargetedDelegate(&t, 7, false);  // new priority and no longer swallowing
+    router.addSingleTouchDelegate(&t, 7, false);  // new priority and no longer swallowing
     router.touchesMoved({{0, {2, 2}}});
     router.touchesEnded({{0, {2, 2}}});
     EXPECT_EQ(j, (Journal{"T began 0", "T moved 0", "T ended 0"}))
