@@ -56,7 +56,7 @@ TEST_F(ImageNames, TheFileThatWinsFollowsWhichFilesExist) {
         int width;         // 2: the plain file, 3: the packed twin, -1: nothing
     };
     const Case cases[] = {
-        {"ui/icon.png", true, true, 3},  {"ui/icon.png", true, false, 2}, {"ui/icon.png", false, true, 3},
+        {"ui/icon.png", true, true, 3},    {"ui/icon.png", true, false, 2}, {"ui/icon.png", false, true, 3},
         {"ui/icon.png", false, false, -1}, {"ui/icon.p", false, true, 3},   {"ui/icon.p", true, false, -1},
     };
     for (const Case& c : cases) {

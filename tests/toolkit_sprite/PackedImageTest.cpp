@@ -98,7 +98,8 @@ TEST(PackedImageRoundTrip, ContentCompilerPackingsDecodeToTheOriginalFile) {
             c.kind == PackedImage::Kind::Png ? packPng(c.image, c.block) : packJpeg(c.image, c.block);
         std::vector<uint8_t> out;
         std::string error;
-        ASSERT_TRUE(PackedImage::decodePicData(packed.data(), packed.size(), c.kind, out, &error)) << c.name << ": " << error;
+        ASSERT_TRUE(PackedImage::decodePicData(packed.data(), packed.size(), c.kind, out, &error))
+            << c.name << ": " << error;
         EXPECT_EQ(out, c.image) << c.name;
     }
 }
@@ -140,8 +141,7 @@ TEST_P(PackedImageHeader, IsRefusedWithoutReadingPastTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, PackedImageHeader,
-    ::testing::Values(BadHeader{"empty", {}, "empty"},
-                      BadHeader{"five_bytes", {0, 0, 0, 0, 0}, "6-byte header"},
+    ::testing::Values(BadHeader{"empty", {}, "empty"}, BadHeader{"five_bytes", {0, 0, 0, 0, 0}, "6-byte header"},
                       BadHeader{"zero_block", packedBytes(4, 0, {1, 2, 3, 4}), "block size 0"},
                       BadHeader{"negative_block", packedBytes(4, -4, {1, 2, 3, 4}), "block size -4"},
                       BadHeader{"negative_length", packedBytes(-1, 4, {1, 2, 3, 4}), "negative"},

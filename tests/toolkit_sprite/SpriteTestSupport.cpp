@@ -48,8 +48,8 @@ std::vector<uint8_t> packJpeg(const std::vector<uint8_t>& jpeg, int blockSize) {
 std::vector<uint8_t> packedBytes(int32_t length, int16_t block, const std::vector<uint8_t>& body) {
     auto l = static_cast<uint32_t>(length);
     auto b = static_cast<uint16_t>(block);
-    std::vector<uint8_t> out = {uint8_t(l >> 24), uint8_t(l >> 16), uint8_t(l >> 8), uint8_t(l), uint8_t(b >> 8),
-                                uint8_t(b)};
+    std::vector<uint8_t> out = {uint8_t(l >> 24), uint8_t(l >> 16), uint8_t(l >> 8),
+                                uint8_t(l),       uint8_t(b >> 8),  uint8_t(b)};
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }
