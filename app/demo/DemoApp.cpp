@@ -1,6 +1,7 @@
 #include "app/demo/DemoApp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -38,11 +39,16 @@ int runDemo(int argc, const char* const* argv) {
         return 1;
     }
     director.runWithScene(scene);
+    auto started = std::chrono::steady_clock::now();
     int rc = shell.run();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    std::printf("zarnex demo: ran %ld frames %s at %.0f fps design %gx%g\n", shell.framesRun(),
-                headless ? "headless" : "in a window", 1.0 / director.getFrameInterval(),
-                director.getDesignSize().width, director.getDesignSize().height);
+    std::printf(
+        "zarnex demo: ran %ld frames %s (frame interval 1/%.0f s, design %gx%g) in %.2f s of wall time, %.0f "
+        "frames per second\n",
+        shell.framesRun(), headless ? "headless" : "in a window", 1.0 / director.getFrameInterval(),
+        director.getDesignSize().width, director.getDesignSize().height, seconds,
+        seconds > 0 ? shell.framesRun() / seconds : 0.0);
     for (const auto& line : scene->contents()) std::printf("  - %s\n", line.c_str());
     if (kite::GlRenderer* gl = shell.glRenderer()) {
         kite::FrameStats st = gl->stats();
