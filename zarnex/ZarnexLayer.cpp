@@ -52,7 +52,7 @@ void ZarnexLayer::touchesCancelled(const kite::TouchSet& touches) {
     forward(touches, kTouchEventActionCancelled);
 }
 
-bool ZarnexLayer::keyBackClicked() {
+bool ZarnexLayer::backKeyPressed() {
     ZarnexGame::getInstance()->handleKeyClicked(kKeyCodeBack);
     return true;
 }

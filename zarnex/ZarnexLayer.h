@@ -22,9 +22,9 @@ public:
     void touchesEnded(const kite::TouchSet& touches) override;
     void touchesCancelled(const kite::TouchSet& touches) override;
 
-    bool keyBackClicked() override;
+    bool backKeyPressed() override;
     // The menu key does nothing, but counts as taken.
-    bool keyMenuClicked() override { return true; }
+    bool menuKeyPressed() override { return true; }
 
 protected:
     ZarnexLayer() = default;

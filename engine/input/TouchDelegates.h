@@ -36,8 +36,8 @@ enum class KeyCode { Back, Menu };
 class KeyDelegate {
 public:
     virtual ~KeyDelegate() = default;
-    virtual bool keyBackClicked() { return false; }
-    virtual bool keyMenuClicked() { return false; }
+    virtual bool backKeyPressed() { return false; }
+    virtual bool menuKeyPressed() { return false; }
 };
 
 }  // namespace kite

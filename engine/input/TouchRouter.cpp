@@ -339,7 +339,7 @@ bool TouchRouter::keyClicked(KeyCode key) {
         Keyed* k = keyed_[i];
         if (k->removed) continue;
         OwnerGuard guard(k->owner);
-        handled = key == KeyCode::Back ? k->delegate->keyBackClicked() : k->delegate->keyMenuClicked();
+        handled = key == KeyCode::Back ? k->delegate->backKeyPressed() : k->delegate->menuKeyPressed();
     }
     --dispatching_;
     applyPending();

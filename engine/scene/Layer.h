@@ -29,7 +29,7 @@ public:
     void setSwallowsTouches(bool swallows);
     bool isSwallowsTouches() const { return swallows_; }
 
-    // Back and menu keys reach keyBackClicked()/keyMenuClicked() while enabled and running.
+    // Back and menu keys reach backKeyPressed()/menuKeyPressed() while enabled and running.
     void setKeypadEnabled(bool enabled);
     bool isKeypadEnabled() const { return keypadEnabled_; }
 

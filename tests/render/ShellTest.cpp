@@ -159,7 +159,7 @@ public:
     void touchesMoved(const TouchSet& t) override { note('m', t); }
     void touchesEnded(const TouchSet& t) override { note('e', t); }
     void touchesCancelled(const TouchSet& t) override { note('c', t); }
-    bool keyBackClicked() override {
+    bool backKeyPressed() override {
         ++backs;
         return true;
     }

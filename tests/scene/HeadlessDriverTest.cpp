@@ -64,7 +64,7 @@ TEST_F(HeadlessDriverTest, DeliversEventsBeforeTheirFrameAndCallsTheHook) {
         void touchesBegan(const TouchSet& t) override { note("began", t); }
         void touchesMoved(const TouchSet& t) override { note("moved", t); }
         void touchesEnded(const TouchSet& t) override { note("ended", t); }
-        bool keyBackClicked() override {
+        bool backKeyPressed() override {
             seen.push_back(std::to_string(driver->frame()) + " back");
             return true;
         }

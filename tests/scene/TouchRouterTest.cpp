@@ -212,11 +212,11 @@ TEST_F(TouchRouterTest, ABeganWithoutAnEndCancelsTheOldTouch) {
 TEST_F(TouchRouterTest, KeysGoToTheNewestDelegateFirstUntilHandled) {
     struct Key : KeyDelegate {
         Key(std::string n, Journal& j, bool h) : name(std::move(n)), journal(j), handles(h) {}
-        bool keyBackClicked() override {
+        bool backKeyPressed() override {
             journal.push_back(name + " back");
             return handles;
         }
-        bool keyMenuClicked() override {
+        bool menuKeyPressed() override {
             journal.push_back(name + " menu");
             return false;
         }
@@ -251,7 +251,7 @@ struct TouchLayer : Layer {
         return true;
     }
     void touchesBegan(const TouchSet& t) override { journal->push_back("all " + ids(t)); }
-    bool keyBackClicked() override {
+    bool backKeyPressed() override {
         journal->push_back("back");
         if (onBack) onBack();
         return true;
