@@ -312,6 +312,11 @@ TEST(ZarnexData, BadIndicesBetweenTablesAreReportedWithFileRecordAndField) {
     setField(g, b1, "groupID", 1);
     setField(g, b1, "blastIndex", 0);
     assets.write("data/blast_group_data.xd", tableFile(g, {b, b1}));
+    const auto& ws = S("wingman_data");
+    auto wing = blankRecord(ws);
+    setText(ws, wing, "positions", "-60,-20;60,-20");
+    setText(ws, wing, "followSpeeds", "4");
+    assets.write("data/wingman_data.xd", tableFile(ws, {wing}));
 
     LogCapture log;
     ZarnexData* data = ZarnexData::create();
@@ -319,6 +324,7 @@ TEST(ZarnexData, BadIndicesBetweenTablesAreReportedWithFileRecordAndField) {
     std::vector<std::string> expected = {
         "plane_data.xd record 0 field weaponIDs: 9 is not a record of weapon-bullet_data.xd",
         "plane_data.xd record 0 field destroyBlastType: 30 is not a blast group",
+        "wingman_data.xd record 0 field followSpeeds: 1 entries, fewer than the wingmen in positions",
         "blast_group_data.xd record 0 field blastIndex: 2 is not a record of blast_data.xd",
     };
     EXPECT_EQ(data->getLoadWarnings(), expected);
