@@ -25,7 +25,7 @@ ZarnexLayer* ZarnexLayer::create() {
 bool ZarnexLayer::init() {
     if (!kite::Layer::init()) return false;
     // All touches of one callback arrive together; registration happens when the scene runs.
-    setTouchMode(TouchMode::AllAtOnce);
+    setTouchMode(TouchMode::MultiTouch);
     setTouchPriority(0);
     setTouchEnabled(true);
     setKeypadEnabled(true);

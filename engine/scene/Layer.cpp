@@ -38,7 +38,7 @@ bool Layer::init() {
 
 void Layer::registerWithTouchRouter() {
     TouchRouter& router = Director::shared().touchRouter();
-    if (touchMode_ == TouchMode::AllAtOnce)
+    if (touchMode_ == TouchMode::MultiTouch)
         router.addMultiTouchDelegate(this, touchPriority_, this);
     else
         router.addSingleTouchDelegate(this, touchPriority_, swallows_, this);

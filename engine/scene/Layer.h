@@ -8,11 +8,11 @@ namespace kite {
 
 // Content size = the design size; the position places the bottom-left corner (anchor ignored).
 // With touches enabled the layer registers with the director's TouchRouter when it enters the running
-// scene and unregisters when it leaves (and when destroyed). Touch mode AllAtOnce receives the
-// touchesXxx() set calls, OneByOne the touchXxx() calls (override touchBegan to claim).
+// scene and unregisters when it leaves (and when destroyed). Touch mode MultiTouch receives the
+// touchesXxx() set calls, SingleTouch the touchXxx() calls (override touchBegan to claim).
 class Layer : public Node, public MultiTouchDelegate, public SingleTouchDelegate, public KeyDelegate {
 public:
-    enum class TouchMode { AllAtOnce, OneByOne };
+    enum class TouchMode { MultiTouch, SingleTouch };
 
     static Layer* create();
     ~Layer() override;
@@ -25,7 +25,7 @@ public:
     TouchMode getTouchMode() const { return touchMode_; }
     void setTouchPriority(int priority);
     int getTouchPriority() const { return touchPriority_; }
-    // One-by-one mode only: a claimed touch is hidden from delegates after this one. Default true.
+    // SingleTouch mode only: a claimed touch is hidden from delegates after this one. Default true.
     void setSwallowsTouches(bool swallows);
     bool isSwallowsTouches() const { return swallows_; }
 
@@ -49,7 +49,7 @@ private:
     bool touchEnabled_ = false;
     bool keypadEnabled_ = false;
     bool swallows_ = true;
-    TouchMode touchMode_ = TouchMode::AllAtOnce;
+    TouchMode touchMode_ = TouchMode::MultiTouch;
     int touchPriority_ = 0;
     bool touchRegistered_ = false;
     bool keyRegistered_ = false;

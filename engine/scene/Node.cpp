@@ -250,8 +250,8 @@ Vec2 Node::convertToWorldSpace(Vec2 localPoint) const {
     return nodeToWorldTransform().apply(localPoint);
 }
 
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
-    KITE_ASSERT(touch, "Node::convertTouchToNodeSpace: touch is null");
+Vec2 Node::locationInNode(const Touch* touch) const {
+    KITE_ASSERT(touch, "Node::locationInNode: touch is null");
     return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
 }
 

@@ -109,7 +109,7 @@ public:
     Vec2 convertToNodeSpace(Vec2 worldPoint) const;
     Vec2 convertToWorldSpace(Vec2 localPoint) const;
     // The touch's current location in this node's space.
-    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
+    Vec2 locationInNode(const Touch* touch) const;
     // The content rectangle in the parent's space (the bounding box when rotated).
     Rect boundingBox() const;
 

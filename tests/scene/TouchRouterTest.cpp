@@ -247,7 +247,7 @@ struct TouchLayer : Layer {
         return l;
     }
     bool touchBegan(Touch*) override {
-        journal->push_back("one-by-one");
+        journal->push_back("single");
         return true;
     }
     void touchesBegan(const TouchSet& t) override { journal->push_back("all " + ids(t)); }
@@ -274,13 +274,13 @@ TEST_F(TouchRouterTest, LayerRegistrationFollowsTheScene) {
 
     director().runWithScene(scene);
     r.touchesBegan({{1, {1, 1}}, {2, {1, 1}}});
-    layer->setTouchMode(Layer::TouchMode::OneByOne);
+    layer->setTouchMode(Layer::TouchMode::SingleTouch);
     r.touchesBegan({{3, {1, 1}}});
     r.keyClicked(KeyCode::Back);
     layer->removeFromParent();
     r.touchesBegan({{4, {1, 1}}});
     r.keyClicked(KeyCode::Back);
-    EXPECT_EQ(j, (Journal{"all 12", "one-by-one", "back"}));
+    EXPECT_EQ(j, (Journal{"all 12", "single", "back"}));
 }
 
 TEST_F(TouchRouterTest, ALayerThatRemovesItselfInItsHandlerIsNotUsedAfterFree) {
@@ -321,7 +321,7 @@ TEST_F(TouchRouterTest, LayerPrioritiesAndSwallowing) {
     Named* low = Named::create("low", &j, true);
     Named* high = Named::create("high", &j, true);
     for (Named* l : {low, high}) {
-        l->setTouchMode(Layer::TouchMode::OneByOne);
+        l->setTouchMode(Layer::TouchMode::SingleTouch);
         l->setTouchEnabled(true);
         scene->addChild(l);
     }

@@ -119,7 +119,7 @@ TEST_F(Transforms, TouchLocationInNodeSpace) {
     n->setPosition(100, 50);
     n->setScale(0.5f);
     Touch* t = Touch::create(0, Vec2(110, 60));
-    Vec2 local = n->convertTouchToNodeSpace(t);
+    Vec2 local = n->locationInNode(t);
     EXPECT_NEAR(local.x, 20, 1e-4);
     EXPECT_NEAR(local.y, 20, 1e-4);
 }
