@@ -28,7 +28,7 @@ class Node : public RefObject {
 public:
     static constexpr int kNoTag = -1;
     // schedule() repeat count meaning "until unscheduled".
-    static constexpr unsigned kRepeatForever = UINT_MAX;
+    static constexpr unsigned kUntilUnscheduled = UINT_MAX;
 
     static Node* create();
     ~Node() override;
@@ -151,7 +151,7 @@ public:
     // times after the first call (0 = once). The argument is the time since the previous call.
     // Scheduling an existing key replaces it.
     void schedule(const std::string& key, std::function<void(float)> fn, float interval,
-                  unsigned repeat = kRepeatForever, float delay = 0);
+                  unsigned repeat = kUntilUnscheduled, float delay = 0);
     // Calls `fn` once after `delay` seconds (0 = on the next frame).
     void scheduleOnce(const std::string& key, std::function<void(float)> fn, float delay);
     void unschedule(const std::string& key);

@@ -26,7 +26,7 @@ struct Scheduler::Timer {
     Callback fn;
     double interval;
     double delay;
-    unsigned remaining;  // calls left after the next one (kRepeatForever: no end)
+    unsigned remaining;  // calls left after the next one (kUntilUnscheduled: no end)
     double elapsed = 0;
     bool waitingDelay = false;
     bool removed = false;
@@ -181,7 +181,7 @@ void Scheduler::update(float dt) {
         if (t->elapsed < kTimeEpsilon) t->elapsed = 0;
         t->waitingDelay = false;
         bool last = t->remaining == 0;
-        if (!last && t->remaining != kRepeatForever) --t->remaining;
+        if (!last && t->remaining != kUntilUnscheduled) --t->remaining;
         if (last) {
             t->removed = true;
             needsCompact_ = true;

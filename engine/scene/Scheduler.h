@@ -24,7 +24,7 @@ namespace kite {
 class Scheduler {
 public:
     using Callback = std::function<void(float)>;
-    static constexpr unsigned kRepeatForever = UINT_MAX;
+    static constexpr unsigned kUntilUnscheduled = UINT_MAX;
     // The director ticks its ActionManager at this priority, ahead of everything else.
     static constexpr int kSystemPriority = INT_MIN;
 
@@ -40,10 +40,10 @@ public:
     bool hasUpdate(const RefObject* target) const;
 
     // Calls `fn` once `delay` seconds have passed, then every `interval` seconds (0 = every tick),
-    // `repeat` times more (kRepeatForever: until unscheduled). `fn` gets the time since its previous
+    // `repeat` times more (kUntilUnscheduled: until unscheduled). `fn` gets the time since its previous
     // call (since scheduling for the first). A (target, key) pair that exists is replaced.
     void schedule(RefObject* target, const std::string& key, Callback fn, float interval,
-                  unsigned repeat = kRepeatForever, float delay = 0);
+                  unsigned repeat = kUntilUnscheduled, float delay = 0);
     void scheduleOnce(RefObject* target, const std::string& key, Callback fn, float delay);
     void unschedule(RefObject* target, const std::string& key);
     bool isScheduled(const RefObject* target, const std::string& key) const;
