@@ -37,6 +37,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "art/ArtPath.h"
+#include "art/ArtValues.h"
 #include "art/Expr.h"
 #include "util/ContentError.h"
 #include "util/FileIO.h"
@@ -50,17 +52,6 @@ constexpr int kMaxCanvas = 4096;
 constexpr int kMaxIncludeDepth = 8;
 // A recipe that runs this many statements is looping out of control.
 constexpr long kMaxStatements = 1000000;
-
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 1;
-};
-
-struct Paint {
-    enum class Kind { None, Solid, Linear, Radial } kind = Kind::None;
-    Rgba color;
-    double geom[4] = {0, 0, 0, 0};
-    std::vector<Rgba> stops;
-};
 
 struct Glow {
     Rgba color;
@@ -83,34 +74,6 @@ struct DrawState {
     bool mirror = false;
     Style style;
 };
-
-// Splits "a,b(c,d),e" at the top-level commas.
-std::vector<std::string> splitArgs(const std::string& s) {
-    std::vector<std::string> out;
-    int depth = 0;
-    std::string cur;
-    for (char c : s) {
-        if (c == '(') ++depth;
-        if (c == ')') --depth;
-        if (c == ',' && depth == 0) {
-            out.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    out.push_back(cur);
-    return out;
-}
-
-// "name(args)" -> name and the argument text; false when the text is not a call.
-bool splitCall(const std::string& s, std::string& name, std::string& inner) {
-    std::size_t open = s.find('(');
-    if (open == std::string::npos || s.back() != ')') return false;
-    name = s.substr(0, open);
-    inner = s.substr(open + 1, s.size() - open - 2);
-    return true;
-}
 
 class ArtRun {
 public:
@@ -176,15 +139,15 @@ private:
         if (step == 0 || (to - from) / step > 10000)
             src.fail(t.size() == 5 ? t[4] : t[3], "the loop would not end soon");
         std::optional<double> saved;
-        if (vars.count(var)) saved = vars[var];
+        if (values.vars.count(var)) saved = values.vars[var];
         for (double v = from; step > 0 ? v <= to + 1e-9 : v >= to - 1e-9; v += step) {
-            vars[var] = v;
+            values.vars[var] = v;
             runLines(src, dir, depth, b, e);
         }
         if (saved)
-            vars[var] = *saved;
+            values.vars[var] = *saved;
         else
-            vars.erase(var);
+            values.vars.erase(var);
     }
 
     void statement(const TextSource& src, const std::string& dir, int depth, const SourceLine& line) {
@@ -198,8 +161,8 @@ private:
                 src.fail(t[1], "the canvas must be 1.." + std::to_string(kMaxCanvas) + " pixels each way");
             result.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
             cr = cairo_create(result.surface);
-            vars["W"] = int(w);
-            vars["H"] = int(h);
+            values.vars["W"] = int(w);
+            values.vars["H"] = int(h);
             cairo_get_matrix(cr, &state.matrix);
             base = state.matrix;
         } else if (k == "include") {
@@ -208,10 +171,10 @@ private:
             runFile(findInclude(src, t[1], dir), depth + 1);
         } else if (k == "let") {
             if (t.size() != 3) src.failLine(line, "usage: let <name> <expression>");
-            vars[t[1].text] = num(src, t[2]);
+            values.vars[t[1].text] = num(src, t[2]);
         } else if (k == "color") {
             if (t.size() != 3) src.failLine(line, "usage: color <name> <colour>");
-            colors[t[1].text] = color(src, t[2], t[2].text);
+            values.colors[t[1].text] = color(src, t[2], t[2].text);
         } else if (k == "mirror") {
             if (t.size() != 2 || (t[1].text != "x" && t[1].text != "off"))
                 src.failLine(line, "usage: mirror x | mirror off");
@@ -328,85 +291,12 @@ private:
         }
     }
 
-    double num(const TextSource& src, const Token& t) { return numText(src, t, t.text, 0); }
-
+    double num(const TextSource& src, const Token& t) { return values.num(src, t); }
     double numText(const TextSource& src, const Token& t, const std::string& text, int offset) {
-        int at = 0;
-        try {
-            return evalExpr(text, vars, &at);
-        } catch (const std::invalid_argument& e) {
-            Token where = t;
-            where.column += offset + at + (t.quoted ? 1 : 0);
-            src.fail(where, std::string("in '") + text + "': " + e.what());
-        }
+        return values.numText(src, t, text, offset);
     }
-
-    Rgba color(const TextSource& src, const Token& t, const std::string& s) {
-        if (s.empty()) src.fail(t, "missing colour");
-        if (s[0] == '#') {
-            std::string h = s.substr(1);
-            for (char c : h)
-                if (!std::isxdigit(static_cast<unsigned char>(c))) src.fail(t, "bad colour '" + s + "'");
-            if (h.size() == 3) h = {h[0], h[0], h[1], h[1], h[2], h[2]};
-            if (h.size() != 6 && h.size() != 8) src.fail(t, "a colour is #rgb, #rrggbb or #rrggbbaa, not '" + s + "'");
-            auto byte = [&](int i) { return std::stoi(h.substr(i * 2, 2), nullptr, 16) / 255.0; };
-            return {byte(0), byte(1), byte(2), h.size() == 8 ? byte(3) : 1.0};
-        }
-        if (s[0] == '@') {
-            auto it = colors.find(s.substr(1));
-            if (it == colors.end()) src.fail(t, "no colour named '" + s.substr(1) + "' (define it with 'color')");
-            return it->second;
-        }
-        std::string fn, inner;
-        if (splitCall(s, fn, inner)) {
-            std::vector<std::string> a = splitArgs(inner);
-            auto want = [&](std::size_t n) {
-                if (a.size() != n) src.fail(t, fn + "() takes " + std::to_string(n) + " arguments");
-            };
-            if (fn == "alpha") {
-                want(2);
-                Rgba c = color(src, t, a[0]);
-                c.a *= numText(src, t, a[1], 0);
-                return c;
-            }
-            if (fn == "mix" || fn == "light" || fn == "dark") {
-                Rgba x, y;
-                double k;
-                if (fn == "mix") {
-                    want(3);
-                    x = color(src, t, a[0]);
-                    y = color(src, t, a[1]);
-                    k = numText(src, t, a[2], 0);
-                } else {
-                    want(2);
-                    x = color(src, t, a[0]);
-                    y = fn == "light" ? Rgba{1, 1, 1, x.a} : Rgba{0, 0, 0, x.a};
-                    k = numText(src, t, a[1], 0);
-                }
-                return {x.r + (y.r - x.r) * k, x.g + (y.g - x.g) * k, x.b + (y.b - x.b) * k, x.a + (y.a - x.a) * k};
-            }
-        }
-        src.fail(t, "bad colour '" + s + "' (#rrggbb, @name, alpha(), mix(), light(), dark())");
-    }
-
-    Paint paint(const TextSource& src, const Token& t, const std::string& s) {
-        Paint p;
-        if (s == "none") return p;
-        std::string fn, inner;
-        if (splitCall(s, fn, inner) && (fn == "linear" || fn == "radial")) {
-            std::vector<std::string> a = splitArgs(inner);
-            std::size_t ng = fn == "linear" ? 4 : 3;
-            if (a.size() < ng + 2)
-                src.fail(t, fn + "() needs " + std::to_string(ng) + " numbers and at least two colours");
-            p.kind = fn == "linear" ? Paint::Kind::Linear : Paint::Kind::Radial;
-            for (std::size_t i = 0; i < ng; ++i) p.geom[i] = numText(src, t, a[i], 0);
-            for (std::size_t i = ng; i < a.size(); ++i) p.stops.push_back(color(src, t, a[i]));
-            return p;
-        }
-        p.kind = Paint::Kind::Solid;
-        p.color = color(src, t, s);
-        return p;
-    }
+    Rgba color(const TextSource& src, const Token& t, const std::string& s) { return values.color(src, t, s); }
+    Paint paint(const TextSource& src, const Token& t, const std::string& s) { return values.paint(src, t, s); }
 
     Style options(const TextSource& src, const SourceLine& line, std::size_t from, Style st) {
         const auto& t = line.tokens;
@@ -573,138 +463,11 @@ private:
             };
         } else if (k == "path") {
             want(1, "path \"M x y L x y ... Z\"");
-            build = pathBuilder(src, pos[0]);
+            build = parsePathData(src, pos[0], values);
         } else if (k == "text") {
             build = textBuilder(src, line, pos);
         }
         draw(build, st);
-    }
-
-    std::function<void(cairo_t*)> pathBuilder(const TextSource& src, const Token& t) {
-        // Tokenise the path data into commands and numbers; numbers may be expressions.
-        struct Item {
-            char cmd;
-            std::vector<double> args;
-        };
-        std::vector<Item> items;
-        const std::string& d = t.text;
-        std::size_t i = 0;
-        auto skip = [&]() {
-            while (i < d.size() && (d[i] == ' ' || d[i] == ',' || d[i] == '\t')) ++i;
-        };
-        static const std::string cmds = "MmLlHhVvCcQqZz";
-        char cmd = 0;
-        for (;;) {
-            skip();
-            if (i >= d.size()) break;
-            if (std::isalpha(static_cast<unsigned char>(d[i])) && cmds.find(d[i]) != std::string::npos &&
-                !(i + 1 < d.size() && (std::isalpha(static_cast<unsigned char>(d[i + 1])) || d[i + 1] == '('))) {
-                cmd = d[i++];
-                items.push_back({cmd, {}});
-                continue;
-            }
-            if (!cmd) {
-                Token at = t;
-                at.column += static_cast<int>(i) + 1;
-                src.fail(at, "path data must start with a command (M)");
-            }
-            std::size_t start = i;
-            int nest = 0;
-            while (i < d.size() && ((d[i] != ' ' && d[i] != ',' && d[i] != '\t') || nest > 0)) {
-                if (d[i] == '(') ++nest;
-                if (d[i] == ')') --nest;
-                ++i;
-            }
-            std::string numText_ = d.substr(start, i - start);
-            items.back().args.push_back(numText(src, t, numText_, static_cast<int>(start)));
-        }
-        // Check the argument counts now, so that errors point at the recipe rather than at drawing time.
-        auto need = [](char c) {
-            switch (std::toupper(c)) {
-                case 'M':
-                case 'L':
-                    return 2;
-                case 'H':
-                case 'V':
-                    return 1;
-                case 'C':
-                    return 6;
-                case 'Q':
-                    return 4;
-                default:
-                    return 0;
-            }
-        };
-        for (const Item& it : items) {
-            int n = need(it.cmd);
-            if ((n == 0 && !it.args.empty()) || (n > 0 && (it.args.empty() || it.args.size() % n != 0)))
-                src.fail(t, std::string("path command '") + it.cmd + "' takes " + std::to_string(n) +
-                                " numbers per segment");
-        }
-        return [items](cairo_t* c) {
-            double cx = 0, cy = 0, sx = 0, sy = 0;
-            cairo_new_sub_path(c);
-            for (const Item& it : items) {
-                bool rel = std::islower(static_cast<unsigned char>(it.cmd));
-                char u = static_cast<char>(std::toupper(it.cmd));
-                const auto& a = it.args;
-                double ox = rel ? cx : 0, oy = rel ? cy : 0;
-                switch (u) {
-                    case 'M':
-                        for (std::size_t k = 0; k < a.size(); k += 2) {
-                            cx = a[k] + (rel ? cx : 0);
-                            cy = a[k + 1] + (rel ? cy : 0);
-                            if (k == 0) {
-                                cairo_move_to(c, cx, cy);
-                                sx = cx;
-                                sy = cy;
-                            } else {
-                                cairo_line_to(c, cx, cy);
-                            }
-                        }
-                        break;
-                    case 'L':
-                        for (std::size_t k = 0; k < a.size(); k += 2) {
-                            cx = a[k] + (rel ? cx : 0);
-                            cy = a[k + 1] + (rel ? cy : 0);
-                            cairo_line_to(c, cx, cy);
-                        }
-                        break;
-                    case 'H':
-                        for (double v : a) cairo_line_to(c, cx = v + (rel ? cx : 0), cy);
-                        break;
-                    case 'V':
-                        for (double v : a) cairo_line_to(c, cx, cy = v + (rel ? cy : 0));
-                        break;
-                    case 'C':
-                        for (std::size_t k = 0; k < a.size(); k += 6) {
-                            ox = rel ? cx : 0;
-                            oy = rel ? cy : 0;
-                            cairo_curve_to(c, a[k] + ox, a[k + 1] + oy, a[k + 2] + ox, a[k + 3] + oy, a[k + 4] + ox,
-                                           a[k + 5] + oy);
-                            cx = a[k + 4] + ox;
-                            cy = a[k + 5] + oy;
-                        }
-                        break;
-                    case 'Q':
-                        for (std::size_t k = 0; k < a.size(); k += 4) {
-                            ox = rel ? cx : 0;
-                            oy = rel ? cy : 0;
-                            double qx = a[k] + ox, qy = a[k + 1] + oy, ex = a[k + 2] + ox, ey = a[k + 3] + oy;
-                            cairo_curve_to(c, cx + 2.0 / 3 * (qx - cx), cy + 2.0 / 3 * (qy - cy),
-                                           ex + 2.0 / 3 * (qx - ex), ey + 2.0 / 3 * (qy - ey), ex, ey);
-                            cx = ex;
-                            cy = ey;
-                        }
-                        break;
-                    case 'Z':
-                        cairo_close_path(c);
-                        cx = sx;
-                        cy = sy;
-                        break;
-                }
-            }
-        };
     }
 
     std::function<void(cairo_t*)> textBuilder(const TextSource& src, const SourceLine& line,
@@ -815,8 +578,8 @@ private:
         });
         cairo_destroy(mc);
         cairo_surface_flush(mask);
-        blurA8(cairo_image_surface_get_data(mask), w, h, cairo_image_surface_get_stride(mask), st.glow->radius,
-               st.glow->strength);
+        blurAlpha(cairo_image_surface_get_data(mask), w, h, cairo_image_surface_get_stride(mask), st.glow->radius,
+                  st.glow->strength);
         cairo_surface_mark_dirty(mask);
         cairo_save(cr);
         cairo_identity_matrix(cr);
@@ -828,44 +591,12 @@ private:
         cairo_surface_destroy(mask);
     }
 
-    // Three box blurs approximate a Gaussian of the given radius.
-    static void blurA8(unsigned char* data, int w, int h, int stride, double radius, double strength) {
-        int r = std::max(1, static_cast<int>(std::lround(radius / 2)));
-        std::vector<float> buf(static_cast<std::size_t>(w) * h), tmp(buf.size());
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) buf[y * w + x] = data[y * stride + x] / 255.0f;
-        auto pass = [&](std::vector<float>& in, std::vector<float>& out, bool horizontal) {
-            int n = horizontal ? w : h, lines = horizontal ? h : w;
-            for (int l = 0; l < lines; ++l) {
-                auto at = [&](int i) -> float& { return horizontal ? in[l * w + i] : in[i * w + l]; };
-                auto put = [&](int i) -> float& { return horizontal ? out[l * w + i] : out[i * w + l]; };
-                float sum = 0;
-                for (int i = -r; i <= r; ++i) sum += (i >= 0 && i < n) ? at(i) : 0;
-                for (int i = 0; i < n; ++i) {
-                    put(i) = sum / float(2 * r + 1);
-                    int add = i + r + 1, sub = i - r;
-                    if (add < n) sum += at(add);
-                    if (sub >= 0) sum -= at(sub);
-                }
-            }
-        };
-        for (int k = 0; k < 3; ++k) {
-            pass(buf, tmp, true);
-            pass(tmp, buf, false);
-        }
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                data[y * stride + x] =
-                    static_cast<unsigned char>(std::clamp(buf[y * w + x] * strength, 0.0, 1.0) * 255 + 0.5);
-    }
-
     ArtResult& result;
     cairo_t* cr = nullptr;
     cairo_matrix_t base{};
     DrawState state;
     std::vector<DrawState> stack;
-    Variables vars;
-    std::map<std::string, Rgba> colors;
+    ArtValues values;
     long executed = 0;
 };
 
