@@ -27,7 +27,7 @@ class Touch;
 class Node : public RefObject {
 public:
     static constexpr int kNoTag = -1;
-    // schedule() repeat count meaning "until unscheduled".
+    // schedule() repeat count with no end.
     static constexpr unsigned kUntilUnscheduled = UINT_MAX;
 
     static Node* create();

@@ -40,7 +40,7 @@ public:
     bool hasUpdate(const RefObject* target) const;
 
     // Calls `fn` once `delay` seconds have passed, then every `interval` seconds (0 = every tick),
-    // `repeat` times more (kUntilUnscheduled: until unscheduled). `fn` gets the time since its previous
+    // `repeat` times more (kUntilUnscheduled: no end). `fn` gets the time since its previous
     // call (since scheduling for the first). A (target, key) pair that exists is replaced.
     void schedule(RefObject* target, const std::string& key, Callback fn, float interval,
                   unsigned repeat = kUntilUnscheduled, float delay = 0);
