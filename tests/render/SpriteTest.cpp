@@ -151,6 +151,23 @@ TEST_F(SpriteTest, RotatedFramesShowUpright) {
     EXPECT_TRUE(near(designPixel(320, 430), kBlue));
 }
 
+TEST_F(SpriteTest, TrimmedFramesSitAtTheirOffsetInTheUntrimmedSize) {
+    // A 1x1 red part of a picture 4 x 4 units big, moved right and up by one unit from the centre:
+    // it covers the untrimmed square's cell (2..3, 2..3).
+    SpriteFrame* frame = SpriteFrame::create(solidTexture(kRed), Rect(0, 0, 1, 1), false, Vec2(1, 1), Size(4, 4));
+    Sprite* s = Sprite::createWithSpriteFrame(frame);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->getContentSize(), Size(4, 4));
+    s->setAnchorPoint(Vec2(0, 0));
+    s->setPosition(0, 0);
+    s->setScale(100);
+    root_->addChild(s);
+    drawRoot();
+    EXPECT_TRUE(near(designPixel(250, 250), kRed));
+    EXPECT_TRUE(near(designPixel(150, 250), kBlack));
+    EXPECT_TRUE(near(designPixel(250, 350), kBlack));
+}
+
 TEST_F(SpriteTest, AnchorDefaultsToTheCentre) {
     Sprite* s = Sprite::createWithTexture(solidTexture(kRed));
     EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
