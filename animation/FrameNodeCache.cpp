@@ -82,8 +82,8 @@ kite::Node* buildFrame(const AnimationFile* file, const FrameData* frame, const 
         sprite->setScaleY(part->getscaleY());
         sprite->setFlipX(part->getbFlipX());
         float alpha = part->getalpha() * 255.0f;
-        // Out-of-range alphas in a file are clamped rather than wrapped around.
-        sprite->setOpacity(static_cast<uint8_t>(alpha <= 0 ? 0 : alpha >= 255 ? 255 : alpha));
+        // Out-of-range alphas in a file are clamped rather than wrapped around; not-a-number is clear.
+        sprite->setOpacity(static_cast<uint8_t>(!(alpha > 0) ? 0 : alpha >= 255 ? 255 : alpha));
         batch->addChild(sprite);
     }
     return node;

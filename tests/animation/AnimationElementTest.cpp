@@ -2,6 +2,9 @@
 // report, collision rectangles, blend, tint and opacity, and the cache purges.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "AnimTestSupport.h"
 #include "animation/AnimationData.h"
 #include "animation/AnimationDelegate.h"
@@ -151,6 +154,24 @@ TEST_F(AnimationElementTest, PartsWithoutTextureOrRectangleAreLeftOut) {
     EXPECT_TRUE(logged("Assert failed: frameRect get imageRect is null"));
     EXPECT_TRUE(logged("anim/holes.am: frame 0 part 1"));
     EXPECT_TRUE(logged("anim/holes.am: frame 0 part 3"));
+}
+
+TEST_F(AnimationElementTest, PartAlphaOutsideZeroToOneIsClamped) {
+    AmSource source;
+    const float alphas[] = {std::numeric_limits<float>::quiet_NaN(), -1.0f, 0.0f, 0.5f, 1.0f, 2.0f,
+                            std::numeric_limits<float>::infinity()};
+    const int opacities[] = {0, 0, 0, 127, 255, 255, 255};
+    source.frames[0].parts.clear();
+    for (float a : alphas) source.frames[0].parts.push_back({0, 0, 0, 0, 0, false, 1, 1, a});
+    std::vector<uint8_t> bytes = source.file();
+    AnimationFile* file = AnimationFile::createWithFileBytes(bytes.data(), bytes.size(), "anim/alpha.am");
+    ASSERT_TRUE(file);
+    AnimationElement* e = AnimationElement::create(file, names({"anim/red.png"}));
+    ASSERT_TRUE(e);
+    auto* frame = e->getFrameNodes()->atAs<kite::Node>(0);
+    for (std::size_t i = 0; i < std::size(alphas); ++i) {
+        EXPECT_EQ(partAt(frame, 0, static_cast<int>(i))->getOpacity(), opacities[i]) << "alpha " << alphas[i];
+    }
 }
 
 TEST_F(AnimationElementTest, StepsShowForTheirDurationAtBothFrameRates) {
