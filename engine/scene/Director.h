@@ -52,8 +52,6 @@ public:
     // The design space the game draws in (640 x H).
     void setDesignSize(Size design);
     Size getDesignSize() const { return design_; }
-    // Same as getDesignSize(): the visible area in design units.
-    Size getWinSize() const { return design_; }
     const Viewport& viewport() const { return viewport_; }
     // A window point in pixels with its origin at the top left (mouse and touch events) to design units.
     Vec2 windowToDesign(Vec2 windowPoint) const;
