@@ -76,7 +76,11 @@ bool peekSize(const uint8_t* d, size_t n, ImageFormat format, int& w, int& h) {
 }  // namespace
 
 const uint8_t* Image::at(int x, int y) const {
-    KITE_ASSERT(x >= 0 && y >= 0 && x < width && y < height, "Image::at: pixel outside the image");
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        KITE_ASSERT(false, "Image::at: pixel outside the image (check the coordinates against width and height)");
+        static const uint8_t transparent[4] = {0, 0, 0, 0};
+        return transparent;
+    }
     return pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
 }
 

@@ -16,7 +16,8 @@ struct Image {
     std::vector<uint8_t> pixels;
 
     bool empty() const { return width <= 0 || height <= 0; }
-    // The pixel at (x, y) counted from the top-left corner; no bounds check beyond an assertion.
+    // The pixel at (x, y) counted from the top-left corner; outside the image an assertion and a
+    // transparent black pixel.
     const uint8_t* at(int x, int y) const;
 };
 
