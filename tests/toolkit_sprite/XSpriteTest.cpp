@@ -255,6 +255,38 @@ TEST_F(XSpriteTest, AClipCoversTheSpriteAndItsSubtreeAndTheAbsoluteRectangleWins
     }
 }
 
+TEST_F(XSpriteTest, WithoutClipsItDrawsExactlyAsAnEngineSprite) {
+    Texture* t = solid(16, 8);
+    auto setUp = [](kite::Sprite* s) {
+        s->setPosition(33, 44);
+        s->setRotation(30);
+        s->setScaleX(-1.5f);
+        s->setColor({10, 200, 30});
+        s->setOpacity(90);
+        s->setFlipY(true);
+        s->setTextureRect(Rect(2, 1, 10, 6));
+    };
+    XSprite* ours = XSprite::createWithTexture(t);
+    kite::Sprite* engine = kite::Sprite::createWithTexture(t);
+    setUp(ours);
+    setUp(engine);
+    auto a = callsOf(ours, NullRenderer::Kind::Quads);
+    auto b = callsOf(engine, NullRenderer::Kind::Quads);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(a[0].blend, b[0].blend);
+    EXPECT_FALSE(a[0].scissored);
+    const kite::Vertex* va[] = {&a[0].firstQuad.bl, &a[0].firstQuad.br, &a[0].firstQuad.tl, &a[0].firstQuad.tr};
+    const kite::Vertex* vb[] = {&b[0].firstQuad.bl, &b[0].firstQuad.br, &b[0].firstQuad.tl, &b[0].firstQuad.tr};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(va[i]->x, vb[i]->x);
+        EXPECT_EQ(va[i]->y, vb[i]->y);
+        EXPECT_EQ(va[i]->u, vb[i]->u);
+        EXPECT_EQ(va[i]->v, vb[i]->v);
+        EXPECT_EQ(va[i]->color, vb[i]->color);
+    }
+}
+
 TEST_F(XSpriteTest, SwitchingAClipOffAndHidingTheSpriteLeaveTheScissorAlone) {
     XSprite* s = XSprite::createWithTexture(solid(8, 8));
     s->setScissorRect(Rect(0, 0, 5, 5));
