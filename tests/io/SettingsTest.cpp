@@ -8,6 +8,7 @@
 
 #include "MemoryFileOps.h"
 #include "TestSupport.h"
+#include "engine/io/DataFolder.h"
 #include "engine/io/Settings.h"
 #include "engine/io/SettingsFile.h"
 
@@ -400,6 +401,23 @@ TEST(SettingsFaults, FailedFlushLogsOneErrorAndKeepsChangesPending) {
     EXPECT_FALSE(fs.has("/data/settings.txt"));
     EXPECT_TRUE(s.flush());
     EXPECT_EQ(Settings("/data", &fs).getInt("a"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's store lives in the player's data folder (this binary calls shared() nowhere else).
+TEST(SettingsShared, LivesInTheDataFolderAndSaves) {
+    LogRecorder log;
+    ScratchFolder dir;
+    DataFolder::setOverride(dir / "player");
+    Settings& s = Settings::shared();
+    EXPECT_EQ(s.filePath(), dir / "player/settings.txt");
+    s.setInt("curPlaneID", 4);
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(Settings(dir / "player").getInt("curPlaneID"), 4);
+    DataFolder::setOverride("");
 }
 
 }  // namespace
