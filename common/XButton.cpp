@@ -1,5 +1,7 @@
 #include "common/XButton.h"
 
+#include <algorithm>
+
 #include "common/Common.h"
 #include "common/XActionEvent.h"
 #include "common/XActionListener.h"
@@ -369,8 +371,11 @@ void XButton::cycle() {
     holdTime = 0;
     retain();  // the listener may remove the button
     holdListener->actionPerformed(XActionEvent::create(this));
+    // Never below the shortest interval: rounding can leave the interval a hair above it after the
+    // last step, and one more full step would then make the repeats fire every frame.
     if (holdInterval > holdMinInterval)
-        holdInterval -= (holdStartInterval - holdMinInterval) / static_cast<float>(holdSteps);
+        holdInterval = std::max(holdMinInterval,
+                                holdInterval - (holdStartInterval - holdMinInterval) / static_cast<float>(holdSteps));
     else
         holdInterval = holdMinInterval;
     release();
