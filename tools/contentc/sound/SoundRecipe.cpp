@@ -3,6 +3,7 @@
 //   effect <seconds> | music      what the file is; music loops and its length comes from the bars
 //   rate 44100                    sample rate (optional)
 //   gain 1.0                      master gain before the soft limiter
+//   peak -3                       after the limiter, scale so the loudest sample sits at this dBFS
 //   echo time=s feedback=f mix=m  an echo over the whole mix (it wraps round a loop)
 //   tempo <bpm>  bars <n>  steps <per bar>    the step grid of 'seq' (4/4; steps 16 = sixteenths)
 //   inst <name> key=value ...     an instrument for 'seq' and 'note'
@@ -56,6 +57,7 @@ public:
         for (const SeqLine& s : seqs) renderSeq(r, s, stepSec, seed);
         applyEcho(r.samples, rate, echo, isMusic);
         finishMix(r.samples, gain);
+        if (hasPeak) normalise(r.samples, std::pow(10.0, peakDb / 20.0));
         if (!isMusic) fadeTail(r);
         return r;
     }
@@ -88,6 +90,11 @@ private:
         } else if (k == "gain") {
             one(line);
             gain = src.parseNumber(t[1], "gain");
+        } else if (k == "peak") {
+            one(line);
+            peakDb = src.parseNumber(t[1], "peak");
+            if (peakDb < -40 || peakDb > 0) src.fail(t[1], "peak is in dBFS, -40..0");
+            hasPeak = true;
         } else if (k == "tempo") {
             one(line);
             tempo = src.parseNumber(t[1], "tempo");
@@ -316,6 +323,15 @@ private:
         }
     }
 
+    // One level for the whole set, whatever the recipe's gains add up to. A silent render stays silent.
+    static void normalise(std::vector<float>& samples, double target) {
+        float top = 0;
+        for (float v : samples) top = std::max(top, std::fabs(v));
+        if (top <= 1e-6f) return;
+        const float k = static_cast<float>(target / top);
+        for (float& v : samples) v *= k;
+    }
+
     // Effects end in silence, never on a cut.
     static void fadeTail(Render& r) {
         std::size_t n = std::min<std::size_t>(r.samples.size(), static_cast<std::size_t>(r.rate / 200));
@@ -325,6 +341,8 @@ private:
     TextSource src;
     bool kindSet = false, isMusic = false;
     double length = 0, gain = 1, tempo = 120;
+    bool hasPeak = false;
+    double peakDb = 0;
     int rate = 44100, bars = 4, steps = 16;
     Echo echo;
     std::map<std::string, Voice> insts;
