@@ -44,24 +44,25 @@ def ints(xs):
 
 
 # ---------------------------------------------------------------- blasts (effect/)
-# Positions in blast_data. One explosion strip with several sizes by animation index keeps the
-# art set small: boom0 (small strip, animations 0..2 small/medium/large), boom1 (fire ball),
-# spark0 (hit sparks: 0 player hit, 1 enemy hit, 2 laser flash), wipe0 (bullet wiped to a crystal glint).
+# Positions in blast_data. Two files with several animations each keep the art set small:
+# boom0 (explosions by size) and spark0 (hit sparks and the glint of a wiped bullet).
 blast_rows = [
     # blastID, animName, images, animIndex
     (0, "boom0", "boom0", 0),   # 0 small explosion
     (1, "boom0", "boom0", 1),   # 1 medium explosion
     (2, "boom0", "boom0", 2),   # 2 large explosion
-    (3, "boom1", "boom1", 0),   # 3 fire ball
-    (4, "boom1", "boom1", 1),   # 4 fire ball, big
+    (3, "boom0", "boom0", 3),   # 3 fire ball
+    (4, "boom0", "boom0", 4),   # 4 fire ball, big
     (5, "spark0", "spark0", 0),  # 5 player bullet hit spark
     (6, "spark0", "spark0", 1),  # 6 enemy bullet hit spark
     (7, "spark0", "spark0", 2),  # 7 laser hit flash
-    (8, "wipe0", "wipe0", 0),   # 8 wiped bullet glint
-    (9, "boom1", "boom1", 2),   # 9 smoke ring
+    (8, "spark0", "spark0", 3),  # 8 wiped bullet glint
+    (9, "boom0", "boom0", 5),   # 9 smoke ring
 ]
+BLAST_USE = {"boom0": "explosions, played once: 0 small, 1 medium, 2 large, 3 fire ball, 4 big fire ball, 5 smoke ring",
+             "spark0": "sparks, played once: 0 player bullet hit, 1 hit on the plane, 2 laser hit flash, 3 wiped bullet"}
 for b in blast_rows:
-    need("effect", b[1], "blast animation; animations 0..2 (animIndex in blast_data)")
+    need("effect", b[1], BLAST_USE[b[1]])
     need("effect", b[2] + ".p", "image of effect/%s.am" % b[1])
 
 # Blast groups 0..43 (all must exist: the loading warm-up spawns every one).
@@ -103,26 +104,27 @@ BG_BOSS_FORM, BG_BOSS_DEAD, BG_PLANE = 8, 9, 10
 # 2..5, 5, 4, 6 on its last hit point, 7 the crystal per bullet the quantum shield converts.
 loot_rows = [
     # lootID, animName, images, animIndex, lootKind, value, count
-    (0, "drop", "drop", 1, 0, 1, 1),     # 0 weapon up (plane hit at level 2)
-    (1, "drop", "drop", 1, 0, 1, 2),     # 1 weapon up x2 (level 3)
-    (2, "drop", "drop", 1, 0, 1, 3),     # 2 weapon up x3 (level 4)
-    (3, "drop", "drop", 1, 0, 1, 4),     # 3 weapon up x4 (level 5)
-    (4, "drop", "drop", 2, 3, 1, 1),     # 4 shield
-    (5, "drop", "drop", 3, 5, 1, 1),     # 5 bomb
-    (6, "drop", "drop", 4, 6, 1, 1),     # 6 life
+    (0, "loot", "diaoluodaoju", 1, 0, 1, 1),     # 0 weapon up (plane hit at level 2)
+    (1, "loot", "diaoluodaoju", 1, 0, 1, 2),     # 1 weapon up x2 (level 3)
+    (2, "loot", "diaoluodaoju", 1, 0, 1, 3),     # 2 weapon up x3 (level 4)
+    (3, "loot", "diaoluodaoju", 1, 0, 1, 4),     # 3 weapon up x4 (level 5)
+    (4, "loot", "diaoluodaoju", 4, 3, 1, 1),     # 4 shield
+    (5, "loot", "diaoluodaoju", 5, 5, 1, 1),     # 5 bomb
+    (6, "loot", "diaoluodaoju", 6, 6, 1, 1),     # 6 life
     (7, "crystal0", "crystal0", 0, 1, 1, 1),  # 7 crystal from a converted bullet
     (8, "crystal0", "crystal0", 0, 1, 5, 3),  # 8 enemy crystals (small)
     (9, "crystal0", "crystal0", 1, 4, 10, 5),  # 9 big crystals (attracted from afar)
-    (10, "drop", "drop", 1, 0, 1, 1),    # 10 weapon up from an enemy
-    (11, "drop", "drop", 5, 2, 2000, 1),  # 11 energy
+    (10, "loot", "diaoluodaoju", 1, 0, 1, 1),    # 10 weapon up from an enemy
+    (11, "loot", "diaoluodaoju", 3, 2, 2000, 1),  # 11 energy
     (12, "crystal0", "crystal0", 1, 4, 20, 10),  # 12 transport / formation crystals
-    (13, "drop", "drop", 3, 5, 1, 1),    # 13 bomb from an enemy
-    (14, "drop", "drop", 2, 3, 1, 1),    # 14 shield from an enemy
+    (13, "loot", "diaoluodaoju", 5, 5, 1, 1),    # 13 bomb from an enemy
+    (14, "loot", "diaoluodaoju", 4, 3, 1, 1),    # 14 shield from an enemy
     (15, "crystal0", "crystal0", 1, 4, 30, 16),  # 15 boss crystals
 ]
-need("item", "drop", "pick-ups; animation 0 the glow under the item, 1 weapon, 2 shield, 3 bomb, 4 life, 5 energy")
-need("item", "drop.p", "image of item/drop.am")
-need("item", "crystal0", "crystals (no glow underneath); animation 0 small, 1 big")
+need("item", "loot", "pick-ups, looping: 0 the glow under the item, 1 weapon, 2 crystal, 3 energy, 4 shield, 5 bomb,"
+     " 6 life (the cells of item/diaoluodaoju.p); body rects are what the plane collects")
+need("item", "diaoluodaoju.p", "image of item/loot.am (also used by item/baozou.am)")
+need("item", "crystal0", "crystals (no glow underneath), looping: 0 small, 1 big")
 need("item", "crystal0.p", "image of item/crystal0.am")
 L_WEAPON, L_CRYSTAL, L_BIGCRYSTAL, L_ENEMYWEAPON, L_ENERGY = 10, 8, 9, 10, 11
 L_TRANSPORT, L_BOMB, L_SHIELD, L_BOSS, L_LIFE = 12, 13, 14, 15, 6
@@ -138,42 +140,43 @@ def ebul(name, anim, st, speed, params="", step=0.0, adelay=-1, accel=0.0, scale
 
 E_DOWN = ebul("down", "ebullet0", 0, 5)
 E_AIM = ebul("aim", "ebullet0", 1, 5)
-E_SPREAD3 = ebul("spread3", "ebullet1", 2, 4.5, "3,250,290")
-E_RING5 = ebul("ring5", "ebullet1", 2, 4, "5,230,310,20")
+E_SPREAD3 = ebul("spread3", "ebullet3", 2, 4.5, "3,250,290")
+E_RING5 = ebul("ring5", "ebullet3", 2, 4, "5,230,310,20")
 E_TURN = ebul("turnfan", "ebullet1", 3, 4, "4,225,315,6")
 E_SWING = ebul("swing", "ebullet0", 4, 5, "240,300,6")
 E_ALT5 = ebul("alt5", "ebullet0", 5, 4.5, "5,240,300")
 E_ALT5FAST = ebul("alt5fast", "ebullet1", 6, 4, "5,235,305,40")
 E_SPRAY = ebul("spray", "ebullet0", 7, 4, "-150,50,-400,0")
-E_CROSS = ebul("cross", "ebullet2", 8, 3.5, "12,1,1", scale=0.8)
-E_ROW3 = ebul("row3", "ebullet3", 9, 6, "3,24", rot=1)
-E_AIMROW = ebul("aimrow", "ebullet3", 10, 6, "3,20,1", rot=1)
+E_CROSS = ebul("cross", "ebullet1", 8, 3.5, "12,1,1", scale=0.8)
+E_ROW3 = ebul("row3", "ebullet2", 9, 6, "3,24", rot=1)
+E_AIMROW = ebul("aimrow", "ebullet2", 10, 6, "3,20,1", rot=1)
 E_AIMFAN3 = ebul("aimfan3", "ebullet1", 11, 5, "3,-20,20,0,1")
 E_AIMALT = ebul("aimalt", "ebullet0", 12, 5, "5,-30,30,1")
 E_FILL = ebul("fill", "ebullet0", 13, 4, "6,225,315")
 E_AIMFILL = ebul("aimfill", "ebullet1", 14, 4.5, "4,-30,30,1")
 E_AIMTURN = ebul("aimturn", "ebullet1", 15, 4.5, "3,-20,20,5,1")
-E_AIMSWING = ebul("aimswing", "ebullet3", 16, 6, "-30,30,5", rot=1)
+E_AIMSWING = ebul("aimswing", "ebullet2", 16, 6, "-30,30,5", rot=1)
 E_STREAMS = ebul("streams", "ebullet0", 17, 5, "3,240,300,-15,15,5")
-E_AIMSTREAMS = ebul("aimstreams", "ebullet3", 18, 6, "2,-20,20,-10,10,4", rot=1)
-E_HOMING = ebul("homing", "emissile0", 19, 0, "2,250,290,8,0,150,150,100", rot=1, hp=2, hit=BG_SMALL)
+E_AIMSTREAMS = ebul("aimstreams", "ebullet2", 18, 6, "2,-20,20,-10,10,4", rot=1)
+E_HOMING = ebul("homing", "ebullet2", 19, 0, "2,250,290,8,0,150,150,100", rot=1, hp=2, hit=BG_SMALL)
 E_RAGE = ebul("rage", "elaser0", 20, 9, "", rot=0)
-E_ORB = ebul("orb", "ebullet2", 0, 2.5, "", hp=3, scale=1.2, adelay=0.5, accel=0.03, aframes=60)
+E_ORB = ebul("orb", "ebullet1", 0, 2.5, "", hp=3, scale=1.2, adelay=0.5, accel=0.03, aframes=60)
 E_RING12 = ebul("ring12", "ebullet1", 2, 3.5, "12,0,330")
 E_RING16 = ebul("ring16", "ebullet0", 2, 3, "16,0,337,30")
 E_SPIRAL = ebul("spiral", "ebullet1", 3, 3.5, "6,0,300,7")
-E_NEEDLE = ebul("needle", "ebullet3", 1, 8, rot=1)
+E_NEEDLE = ebul("needle", "ebullet2", 1, 8, rot=1)
 E_AIMFAN5 = ebul("aimfan5", "ebullet1", 11, 4.5, "5,-40,40")
-E_BOSSHOMING = ebul("bosshoming", "emissile0", 19, 0, "4,200,340,6,30,200,200,150", rot=1, hp=3, hit=BG_SMALL)
-E_WALL = ebul("wall", "ebullet3", 9, 4, "7,60", rot=1, step=0.0)
+E_BOSSHOMING = ebul("bosshoming", "ebullet2", 19, 0, "4,200,340,6,30,200,200,150", rot=1, hp=3, hit=BG_SMALL)
+E_WALL = ebul("wall", "ebullet2", 9, 4, "7,60", rot=1, step=0.0)
 E_SPEEDFAN = ebul("speedfan", "ebullet1", 2, 3, "5,240,300", step=0.6)
-E_ACCEL = ebul("accel", "ebullet3", 11, 2, "3,-15,15", adelay=0.3, accel=0.15, aframes=40, rot=1)
+E_ACCEL = ebul("accel", "ebullet2", 11, 2, "3,-15,15", adelay=0.3, accel=0.15, aframes=40, rot=1)
 for b in eb:
-    need("bullet", b["anim"], "enemy bullet, animation 0 (body rectangle = what hits the plane)")
+    need("bullet", b["anim"], "enemy bullet, looping animation 0 (its body rect hits the plane)")
     need("bullet", b["anim"] + ".p", "image of bullet/%s.am" % b["anim"])
 
 # ---------------------------------------------------------------- enemies (enemy/)
-# Nine drawn looks, reused by many rows with other scales, weapons and hit points.
+# Six drawn fighter looks, the transport and the meteorites, reused by many rows with other scales,
+# weapons and hit points.
 en = []
 def enemy(eid, anim, hp, score, attack, points, loot=-1, turn=0, pn=1, pa=1, scale=1.0, pause=2.0, loop=-1,
           blast=BG_SMALL, special=-1):
@@ -184,43 +187,43 @@ def enemy(eid, anim, hp, score, attack, points, loot=-1, turn=0, pn=1, pa=1, sca
                special))
     return len(en) - 1
 
-N_SCOUT = enemy(100, "enemy0", 20, 100, 10, [(0, -20, 0.6, E_AIM, 1, 0.1)], pause=2.5, loop=2)
+N_SCOUT = enemy(100, "enemy3", 20, 100, 10, [(0, -20, 0.6, E_AIM, 1, 0.1)], pause=2.5, loop=2)
 N_SCOUT2 = enemy(101, "enemy0", 30, 150, 10, [(0, -20, 0.4, E_AIMROW, 2, 0.2)], scale=1.15, pause=2.0, loop=2)
 N_FIGHTER = enemy(102, "enemy1", 45, 200, 12, [(0, -30, 0.5, E_SPREAD3, 2, 0.25)], pause=2.2)
-N_FIGHTER2 = enemy(103, "enemy1", 60, 260, 12, [(0, -30, 0.4, E_AIMFAN3, 3, 0.2)], scale=1.1, pause=2.0,
+N_FIGHTER2 = enemy(103, "enemy4", 60, 260, 12, [(0, -30, 0.4, E_AIMFAN3, 3, 0.2)], scale=1.1, pause=2.0,
                    loot=L_CRYSTAL)
 N_DIVER = enemy(104, "enemy1", 40, 220, 15, [(0, -30, 0.2, E_NEEDLE, 3, 0.12)], turn=1, pause=1.5, loop=1)
 N_HEAVY = enemy(105, "enemy2", 140, 500, 18, [(-24, -30, 0.5, E_TURN, 4, 0.2), (24, -30, 0.5, E_TURN, 4, 0.2)],
                 pause=2.5, loot=L_CRYSTAL, blast=BG_HEAVY)
 N_HEAVY2 = enemy(106, "enemy2", 180, 650, 18, [(0, -40, 0.4, E_SWING, 10, 0.08)], scale=1.1, pause=2.0,
                  loot=L_ENEMYWEAPON, blast=BG_HEAVY)
-N_GUNSHIP = enemy(107, "enemy3", 320, 900, 20, [(0, -40, 0.6, E_RING5, 3, 0.3), (0, -10, 1.2, E_AIMALT, 4, 0.25)],
+N_GUNSHIP = enemy(107, "enemy5", 320, 900, 20, [(0, -40, 0.6, E_RING5, 3, 0.3), (0, -10, 1.2, E_AIMALT, 4, 0.25)],
                   pn=0, pa=1, pause=1.8, loot=L_BIGCRYSTAL, blast=BG_BIG)
-N_GUNSHIP2 = enemy(108, "enemy3", 380, 1100, 20, [(0, -30, 0.5, E_CROSS, 6, 0.15)], pn=0, pa=1, scale=1.1,
+N_GUNSHIP2 = enemy(108, "enemy5", 380, 1100, 20, [(0, -30, 0.5, E_CROSS, 6, 0.15)], pn=0, pa=1, scale=1.1,
                    pause=1.6, loot=L_BOMB, blast=BG_BIG)
-N_LANCER = enemy(109, "enemy3", 420, 1200, 25, [(0, -50, 1.0, E_RAGE, 1, 0.1), (0, -20, 0.3, E_STREAMS, 8, 0.1)],
+N_LANCER = enemy(109, "enemy5", 420, 1200, 25, [(0, -50, 1.0, E_RAGE, 1, 0.1), (0, -20, 0.3, E_STREAMS, 8, 0.1)],
                  pn=0, pa=1, scale=0.9, pause=2.5, loot=L_SHIELD, blast=BG_BIG)
-N_BOMBER = enemy(110, "enemy4", 60, 300, 40, [], turn=1, blast=BG_FIRE, special=0)
-N_TRANSPORT = enemy(358, "enemy5", 400, 1500, 10, [], loot=L_TRANSPORT, pause=0, blast=BG_BIG)
-N_TRANSPORT2 = enemy(650, "enemy5", 600, 2000, 10, [], loot=L_ENERGY, scale=1.2, blast=BG_BIG)
-N_TRANSPORT3 = enemy(724, "enemy5", 800, 2500, 10, [(0, 0, 1.0, E_RING12, 1, 0.1)], loot=L_LIFE, scale=1.3,
+N_BOMBER = enemy(110, "enemy0", 60, 300, 40, [], turn=1, blast=BG_FIRE, special=0)
+N_TRANSPORT = enemy(358, "transport", 400, 1500, 10, [], loot=L_TRANSPORT, pause=0, blast=BG_BIG)
+N_TRANSPORT2 = enemy(650, "transport", 600, 2000, 10, [], loot=L_ENERGY, scale=1.2, blast=BG_BIG)
+N_TRANSPORT3 = enemy(724, "transport", 800, 2500, 10, [(0, 0, 1.0, E_RING12, 1, 0.1)], loot=L_LIFE, scale=1.3,
                      pause=3, blast=BG_BIG)
-N_LASERPOD = enemy(111, "enemy6", 160, 700, 20, [], blast=BG_HEAVY, special=1)
-N_LASERMATE = enemy(112, "enemy6", 160, 700, 20, [], blast=BG_HEAVY, special=2)
-N_SHIELD = enemy(113, "enemy7", 500, 1600, 20, [(0, -30, 0.8, E_FILL, 4, 0.3)], pn=0, pa=1, pause=2.0,
+N_LASERPOD = enemy(111, "enemy4", 160, 700, 20, [], blast=BG_HEAVY, special=1)
+N_LASERMATE = enemy(112, "enemy4", 160, 700, 20, [], blast=BG_HEAVY, special=2)
+N_SHIELD = enemy(113, "enemy2", 500, 1600, 20, [(0, -30, 0.8, E_FILL, 4, 0.3)], pn=0, pa=1, scale=1.3, pause=2.0,
                  loot=L_SHIELD, blast=14, special=3)
-N_COMMANDER = enemy(114, "enemy8", 260, 1200, 20, [(0, -30, 0.4, E_AIMTURN, 4, 0.2), (0, -30, 1.5, E_HOMING, 1, 0.1)],
+N_COMMANDER = enemy(114, "enemy5", 260, 1200, 20, [(0, -30, 0.4, E_AIMTURN, 4, 0.2), (0, -30, 1.5, E_HOMING, 1, 0.1)],
                     pn=0, pa=1, pause=2.0, loot=L_WEAPON, blast=BG_BIG, special=4)
 N_ROCK1 = enemy(120, "ys1", 60, 120, 20, [], blast=11)
-N_ROCK2 = enemy(121, "ys2", 120, 200, 20, [], blast=11)
+N_ROCK2 = enemy(121, "ys4", 120, 200, 20, [], blast=11)
 N_ROCK3 = enemy(122, "ys3", 220, 350, 25, [], blast=12)
 N_ROCKBIG = enemy(123, "yunshi", 600, 800, 30, [], loot=L_BIGCRYSTAL, blast=12)
-N_SNIPER = enemy(115, "enemy0", 50, 300, 10, [(0, -20, 0.2, E_ACCEL, 2, 0.3)], scale=1.3, pause=1.5, loot=L_CRYSTAL)
+N_SNIPER = enemy(115, "enemy4", 50, 300, 10, [(0, -20, 0.2, E_ACCEL, 2, 0.3)], scale=1.3, pause=1.5, loot=L_CRYSTAL)
 N_WALLER = enemy(116, "enemy2", 220, 800, 18, [(0, -40, 0.3, E_WALL, 3, 0.5), (0, -40, 1.0, E_SPEEDFAN, 3, 0.2)],
                  pn=0, pa=1, scale=1.2, pause=2.0, loot=L_CRYSTAL, blast=BG_HEAVY)
-N_SPRAYER = enemy(117, "enemy8", 200, 800, 18, [(0, -30, 0.3, E_SPRAY, 12, 0.08), (0, -30, 1.0, E_AIMSTREAMS, 6, 0.12)],
+N_SPRAYER = enemy(117, "enemy5", 200, 800, 18, [(0, -30, 0.3, E_SPRAY, 12, 0.08), (0, -30, 1.0, E_AIMSTREAMS, 6, 0.12)],
                   pn=0, pa=1, pause=1.8, loot=L_CRYSTAL, blast=BG_HEAVY)
-N_FILLER = enemy(118, "enemy1", 70, 300, 12, [(0, -30, 0.4, E_AIMFILL, 4, 0.3), (0, -30, 0.2, E_ALT5FAST, 2, 0.4)],
+N_FILLER = enemy(118, "enemy4", 70, 300, 12, [(0, -30, 0.4, E_AIMFILL, 4, 0.3), (0, -30, 0.2, E_ALT5FAST, 2, 0.4)],
                  scale=1.2, pause=2.2, loot=L_CRYSTAL)
 N_ORBER = enemy(119, "enemy2", 160, 600, 16, [(0, -40, 0.5, E_ORB, 3, 0.5), (0, -40, 1.2, E_ALT5, 3, 0.3)],
                 pn=0, pa=1, scale=0.9, pause=2.4, loot=L_CRYSTAL, blast=BG_HEAVY)
@@ -314,86 +317,90 @@ W[0] = [
 ]
 # Fighter 1, laser (幻蝶): one beam that grows wider (animation index = beam width), side darts later.
 W[1] = [
-    [weapon(30, "plaser0", 12, 0, 18, anim_index=0, dmg_interval=4, hit=BG_LASER)],
-    [weapon(30, "plaser0", 12, 0, 22, anim_index=1, dmg_interval=4, hit=BG_LASER)],
-    [weapon(30, "plaser0", 12, 0, 25, anim_index=2, dmg_interval=4, hit=BG_LASER),
-     weapon(27, "pbullet1", 9, 20, 6, 0.15, 1, 0, "2,70")],
-    [weapon(30, "plaser0", 12, 0, 28, anim_index=3, dmg_interval=4, hit=BG_LASER),
-     weapon(28, "pbullet1", 2, 20, 6, 0.15, 1, 0, "2,80,100,40")],
-    [weapon(30, "plaser0", 12, 0, 32, anim_index=4, dmg_interval=3, hit=BG_LASER),
-     weapon(29, "pbullet1", 2, 21, 7, 0.12, 1, 0, "4,70,110,40")],
+    [weapon(30, "laser0", 12, 0, 18, anim_index=0, dmg_interval=4, hit=BG_LASER)],
+    [weapon(30, "laser0", 12, 0, 22, anim_index=1, dmg_interval=4, hit=BG_LASER)],
+    [weapon(30, "laser0", 12, 0, 25, anim_index=2, dmg_interval=4, hit=BG_LASER),
+     weapon(27, "pbullet0", 9, 20, 6, 0.15, 1, 0, "2,70", anim_index=4)],
+    [weapon(30, "laser0", 12, 0, 28, anim_index=3, dmg_interval=4, hit=BG_LASER),
+     weapon(28, "pbullet0", 2, 20, 6, 0.15, 1, 0, "2,80,100,40", anim_index=4)],
+    [weapon(30, "laser0", 12, 0, 32, anim_index=4, dmg_interval=3, hit=BG_LASER),
+     weapon(29, "pbullet0", 2, 21, 7, 0.12, 1, 0, "4,70,110,40", anim_index=4)],
 ]
 # Fighter 2, homing (凤凰): a straight gun and missiles that home, more of them each level.
 W[2] = [
-    [weapon(5, "pbullet0", 0, 22, 10, 0.1), weapon(6, "pmissile0", 14, 6, 12, 0.6, 1, 0, "2,60,120,14", rot=1)],
-    [weapon(5, "pbullet0", 9, 22, 9, 0.1, 1, 0, "2,20"), weapon(6, "pmissile0", 14, 6, 12, 0.5, 1, 0, "2,45,135,14",
+    [weapon(5, "pbullet0", 0, 22, 10, 0.1), weapon(6, "missile0", 14, 6, 12, 0.6, 1, 0, "2,60,120,14", rot=1)],
+    [weapon(5, "pbullet0", 9, 22, 9, 0.1, 1, 0, "2,20"), weapon(6, "missile0", 14, 6, 12, 0.5, 1, 0, "2,45,135,14",
                                                                rot=1)],
-    [weapon(5, "pbullet0", 9, 22, 9, 0.1, 1, 0, "2,24"), weapon(6, "pmissile0", 14, 6, 13, 0.45, 1, 0,
+    [weapon(5, "pbullet0", 9, 22, 9, 0.1, 1, 0, "2,24"), weapon(6, "missile0", 14, 6, 13, 0.45, 1, 0,
                                                                "4,30,150,15", rot=1)],
     [weapon(7, "pbullet0", 9, 23, 10, 0.09, 1, 0, "3,22", anim_index=1),
-     weapon(8, "pmissile0", 16, 7, 14, 0.2, 2, 0.4, "200,60,40,16", rot=1)],
+     weapon(8, "missile0", 16, 7, 14, 0.2, 2, 0.4, "200,60,40,16", rot=1)],
     [weapon(7, "pbullet0", 9, 24, 11, 0.08, 1, 0, "3,24", anim_index=1),
-     weapon(8, "pmissile0", 16, 7, 15, 0.15, 2, 0.3, "200,70,40,18", rot=1),
-     weapon(6, "pmissile0", 14, 6, 14, 0.5, 1, 0, "4,20,160,15,20", rot=1)],
+     weapon(8, "missile0", 16, 7, 15, 0.15, 2, 0.3, "200,70,40,18", rot=1),
+     weapon(6, "missile0", 14, 6, 14, 0.5, 1, 0, "4,20,160,15,20", rot=1)],
 ]
 # Fighter 3, pierce (白隼): slower heavy shells that pass through, in a widening row.
 W[3] = [
-    [weapon(10, "pshell0", 9, 18, 16, 0.16, 1, 0, "1,0", dmg_interval=10)],
-    [weapon(10, "pshell0", 9, 18, 16, 0.16, 1, 0, "2,30", dmg_interval=10)],
-    [weapon(11, "pshell0", 9, 19, 17, 0.15, 1, 0, "3,30", anim_index=1, dmg_interval=10)],
-    [weapon(11, "pshell0", 9, 19, 18, 0.14, 1, 0, "3,34", anim_index=1, dmg_interval=9),
-     weapon(12, "pshell0", 2, 17, 12, 0.3, 1, 0, "2,70,110", anim_index=2, dmg_interval=12)],
-    [weapon(13, "pshell0", 9, 20, 20, 0.13, 1, 0, "4,32", anim_index=1, dmg_interval=8),
-     weapon(12, "pshell0", 2, 18, 14, 0.25, 1, 0, "2,65,115", anim_index=2, dmg_interval=10),
-     weapon(14, "pshell0", 10, 16, 14, 0.6, 1, 0, "2,80", anim_index=2, dmg_interval=10)],
+    [weapon(10, "pierce0", 9, 18, 16, 0.16, 1, 0, "1,0", dmg_interval=10)],
+    [weapon(10, "pierce0", 9, 18, 16, 0.16, 1, 0, "2,30", dmg_interval=10)],
+    [weapon(11, "pierce0", 9, 19, 17, 0.15, 1, 0, "3,30", anim_index=1, dmg_interval=10)],
+    [weapon(11, "pierce0", 9, 19, 18, 0.14, 1, 0, "3,34", anim_index=1, dmg_interval=9),
+     weapon(12, "pierce0", 2, 17, 12, 0.3, 1, 0, "2,70,110", anim_index=2, dmg_interval=12)],
+    [weapon(13, "pierce0", 9, 20, 20, 0.13, 1, 0, "4,32", anim_index=1, dmg_interval=8),
+     weapon(12, "pierce0", 2, 18, 14, 0.25, 1, 0, "2,65,115", anim_index=2, dmg_interval=10),
+     weapon(14, "pierce0", 10, 16, 14, 0.6, 1, 0, "2,80", anim_index=2, dmg_interval=10)],
 ]
 # Fighter 4, wide (翔龙): a broad fan that sweeps, with side rockets that slide out.
 W[4] = [
-    [weapon(15, "pbullet2", 2, 20, 8, 0.12, 1, 0, "4,60,120")],
-    [weapon(15, "pbullet2", 2, 20, 8, 0.11, 1, 0, "5,50,130")],
-    [weapon(16, "pbullet2", 3, 20, 9, 0.1, 4, 0.1, "5,45,135,5", anim_index=1),
-     weapon(17, "pmissile0", 13, 8, 10, 0.3, 2, 0.2, "200,60,20", rot=1)],
-    [weapon(16, "pbullet2", 3, 21, 9, 0.1, 4, 0.1, "7,40,140,5", anim_index=1),
-     weapon(17, "pmissile0", 15, 8, 11, 0.3, 1, 0.3, "200,70,20", rot=1)],
-    [weapon(18, "pbullet2", 3, 22, 10, 0.09, 4, 0.08, "9,30,150,5", anim_index=1),
-     weapon(17, "pmissile0", 15, 9, 12, 0.25, 1, 0.2, "200,80,20", rot=1),
-     weapon(19, "pbullet2", 4, 22, 9, 0.06, 10, 0, "60,120,6", anim_index=2)],
+    [weapon(15, "wave0", 2, 20, 8, 0.12, 1, 0, "4,60,120")],
+    [weapon(15, "wave0", 2, 20, 8, 0.11, 1, 0, "5,50,130")],
+    [weapon(16, "wave0", 3, 20, 9, 0.1, 4, 0.1, "5,45,135,5", anim_index=1),
+     weapon(17, "missile0", 13, 8, 10, 0.3, 2, 0.2, "200,60,20", rot=1)],
+    [weapon(16, "wave0", 3, 21, 9, 0.1, 4, 0.1, "7,40,140,5", anim_index=1),
+     weapon(17, "missile0", 15, 8, 11, 0.3, 1, 0.3, "200,70,20", rot=1)],
+    [weapon(18, "wave0", 3, 22, 10, 0.09, 4, 0.08, "9,30,150,5", anim_index=1),
+     weapon(17, "missile0", 15, 9, 12, 0.25, 1, 0.2, "200,80,20", rot=1),
+     weapon(19, "wave0", 4, 22, 9, 0.06, 10, 0, "60,120,6", anim_index=2)],
 ]
 # Berserk (row 6) and mini burst (row 10) for each fighter.
 BERSERK = {
     0: [weapon(20, "pbullet0", 2, 26, 16, 0.06, 1, 0, "11,60,120,16", anim_index=3),
         weapon(21, "pbullet0", 18, 8, 14, 0.5, 1, 0, "3,70,110,12,20,3,0,-1,-1,80,-1,-1,160,-1,-1", anim_index=3)],
-    1: [weapon(31, "plaser0", 12, 0, 45, anim_index=5, dmg_interval=3, hit=BG_LASER),
-        weapon(133, "pbullet1", 2, 22, 10, 0.1, 1, 0, "3,75,105")],
-    2: [weapon(22, "pmissile0", 17, 0, 18, 0.3, 1, 0,
+    1: [weapon(31, "laser0", 12, 0, 45, anim_index=5, dmg_interval=3, hit=BG_LASER),
+        weapon(133, "pbullet0", 2, 22, 10, 0.1, 1, 0, "3,75,105")],
+    2: [weapon(22, "missile0", 17, 0, 18, 0.3, 1, 0,
                "0,0,-150,200,-100,500,0,900,15,3,0,-1,-1,90,-1,-1,180,-1,-1", rot=1),
-        weapon(23, "pmissile0", 14, 7, 16, 0.2, 1, 0, "6,30,150,18,20", rot=1)],
-    3: [weapon(24, "pshell0", 9, 22, 30, 0.1, 1, 0, "5,34", anim_index=3, dmg_interval=6),
-        weapon(25, "pshell0", 0, 12, 60, 0.8, 1, 0, "", anim_index=3, nuclear=1)],
-    4: [weapon(26, "pbullet2", 3, 24, 14, 0.06, 4, 0.05, "11,20,160,6", anim_index=3),
-        weapon(32, "pbullet2", 18, 8, 12, 0.4, 1, 0, "4,50,130,14,20,3,0,-1,-1,70,-1,-1,140,-1,-1", anim_index=3)],
+        weapon(23, "missile0", 14, 7, 16, 0.2, 1, 0, "6,30,150,18,20", rot=1)],
+    3: [weapon(24, "pierce0", 9, 22, 30, 0.1, 1, 0, "5,34", anim_index=3, dmg_interval=6),
+        weapon(25, "pierce0", 0, 12, 60, 0.8, 1, 0, "", anim_index=3, nuclear=1)],
+    4: [weapon(26, "wave0", 3, 24, 14, 0.06, 4, 0.05, "11,20,160,6", anim_index=3),
+        weapon(32, "wave0", 18, 8, 12, 0.4, 1, 0, "4,50,130,14,20,3,0,-1,-1,70,-1,-1,140,-1,-1", anim_index=3)],
 }
-MINI = {p: [weapon(40 + p, "pburst0", 2, 26, 20, 0.05, 1, 0, "13,30,150", anim_index=0)] for p in range(5)}
+MINI = {p: [weapon(40 + p, "pbullet0", 2, 26, 20, 0.05, 1, 0, "13,30,150", anim_index=5)] for p in range(5)}
 # The mech (id 5): every style at once.
 MECH = [weapon(50, "pbullet0", 2, 24, 14, 0.08, 1, 0, "7,70,110", anim_index=1),
-        weapon(33, "plaser0", 12, 0, 30, anim_index=4, dmg_interval=3, hit=BG_LASER),
-        weapon(51, "pmissile0", 14, 7, 14, 0.4, 1, 0, "4,30,150,16,20", rot=1),
+        weapon(33, "laser0", 12, 0, 30, anim_index=4, dmg_interval=3, hit=BG_LASER),
+        weapon(51, "missile0", 14, 7, 14, 0.4, 1, 0, "4,30,150,16,20", rot=1),
         weapon(52, "pbullet0", 19, 10, 16, 0.6, 1, 0, "4,0,-1,-1,60,-1,-1,120,-1,-1,180,-1,-1", anim_index=3)]
-MECH_BERSERK = [weapon(157, "pbullet1", 2, 26, 24, 0.06, 1, 0, "9,60,120"),
-                weapon(59, "plaser0", 12, 0, 50, anim_index=5, dmg_interval=3, hit=BG_LASER),
-                weapon(53, "pshell0", 0, 12, 80, 1.0, 1, 0, "", anim_index=3, nuclear=2),
-                weapon(54, "pmissile0", 16, 8, 18, 0.2, 2, 0.2, "200,70,40,18", rot=1)]
-MECH_MINI = [weapon(55, "pburst0", 2, 28, 24, 0.05, 1, 0, "15,20,160")]
+MECH_BERSERK = [weapon(157, "pbullet0", 2, 26, 24, 0.06, 1, 0, "9,60,120"),
+                weapon(59, "laser0", 12, 0, 50, anim_index=5, dmg_interval=3, hit=BG_LASER),
+                weapon(53, "pierce0", 0, 12, 80, 1.0, 1, 0, "", anim_index=3, nuclear=2),
+                weapon(54, "missile0", 16, 8, 18, 0.2, 2, 0.2, "200,70,40,18", rot=1)]
+MECH_MINI = [weapon(55, "pbullet0", 2, 28, 24, 0.05, 1, 0, "15,20,160", anim_index=5)]
 # Wingmen weapons, one style per fighter (the mech's wingmen use the homing pair).
-WING_W = {0: weapon(60, "pwing0", 1, 18, 6, 0.3, 1, 0),
-          1: weapon(59, "plaser1", 12, 0, 8, anim_index=0, dmg_interval=5, hit=BG_LASER),
-          2: weapon(61, "pmissile0", 14, 6, 8, 0.8, 1, 0, "1,90,90,14", rot=1),
-          3: weapon(62, "pwing0", 10, 18, 7, 0.35, 1, 0, "1,0", anim_index=1, dmg_interval=12),
-          4: weapon(63, "pwing0", 4, 18, 5, 0.1, 10, 0, "70,110,5", anim_index=2),
-          5: weapon(64, "pmissile0", 14, 7, 10, 0.6, 1, 0, "2,60,120,15", rot=1)}
+WING_W = {0: weapon(60, "wbullet0", 1, 18, 6, 0.3, 1, 0),
+          1: weapon(59, "laser0", 12, 0, 8, anim_index=6, dmg_interval=5, hit=BG_LASER),
+          2: weapon(61, "missile0", 14, 6, 8, 0.8, 1, 0, "1,90,90,14", rot=1),
+          3: weapon(62, "wbullet0", 10, 18, 7, 0.35, 1, 0, "1,0", anim_index=1, dmg_interval=12),
+          4: weapon(63, "wbullet0", 4, 18, 5, 0.1, 10, 0, "70,110,5", anim_index=2),
+          5: weapon(64, "missile0", 14, 7, 10, 0.6, 1, 0, "2,60,120,15", rot=1)}
+PLAYER_USE = {
+    "pbullet0": "player shots: 0 small, 1 medium, 2 side, 3 berserk, 4 laser fighter's darts, 5 mini burst",
+    "laser0": "player beams, played once and again: 0..4 the laser fighter's levels (wider each), 5 berserk, 6 wingman",
+    "missile0": "player homing missiles: 0", "pierce0": "piercing lances: 0 level 1-2, 1 level 3-5, 2 side, 3 berserk",
+    "wave0": "wide shots: 0 levels 1-2, 1 levels 3-5, 2 sweep, 3 berserk", "wbullet0": "wingman shots: 0, 1 pierce, 2 sweep"}
 for w in wb:
-    need("bullet", w[1], "player bullet; the animIndex of weapon-bullet_data (its ATTACK rect hits; a laser takes "
-         "width and length from it)")
+    need("bullet", w[1], PLAYER_USE[w[1]] + " (the ATTACK rect hits; a beam takes its width and length from it)")
     need("bullet", w[2] + ".p", "image of bullet/%s.am" % w[1])
 
 # ---------------------------------------------------------------- planes and wingmen
@@ -492,32 +499,35 @@ for bid in range(15):
     need("enemy/boss", look + ".p", "image of enemy/boss/%s.am" % look)
 
 # ---------------------------------------------------------------- maps (map/)
-# Five scenes, three stages each; every map has three layers: 0 the ground strip, 1 drifting
-# pieces (islands, rocks, wrecks), 2 fast clouds. State 1 is the scene's second look (the stage
-# script switches to it before the boss).
+# Five scenes, three stages each; every map has three layers: 0 the ground strip (a 680-wide tile,
+# every second one mirrored), 1 drifting pieces (rocks, planets), 2 fast clouds. State 1 brings a
+# field of wreckage (the stage script switches to it before the boss).
 SCENES = ["sea", "desert", "ice", "city", "space"]
+PIECES = {"sea": ["rock0.p", "rock1.p"], "desert": ["rock1.p", "rock2.p"], "ice": ["rock0.p", "rock2.p"],
+          "city": ["debris0.p", "rock2.p"], "space": ["planet0.p", "debris0.p"]}
 map_group_rows = []
 map_rows = []
 def group(images, seq, fx, fy, align):
     map_group_rows.append((len(map_group_rows), ",".join(images), ints(seq), ints(fx), ints(fy), ints(align)))
     for im in images:
-        need("map", im, "map tile")
+        need("map", im, "map tile: ground strips 680 wide (the layer sways by 20), pieces and clouds transparent")
     return len(map_group_rows) - 1
 
 scene_groups = {}
 for s in SCENES:
-    g_ground = group(["%s_a.j" % s, "%s_b.j" % s], [0, 1, 0, 1], [0, 0], [0, 0], [0, 0])
-    g_ground2 = group(["%s_c.j" % s], [0], [0], [0], [0])
-    g_pieces = group(["%s_piece0.p" % s, "%s_piece1.p" % s], [0, 1, 1, 0], [0, 1], [0, 0], [3, 4])
-    g_clouds = group(["cloud0.p", "cloud1.p"], [0, 1], [0, 1], [0, 0], [4, 4])
-    scene_groups[s] = (g_ground, g_ground2, g_pieces, g_clouds)
+    n = SCENES.index(s) + 1
+    g_ground = group(["stage%d_a.j" % n, "stage%d_a.j" % n], [0, 1], [0, 1], [0, 0], [0, 0])
+    g_pieces = group(PIECES[s], [0, 1, 1, 0], [0, 1], [0, 0], [3, 4])
+    g_pieces2 = group(["debris0.p", PIECES[s][1]], [0, 1, 0], [0, 1], [0, 0], [4, 3])
+    g_clouds = group(["cloud0.p", "cloud0.p"], [0, 1], [0, 1], [0, 0], [4, 4])
+    scene_groups[s] = (g_ground, g_pieces, g_pieces2, g_clouds)
 for m in range(15):
     s = SCENES[m // 3]
-    g_ground, g_ground2, g_pieces, g_clouds = scene_groups[s]
-    for state, ground in ((0, g_ground), (1, g_ground2)):
+    g_ground, g_pieces, g_pieces2, g_clouds = scene_groups[s]
+    for state, pieces in ((0, g_pieces), (1, g_pieces2)):
         # mapID, mapState, layer, sideOffset, mapType, groupID, speedRate, interval, startDelay
-        map_rows.append((m, state, 0, 20, 0, ground, -1.0, 0, 0))
-        map_rows.append((m, state, 1, 50, 1, g_pieces, -1.6, 4.0 - 0.1 * (m % 3), 1.0))
+        map_rows.append((m, state, 0, 20, 0, g_ground, -1.0, 0, 0))
+        map_rows.append((m, state, 1, 50, 1, pieces, -1.6, 4.0 - 0.1 * (m % 3), 1.0))
         map_rows.append((m, state, 2, 80, 1, g_clouds, -3.0, 2.5, 0.5))
 
 # ---------------------------------------------------------------- guide texts (tutorial dialogs)
