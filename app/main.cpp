@@ -4,6 +4,7 @@
 
 #include "app/GameApp.h"
 #include "app/demo/DemoApp.h"
+#include "zarnex/gamestate/GS_Gallery.h"
 
 int main(int argc, char** argv) {
     std::vector<const char*> args(argv, argv + argc);
@@ -11,6 +12,14 @@ int main(int argc, char** argv) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (std::strcmp(args[i], "--demo") == 0) {
             demo = true;
+            args.erase(args.begin() + static_cast<long>(i));
+            break;
+        }
+    }
+    // --gallery: the toolkit gallery instead of the title screen.
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (std::strcmp(args[i], "--gallery") == 0) {
+            GS_Gallery::setRequestedAtStartup(true);
             args.erase(args.begin() + static_cast<long>(i));
             break;
         }

@@ -8,6 +8,7 @@
 #include "zarnex/UserData.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/data/ZarnexData.h"
+#include "zarnex/gamestate/GS_Gallery.h"
 #include "zarnex/gamestate/GS_Placeholder.h"
 
 namespace {
@@ -79,6 +80,11 @@ void GS_Logo::showFailure() {
 
 void GS_Logo::switchGameState() {
     if (!bLoaded) return;
+    if (GS_Gallery::isRequestedAtStartup()) {
+        GS_Gallery* gallery = GS_Gallery::create();
+        ZarnexGame::getInstance()->setGameState(gallery ? static_cast<BrixGameState*>(gallery) : nullptr);
+        return;
+    }
     // The title screen's stand-in until the title screen exists.
     GS_Placeholder* title = GS_Placeholder::create();
     ZarnexGame::getInstance()->setGameState(title ? static_cast<BrixGameState*>(title) : nullptr);
