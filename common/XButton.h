@@ -13,7 +13,7 @@ class ObjectArray;
 class XActionListener;
 class XTouchEvent;
 
-enum kButtonStatus {
+enum kButtonStatus : int {
     kButtonStatusNormal = 0,
     kButtonStatusPressed = 1,
     kButtonStatusDisabled = 2,

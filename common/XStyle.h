@@ -6,13 +6,13 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/RefObject.h"
 
-enum kStyleType {
+enum kStyleType : int {
     kStyleTypeEnd = 0,
     kStyleTypeColor = 1,
     kStyleTypeIcon = 2,
 };
 
-enum kStrokeMode {
+enum kStrokeMode : int {
     kStrokeModeNone = 0,
     kStrokeModeOutline = 1,  // eight copies in the stroke colour behind the text
     kStrokeModeShadow = 2,   // one copy shifted by (1, -1)
