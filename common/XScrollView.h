@@ -51,12 +51,12 @@ class XScrollView : public XSprite {
 public:
     using Clock = std::function<long()>;
 
-    static constexpr float kDragThreshold = 20;     // points the finger must move before a drag starts
-    static constexpr float kRestRadius = 10;        // a finger this close to its last sample has stopped
-    static constexpr float kMaxOvershoot = 50;      // cap of how far a glide may run past an end
-    static constexpr int kSpringBackFrames = 10;    // frames of the spring-back after a release
-    static constexpr int kDragFollowFrames = 5;     // frames the container takes to reach the finger
-    static constexpr int kSliderTag = 2;            // z-order of the scroll bar
+    static constexpr float kDragThreshold = 20;   // points the finger must move before a drag starts
+    static constexpr float kRestRadius = 10;      // a finger this close to its last sample has stopped
+    static constexpr float kMaxOvershoot = 50;    // cap of how far a glide may run past an end
+    static constexpr int kSpringBackFrames = 10;  // frames of the spring-back after a release
+    static constexpr int kDragFollowFrames = 5;   // frames the container takes to reach the finger
+    static constexpr int kSliderTag = 2;          // z-order of the scroll bar
 
     // A view around `node` (a new empty node when null) with display and touch rectangles `rect`
     // (in the view's parent space). Null only when out of memory.

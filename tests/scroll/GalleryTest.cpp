@@ -1,7 +1,6 @@
 // The toolkit gallery run headless through the app, with a scripted drag on the list and a button
 // click: the run's state afterwards, and pixel probes of its screenshots where each widget sits.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -81,9 +80,9 @@ TEST_F(GalleryRun, WidgetsDrawnListDragsAndSnapsButtonClicks) {
     GS_Gallery::setRequestedAtStartup(true);
     const std::string input = (dir / "input.txt").string(), shots = (dir / "shots").string(),
                       save = (dir / "save").string();
-    std::vector<const char*> argv = {"zarnex",      "--headless",    "--frames",     "200",         "--shot-at",
-                                     "38,124,200", "--shots-dir",   shots.c_str(), "--input",     input.c_str(),
-                                     "--data-dir", save.c_str()};
+    std::vector<const char*> argv = {"zarnex",    "--headless",  "--frames",    "200",
+                                     "--shot-at", "38,124,200",  "--shots-dir", shots.c_str(),
+                                     "--input",   input.c_str(), "--data-dir",  save.c_str()};
     int rc = zx::runGame(int(argv.size()), argv.data());
     ASSERT_EQ(rc, 0);
 
@@ -107,9 +106,8 @@ TEST_F(GalleryRun, WidgetsDrawnListDragsAndSnapsButtonClicks) {
         float x, y;
     };
     const Probe probes[] = {
-        {"title", 320, 900},       {"left button", 170, 750}, {"right button", 470, 750},
-        {"counter", 320, 660},     {"fighter", 130, 470},     {"first list row", 440, 560},
-        {"achievement pop-up", 120, 800},
+        {"title", 320, 900},   {"left button", 170, 750},    {"right button", 470, 750},       {"counter", 320, 660},
+        {"fighter", 130, 470}, {"first list row", 440, 560}, {"achievement pop-up", 120, 800},
     };
     for (const Probe& p : probes) EXPECT_TRUE(first.drawnAt(p.x, p.y)) << p.what;
     // Outside the list window the rows are clipped away.

@@ -59,18 +59,35 @@ const GestureCase kGestureCases[] = {
     {"slow drag", 1800, -1, 0, then(drag(300, 10, 20), {30, kUp, 500}), {{25, 200}, {29, 200}}, 40, 201.6136f},
     // 50 points a frame is 3125 points a second: capped to 1500, which glides 1125 points in 1.5 s
     // (90 frames) from where the container was at release (52.4 after three follow steps).
-    {"fling", 3000, -1, 0, then(drag(200, 50, 3), {4, kUp, 400}), {{4, 52.4f}, {34, 52.4f + 625}}, 94,
-     52.4f + 1125},
+    {"fling", 3000, -1, 0, then(drag(200, 50, 3), {4, kUp, 400}), {{4, 52.4f}, {34, 52.4f + 625}}, 94, 52.4f + 1125},
     // Twice as fast: the same glide.
-    {"fast fling", 3000, -1, 0, then(drag(200, 100, 3), {4, kUp, 600}), {{4, 104.8f}, {34, 104.8f + 625}}, 94,
+    {"fast fling",
+     3000,
+     -1,
+     0,
+     then(drag(200, 100, 3), {4, kUp, 600}),
+     {{4, 104.8f}, {34, 104.8f + 625}},
+     94,
      104.8f + 1125},
     // A fling down from the top bound mirrors it.
-    {"fling down", 3000, -1, 2400, then(drag(600, -50, 3), {4, kUp, 400}), {{34, 2400 - 52.4f - 625}}, 94,
+    {"fling down",
+     3000,
+     -1,
+     2400,
+     then(drag(600, -50, 3), {4, kUp, 400}),
+     {{34, 2400 - 52.4f - 625}},
+     94,
      2400 - 52.4f - 1125},
     // Half a screen (480) past the bottom: over x (1 - over / 960) = 240 points. On release it
     // springs back in 10 equal steps.
-    {"half a screen past the end", 1800, -1, 0, then(drag(690, -96, 5), {15, kUp, 210}),
-     {{11, -240}, {15, -240}, {20, -120}}, 26, 0},
+    {"half a screen past the end",
+     1800,
+     -1,
+     0,
+     then(drag(690, -96, 5), {15, kUp, 210}),
+     {{11, -240}, {15, -240}, {20, -120}},
+     26,
+     0},
     // A whole screen past the end moves the content not at all once the finger gets there.
     {"a screen past the end", 1800, -1, 0, then(drag(690, -96, 10), {20, kUp, -270}), {{16, 0}, {20, 0}}, 80, 0},
     // Content shorter than the window does not scroll: any drag is pulled back (300 over gives
@@ -80,16 +97,33 @@ const GestureCase kGestureCases[] = {
     {"cancel past the end", 1800, -1, 0, then(drag(690, -96, 5), {15, kCancel, 210}), {{20, -120}}, 26, 0},
     // Pages of 100: more than half a page snaps on in 3 frames, less snaps back to the page the
     // drag started on (positive positions, as every vertical list has).
-    {"snap to the next page", 1800, 100, 300, then(drag(400, 20, 3), {10, kUp, 460}), {{10, 360}, {11, 373.3333f}},
-     14, 400},
-    {"snap back to its page", 1800, 100, 300, then(drag(400, 20, 2), {10, kUp, 440}), {{10, 340}, {11, 326.6667f}},
-     14, 300},
-    {"snap to the page below", 1800, 100, 300, then(drag(400, -20, 4), {10, kUp, 320}), {{10, 220}, {11, 213.3333f}},
-     14, 200},
+    {"snap to the next page",
+     1800,
+     100,
+     300,
+     then(drag(400, 20, 3), {10, kUp, 460}),
+     {{10, 360}, {11, 373.3333f}},
+     14,
+     400},
+    {"snap back to its page",
+     1800,
+     100,
+     300,
+     then(drag(400, 20, 2), {10, kUp, 440}),
+     {{10, 340}, {11, 326.6667f}},
+     14,
+     300},
+    {"snap to the page below",
+     1800,
+     100,
+     300,
+     then(drag(400, -20, 4), {10, kUp, 320}),
+     {{10, 220}, {11, 213.3333f}},
+     14,
+     200},
     // Released on a page boundary (moved and lifted in one frame): the glide end (186.8) is rounded
     // to a page, the glide is re-timed to reach it (0.447 s at 1000 points/s^2) and ends exactly there.
-    {"glide to a page", 3000, 100, 100, {{0, kDown, 200}, {6, kMove, 240}, {6, kUp, 240}}, {{19, 173.42f}}, 40,
-     200},
+    {"glide to a page", 3000, 100, 100, {{0, kDown, 200}, {6, kMove, 240}, {6, kUp, 240}}, {{19, 173.42f}}, 40, 200},
 };
 
 class ScrollGesture : public ScrollFixture, public ::testing::WithParamInterface<GestureCase> {};
@@ -114,7 +148,8 @@ TEST_P(ScrollGesture, ContainerPositionsAtFrames) {
 
 INSTANTIATE_TEST_SUITE_P(Drags, ScrollGesture, ::testing::ValuesIn(kGestureCases), [](const auto& info) {
     std::string name = info.param.name;
-    std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
     return name;
 });
 

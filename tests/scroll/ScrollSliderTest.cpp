@@ -77,8 +77,10 @@ TEST_F(ScrollSliderTest, FadesInDuringAGestureAndOutWhenIdle) {
     XScrollSlider* s = bar();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getScrollSliderOpacity(), 0);
-    const std::vector<Touch> script = {{0, kTouchEventActionBegan, 300}, {1, kTouchEventActionMoved, 340},
-                                       {2, kTouchEventActionMoved, 380}, {10, kTouchEventActionEnded, 380}};
+    const std::vector<Touch> script = {{0, kTouchEventActionBegan, 300},
+                                       {1, kTouchEventActionMoved, 340},
+                                       {2, kTouchEventActionMoved, 380},
+                                       {10, kTouchEventActionEnded, 380}};
     runTo(6, script);
     EXPECT_EQ(s->getScrollSliderOpacity(), 255);  // 0.05 s fade
     runTo(11, script);

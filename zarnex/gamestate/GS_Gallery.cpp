@@ -140,7 +140,8 @@ void GS_Gallery::addList() {
             n->setPosition(kListX + 52, y);
             list->getContainer()->addChild(n, 1);
         }
-        if (XLabel* name = XLabel::create(("第" + std::to_string(i + 1) + "行").c_str(), 26, kAnchorLeft | kAnchorVCenter)) {
+        if (XLabel* name =
+                XLabel::create(("第" + std::to_string(i + 1) + "行").c_str(), 26, kAnchorLeft | kAnchorVCenter)) {
             name->setPosition(kListX + 110, y);
             list->getContainer()->addChild(name, 1);
         }
@@ -159,7 +160,7 @@ void GS_Gallery::popAchievement() {
     nextAchievement = (nextAchievement + 1) % 48;
     if (!need(next, "the achievement pop-up")) return;
     next->setListener(this);
-        addChild(next, 5);
+    addChild(next, 5);
     pop = next;
 }
 
