@@ -158,7 +158,8 @@ double seamRoughness(const std::vector<float>& s, std::size_t window) {
     double seam = std::max(kink(n), kink(n + 1));
     double around = 0;
     for (std::size_t i = 2; i < window; ++i) around = std::max({around, kink(n + i), kink(n - i + 1)});
-    return seam / std::max(around, 1e-4);
+    // Kinks under about -54 dBFS are the codec's own noise on a smooth drone, not a click.
+    return seam / std::max(around, 2e-3);
 }
 
 }  // namespace zxsound

@@ -25,7 +25,8 @@ double rmsOf(const std::vector<float>& s, std::size_t from, std::size_t to);
 
 // How rough the join from the last sample back to the first is, against the roughest point of the
 // sound within `window` samples on either side of it (second differences: a click is a kink the
-// waveform around it does not have). Below 1 the seam is no rougher than the music around it.
+// waveform around it does not have). Below 1 the seam is no rougher than the music around it;
+// kinks too small to hear over the codec's noise do not count.
 double seamRoughness(const std::vector<float>& s, std::size_t window = 1024);
 
 }  // namespace zxsound

@@ -2,6 +2,9 @@
 // the bullet or the laser expects, finds its texture and actually shows particles.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
+
 #include "engine/io/AssetFiles.h"
 #include "engine/particles/ParticleConfig.h"
 #include "engine/particles/ParticleEmitter.h"
@@ -14,6 +17,10 @@ struct ParticleCase {
     const char* name;
     EmitterMode mode;
 };
+
+void PrintTo(const ParticleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Laser hit sparks, and the particle bullets' looks (kinds 127..162 in groups of six).
 const ParticleCase kParticles[] = {

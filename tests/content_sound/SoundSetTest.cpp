@@ -26,6 +26,10 @@ struct SoundCase {
     Use use;
 };
 
+void PrintTo(const SoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // What each sound is for decides how long it may be: clicks and shots repeat quickly, voices are
 // short calls, music loops last 30-90 s, the mech's engine is the one looping effect.
 const SoundCase kSounds[] = {
