@@ -1,0 +1,23 @@
+// Shared set-up of the loot and blast tests: a 640 x 960 view at 60 frames per second, resources
+// from the compiled fixtures with solid pictures, the log collected, and every cache emptied after.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class BattleFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Switches to 30 frames per second (or back).
+    static void setLowCpu(bool low);
+    int linesWith(const std::string& part) const;
+
+    std::vector<std::string> lines;
+
+private:
+    std::string oldRoot_;
+};
