@@ -1,0 +1,394 @@
+#include "zarnex/battle/WeaponBullet.h"
+
+#include <cmath>
+#include <string>
+
+#include "animation/AnimationElement.h"
+#include "common/Common.h"
+#include "common/XSprite.h"
+#include "common/XTool.h"
+#include "engine/base/Log.h"
+#include "engine/base/ObjectArray.h"
+#include "engine/base/Values.h"
+#include "engine/particles/ParticleSystem.h"
+#include "zarnex/AttackAble.h"
+#include "zarnex/MusicTool.h"
+#include "zarnex/UserData.h"
+#include "zarnex/battle/WeaponReport.h"
+#include "zarnex/data/RecordText.h"
+#include "zarnex/data/WeaponBulletData.h"
+#include "zarnex/data/ZarnexData.h"
+
+namespace {
+
+constexpr int kLaserSoundKind = 30;
+
+bool isAdditiveKind(int kind) { return (kind >= 27 && kind <= 33) || kind == 59; }
+bool isParticleKind(int kind) { return kind >= 127 && kind <= 162; }
+bool isHiddenBodyKind(int kind) { return kind >= 127 && kind <= 198; }
+
+// The particle trails of the particle bullets, by (kind - 127) / 6.
+const char* const kParticleLooks[6][2] = {
+    {"particle/liaojiEnd-2.plist", "particle/liaojiEnd.plist"},
+    {"particle/hd0.plist", nullptr},
+    {"particle/liaojiEnd-7.plist", nullptr},
+    {"particle/bs0.plist", nullptr},
+    {"particle/XL0.plist", "particle/XL1.plist"},
+    {"particle/jjzs0.plist", nullptr},
+};
+
+kite::ObjectArray* imageNames(const std::string& folder, const std::vector<std::string>& names) {
+    kite::ObjectArray* list = kite::ObjectArray::create(names.size());
+    for (const std::string& n : names) list->add(kite::StringValue::create(folder + n + ".p"));
+    return list;
+}
+
+std::string recordKey(const WeaponBulletData* data) { return "bullet " + std::to_string(data->getbulletID()); }
+
+}  // namespace
+
+WeaponBullet* WeaponBullet::create(WeaponBulletData* data, int attack, float x, float y, int shotIndex, bool mirror) {
+    auto* bullet = new WeaponBullet();
+    if (!bullet->initWithData(data, attack, x, y, shotIndex, mirror)) {
+        delete bullet;
+        return nullptr;
+    }
+    bullet->autorelease();
+    return bullet;
+}
+
+WeaponBullet::~WeaponBullet() {
+    kite::releaseAndClear(followFather);
+    kite::releaseAndClear(animElements);
+    kite::releaseAndClear(laserParticles);
+    kite::releaseAndClear(bulletData);
+}
+
+bool WeaponBullet::initWithData(WeaponBulletData* data, int atk, float x, float y, int shot, bool mirror) {
+    if (!data) {
+        KITE_ASSERT(data, "WeaponBullet::create needs a weapon record");
+        return false;
+    }
+    if (!kite::Node::init()) return false;
+    kite::assignRetained(bulletData, data);
+    attack = atk;
+    shotIndex = shot;
+    kite::assignRetained(animElements, kite::ObjectArray::create());
+
+    bodyNode = kite::Node::create();
+    addChild(bodyNode, 0);
+
+    const int kind = data->getbulletID();
+    const std::string file = "bullet/" + data->getanimName() + ".am";
+    bodyElement = AnimationElement::create(file.c_str(), imageNames("bullet/", data->getimages()));
+    if (bodyElement) {
+        bodyNode->addChild(bodyElement, 0);
+        animElements->add(bodyElement);
+        if (isAdditiveKind(kind)) bodyElement->setBlendFuncTest();
+    } else {
+        zx::reportWeaponOnce("anim " + file, recordKey(data) + ": cannot load \"" + file + "\"; the bullet has no picture");
+    }
+    startBodyAnimation();
+
+    if (isParticleKind(kind)) {
+        setbParticle(true);
+        addParticleLook(kind);
+    } else {
+        bMirror = mirror;
+    }
+
+    const std::vector<zx::IntPair>& offsets = data->getoffsets();
+    if (!offsets.empty()) {
+        const int count = static_cast<int>(offsets.size());
+        const zx::IntPair& off = offsets[static_cast<std::size_t>(((shot % count) + count) % count)];
+        if (bMirror) {
+            bodyNode->setScaleX(-1);
+            x -= static_cast<float>(off.x);
+        } else {
+            x += static_cast<float>(off.x);
+        }
+        y -= static_cast<float>(off.y);
+    }
+    setPos(x, y);
+
+    setDir(90);
+    damageInterval = data->getdamageInterval();
+    damageCount = damageInterval;
+    return true;
+}
+
+void WeaponBullet::startBodyAnimation() {
+    if (!bodyElement) return;
+    const int kind = bulletData->getbulletID();
+    const int index = bulletData->getanimIndex();
+    switch (bulletData->getanimMode()) {
+        case 1:
+            bodyElement->startAnimation(index, false);
+            break;
+        case 3:
+            bodyElement->setDelegate(this);
+            bodyElement->startAnimation(index, false);
+            break;
+        default:
+            if (kind == kLaserSoundKind) {
+                playMusic();
+                bodyElement->setDelegate(this);
+                bodyElement->startAnimation(index, false);
+            } else {
+                bodyElement->startAnimation(index, true);
+                if (isHiddenBodyKind(kind)) bodyElement->setVisible(false);
+            }
+            break;
+    }
+}
+
+void WeaponBullet::addParticleLook(int kind) {
+    const int look = (kind - 127) / 6;
+    const kite::Vec2 at = bodyElement ? bodyElement->getPosition() : kite::Vec2();
+    for (const char* file : kParticleLooks[look]) {
+        if (!file) continue;
+        kite::ParticleSystem* p = kite::ParticleSystem::create(file);
+        if (!p) {
+            zx::reportWeaponOnce(std::string("particle ") + file,
+                                 recordKey(bulletData) + ": cannot load \"" + file + "\"; trail left out");
+            continue;
+        }
+        p->setPosition(at);
+        bodyNode->addChild(p);
+    }
+}
+
+void WeaponBullet::animationDidFinish(AnimationElement* element) {
+    if (element && element == hitElement) {
+        hitElement->setVisible(false);
+        bLaserHit = false;
+        return;
+    }
+    if (!element || element != bodyElement) return;
+    if (bulletData->getbulletID() == kLaserSoundKind) {
+        playMusic();
+        bodyElement->startAnimation(bulletData->getanimIndex(), false);
+    } else {
+        bodyElement->startAnimation(bulletData->getanimIndex() + 1, true);
+    }
+}
+
+void WeaponBullet::playMusic() {
+    UserData* user = UserData::sharedUserData();
+    const int every = 2 * user->strengthen_wingman;
+    if (!user->bShotSoundHold && user->bGuideStrengthen && user->laserSoundCount == every) {
+        MusicTool::sharedMusicTool()->setPlayEffectMusic("media/jiguang.ogg", false);
+        user->laserSoundCount = 1;
+        return;
+    }
+    if (user->laserSoundCount >= every) user->laserSoundCount = 1;
+    user->laserSoundCount += 1;
+}
+
+void WeaponBullet::cycle() {
+    if (bDead) return;
+    if (bWaiting) {
+        // >= rather than == after the increment: a wait of 0 frames ends too.
+        waitCount += 1;
+        if (waitCount >= waitFrames) {
+            bWaiting = false;
+            bodyNode->setVisible(true);
+        }
+        return;
+    }
+    damageCount += 1;
+    // Copy first: an animation end may start another animation but never changes the list.
+    const std::size_t count = animElements->count();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (auto* e = animElements->atAs<AnimationElement>(i)) e->cycle();
+    }
+    cycleMove();
+    if (bLaser) cycleLaser();
+}
+
+void WeaponBullet::cycleMove() {
+    moveCount += 1;
+    if (bStandby) {
+        // A launch shorter than one frame is over at once, at its end point.
+        const double t = standbyFrames > 0 ? static_cast<double>(moveCount) / standbyFrames : 1.0;
+        const double root = std::sqrt(t);
+        setPos(static_cast<float>(startX - standbyDX * root), static_cast<float>(startY + standbyDY * root));
+        if (moveCount >= standbyFrames) {
+            moveCount = 0;
+            bStandby = false;
+            if (bFollow) setFollow(curveStep);
+        }
+        return;
+    }
+    if (bCurve) {
+        const float oldX = posX, oldY = posY;
+        setPos(XTool::getBezier(startX, ctrl1X, ctrl2X, endX, curveT),
+               XTool::getBezier(startY, ctrl1Y, ctrl2Y, endY, curveT));
+        if (curveT > 0) setDir(static_cast<int>(XTool::getLineDegrees(oldX, oldY, posX, posY)));
+        curveT += curveStep;
+        return;
+    }
+    setPos(posX + vx, posY + vy);
+    const int delay = bulletData->getaccelDelay();
+    if (delay >= 0 && moveCount > delay) {
+        accelCount += 1;
+        const int limit = bulletData->getaccelFrames();
+        if (!(limit >= 0 && accelCount > limit)) {
+            vx += ax;
+            vy += ay;
+        }
+    }
+}
+
+void WeaponBullet::cycleLaser() {
+    laserHeight = static_cast<float>(Common::viewHeight() + 40);
+    if (!laserParticles) return;
+    for (std::size_t i = 0; i < laserParticles->count(); ++i) {
+        if (auto* p = laserParticles->atAs<kite::Node>(i)) p->setVisible(bLaserHit);
+    }
+}
+
+void WeaponBullet::die() { bDead = true; }
+
+void WeaponBullet::setPos(float x, float y) {
+    posX = x;
+    posY = y;
+    bodyNode->setPosition(x, y);
+}
+
+kite::Rect WeaponBullet::getAttackRect() const {
+    kite::Rect r;
+    if (bodyElement) bodyElement->attackRect(1.0f, r);
+    return r;
+}
+
+kite::Rect WeaponBullet::getBodyRect() const {
+    kite::Rect r;
+    if (bodyElement) bodyElement->bodyRect(1.0f, r);
+    return r;
+}
+
+bool WeaponBullet::isInView(float x, float y, float w, float h) const {
+    const kite::Rect body = getBodyRect();
+    return XTool::isRectIntersected(posX + body.origin.x, posY + body.origin.y, body.size.width, body.size.height,
+                                    x - 30, y - 50, w + 60, h + 100);
+}
+
+void WeaponBullet::setDir(int d) {
+    dir = d;
+    if (bulletData->getbRotate()) bodyNode->setRotation(static_cast<float>(90 - d));
+    const float s = bulletData->getspeed();
+    const float c = bulletData->getaccel();
+    if (d == 90) {
+        vx = 0;
+        vy = s;
+        ax = 0;
+        ay = c;
+        return;
+    }
+    const float rad = static_cast<float>(d) * XTool::kPi / 180.0f;
+    vx = s * std::cos(rad);
+    vy = s * std::sin(rad);
+    ax = c * std::cos(rad);
+    ay = c * std::sin(rad);
+}
+
+void WeaponBullet::setAim() { bAim = true; }
+
+void WeaponBullet::setAimDir(int d) {
+    if (bAimDirSet) return;
+    bAimDirSet = true;
+    setDir(d);
+}
+
+void WeaponBullet::setFollow(float step) {
+    bFollow = true;
+    bCurve = true;
+    const float rad = static_cast<float>(dir) * XTool::kPi / 180.0f;
+    const float ux = std::cos(rad), uy = std::sin(rad);
+    startX = posX;
+    startY = posY;
+    ctrl1X = startX + 100 * ux;
+    ctrl1Y = startY + 100 * uy;
+    ctrl2X = startX + 300 * ux;
+    ctrl2Y = startY + 300 * uy;
+    endX = startX + 1100 * ux;
+    endY = startY + 1100 * uy;
+    curveT = 0;
+    curveStep = step;
+    enemyID = -1;
+}
+
+void WeaponBullet::setFollowEnd(int id, float x, float y) {
+    if (enemyID == -1) enemyID = id;
+    if (enemyID == -2) return;
+    if (id == enemyID) {
+        endX = x;
+        endY = y;
+    }
+}
+
+void WeaponBullet::setFollowFather(WeaponBullet* leader) {
+    KITE_ASSERT(leader != this, "a bullet cannot follow itself; pass the chain's last bullet");
+    if (leader == this) return;
+    bFollowChild = leader != nullptr;
+    kite::assignRetained(followFather, leader);
+}
+
+void WeaponBullet::setFollowChildEnd() {
+    if (!followFather) return;
+    enemyID = followFather->enemyID;
+    endX = followFather->endX;
+    endY = followFather->endY;
+}
+
+void WeaponBullet::setFollowChildDir() {
+    if (!followFather || !followFather->bAimDirSet) return;
+    setAimDir(followFather->dir);
+}
+
+void WeaponBullet::setStandby(int ms, float dx, float dy) {
+    bStandby = true;
+    standbyFrames = zx::secondsToFrames(static_cast<float>(ms) / 1000.0f);
+    if (standbyFrames < 0) standbyFrames = 0;
+    startX = posX;
+    startY = posY;
+    standbyDX = bMirror ? -dx : dx;
+    standbyDY = dy;
+    moveCount = 0;
+}
+
+void WeaponBullet::setBezier(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,
+                             float step) {
+    bCurve = true;
+    const float shiftX = posX - x0, shiftY = posY - y0;
+    startX = posX;
+    startY = posY;
+    ctrl1X = x1 + shiftX;
+    ctrl1Y = y1 + shiftY;
+    ctrl2X = x2 + shiftX;
+    ctrl2Y = y2 + shiftY;
+    endX = x3 + shiftX;
+    endY = y3 + shiftY;
+    curveT = 0;
+    curveStep = step;
+}
+
+void WeaponBullet::setWait(float seconds) {
+    bWaiting = true;
+    waitCount = 0;
+    const double frames = std::round(static_cast<double>(seconds) / zx::dataFrameInterval());
+    waitFrames = std::isfinite(frames) && frames > 0 ? static_cast<int>(std::fmin(frames, 1e9)) : 0;
+    bodyNode->setVisible(false);
+}
+
+void WeaponBullet::setAnimationID(int index) {
+    if (bodyElement) bodyElement->startAnimation(index, true);
+}
+
+bool WeaponBullet::isThrough() const { return damageInterval >= 0; }
+bool WeaponBullet::isDamage() const { return damageCount >= damageInterval; }
+bool WeaponBullet::isNuclear() const { return bulletData->getnuclearID() > 0; }
+int WeaponBullet::getNuclearID() const { return bulletData->getnuclearID(); }
+bool WeaponBullet::isHitBlast() const { return bulletData->gethitBlastType() >= 0; }
+int WeaponBullet::getHitBlastType() const { return bulletData->gethitBlastType(); }
