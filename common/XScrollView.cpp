@@ -20,6 +20,8 @@ namespace {
 // Frame counts kept as accumulated seconds; this keeps "n frames" from running an extra step through
 // rounding.
 constexpr double kTimeSlack = 1e-9;
+// Points within which a position counts as on a page boundary.
+constexpr float kOnPageSlack = 0.01f;
 
 bool insideOrAnywhere(const Rect& range, Vec2 loc) {
     return range.isZero() || range.contains(loc);
@@ -243,16 +245,20 @@ void XScrollView::handleEvent(XTouchEvent* event) {
         if (cellSize > 0) {
             float pos = axisOf(container->getPosition());
             float d = (pos - downAxisPos) / cellSize;
+            // The follow steps leave a hair of rounding: a list that sits on a page stays on it
+            // instead of rounding up or down a whole page.
+            float pages = pos / cellSize;
+            if (std::fabs(pages - std::round(pages)) * cellSize < kOnPageSlack) pages = std::round(pages);
             float target;
             if (d < -pageThreshold) {
-                target = std::floor(pos / cellSize) * cellSize;
+                target = std::floor(pages) * cellSize;
             } else if (d > pageThreshold) {
-                target = std::ceil(pos / cellSize) * cellSize;
+                target = std::ceil(pages) * cellSize;
             } else {
                 // The nearest page on the side the list lies (positive positions too).
                 target = std::round(pos / cellSize) * cellSize;
             }
-            if (target != pos) {
+            if (std::fabs(target - pos) >= kOnPageSlack) {
                 bTouching = false;
                 Vec2 current = container->getPosition();
                 targetPos = withAxis(current, target);

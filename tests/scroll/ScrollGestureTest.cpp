@@ -121,6 +121,9 @@ const GestureCase kGestureCases[] = {
      {{10, 220}, {11, 213.3333f}},
      14,
      200},
+    // A drag of exactly one page stays on that page: the follow steps' rounding (a hair above 100)
+    // must not round it up to the next one.
+    {"drag of exactly one page", 1800, 100, 0, then(drag(200, 25, 4), {12, kUp, 300}), {{12, 100}}, 30, 100},
     // Released on a page boundary (moved and lifted in one frame): the glide end (186.8) is rounded
     // to a page, the glide is re-timed to reach it (0.447 s at 1000 points/s^2) and ends exactly there.
     {"glide to a page", 3000, 100, 100, {{0, kDown, 200}, {6, kMove, 240}, {6, kUp, 240}}, {{19, 173.42f}}, 40, 200},
@@ -252,6 +255,20 @@ TEST_F(ScrollFixture, GestureMustBeginInsideTheTouchRange) {
     for (const Touch& t : outside) later.push_back({t.frame + 30, t.action, t.at});
     runTo(49, later);
     EXPECT_NEAR(y(), 200, 0.01);
+}
+
+// Released past an end, the gesture is over: a move that comes without a new touch beginning (a
+// second finger that went down outside the list) does not drag the list while it springs back.
+TEST_F(ScrollFixture, MoveAfterAReleasePastTheEndIsIgnored) {
+    makeView(1800);
+    runTo(15, drag(690, -96, 5));
+    ASSERT_NEAR(y(), -240, 0.01);
+    touch(kUp, {320, 210});
+    EXPECT_FALSE(view->isTouching());
+    touch(kMove, {320, 600});
+    frames(11);
+    EXPECT_NEAR(y(), 0, 0.01);
+    EXPECT_EQ(view->getState(), kXScrollViewStateIdle);
 }
 
 // A new touch stops a glide where it is.
