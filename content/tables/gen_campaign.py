@@ -463,14 +463,19 @@ ATTACK_SETS = [
     [bpt(0, -60, (0.1, E_FILL, 10, 0.2)), bpt(0, -60, (0.3, E_SPEEDFAN, 4, 0.3), (0.3, E_ACCEL, 4, 0.3))],
 ]
 
+def boss_layout(bid):
+    """(forms, attack actions per form). A look's animation file is laid out by both, so the story-only
+    bosses 10..14, drawn with the looks of 0..4, take their layout too."""
+    if bid >= 10:
+        return boss_layout(bid - 10)
+    stage = [s for s, b in STORY_BOSS.items() if b == bid][0]
+    return (2 if stage < 5 else 3), (2 if stage < 7 else 3)
+
 boss_rows = []
 for bid in range(15):
     stage = [s for s, b in STORY_BOSS.items() if b == bid][0]
     look = "boss%d" % bid if bid < 10 else "boss%d" % (bid - 10)  # non-challenge bosses reuse five looks
-    forms = 2 if stage < 5 else 3
-    if bid >= 10:
-        forms = 2
-    actions_per_form = 2 if stage < 7 or bid >= 10 else 3  # looks shared by 10..14 keep one layout
+    forms, actions_per_form = boss_layout(bid)
     challenge = 1.0 if bid < 10 else 0.0
     base_hp = 4000 + 500 * stage
     for f in range(forms):
