@@ -673,8 +673,8 @@ def pool(stage):
         (1, 0, "160,-80", tr((T_DOWN, d, 0))),
         (1, 1, "-120,-80", tr((T_DOWN, d, 0))),
         (1, 2, "0,-80", tr((T_DOWN, d, 0))),
-        (1, 3, "-300,240", tr((T_U_LR, d, 0))),
-        (1, 3, "300,240", tr((T_U_RL, d, 0))),
+        (1, 3, "-400,240", tr((T_U_LR, d, 0))),
+        (1, 3, "400,240", tr((T_U_RL, d, 0))),
         (1, 4, "-240,-80", hold_and_leave(T_HOLD, 2.0)),
         (0, N_FIGHTER, "", tr((T_S, d, 0))),
         (0, N_FIGHTER, "", tr((T_S2, d, 0))),
@@ -760,8 +760,8 @@ def build_stage0():
         (1, 0, "-160,-80", tr((T_DOWN, d, 0))),
         (1, 0, "160,-80", tr((T_DOWN, d, 0))),
         (1, 1, "-120,-80", tr((T_DOWN, d, 0))),
-        (1, 3, "-300,240", tr((T_U_LR, d, 0))),
-        (1, 3, "300,240", tr((T_U_RL, d, 0))),
+        (1, 3, "-400,240", tr((T_U_LR, d, 0))),
+        (1, 3, "400,240", tr((T_U_RL, d, 0))),
         (1, 2, "0,-80", tr((T_DOWN, d, 0))),
         (0, N_FIGHTER, "", tr((T_S, d, 0))),
         (0, N_FIGHTER, "", tr((T_S2, d, 0))),
@@ -770,7 +770,7 @@ def build_stage0():
         (1, 0, "400,200", tr((T_IN_R, d, 0))),
         (1, 1, "-120,-80", tr((T_DOWN, d, 0))),
         (0, N_HEAVY, "", hold_and_leave(T_HOLD, 2.5)),
-        (1, 3, "-300,240", tr((T_U_LR, d, 0))),
+        (1, 3, "-400,240", tr((T_U_LR, d, 0))),
         (1, 2, "0,-80", tr((T_DOWN, d, 0))),
         (0, N_FIGHTER, "", tr((T_S, d, 0))),
         (0, N_FIGHTER, "", tr((T_S2, d, 0))),
@@ -790,7 +790,7 @@ def build_stage0():
         s.act(3.5, kind, data, start, track, mapchange="0,1.4,2" if i == 8 else "")
     # 45 runs after the sprint: a quiet approach, the map's second look, then the boss.
     s.act(11.0, 1, 1, "-120,-80", tr((T_DOWN, d, 0)), mapchange="1,1.0,2")
-    s.act(4.0, 1, 3, "-300,240", tr((T_U_LR, d, 0)))
+    s.act(4.0, 1, 3, "-400,240", tr((T_U_LR, d, 0)))
     s.boss(5.0, STORY_BOSS[0], guide=15)
     return s
 
