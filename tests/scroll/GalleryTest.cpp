@@ -1,5 +1,6 @@
-// The toolkit gallery run headless through the app, with a scripted drag on the list and a button
-// click: the run's state afterwards, and pixel probes of its screenshots where each widget sits.
+// The toolkit gallery run headless through the app with its scripted drags, flick and click
+// (tests/scroll/gallery-input.txt): the state it ends in, and pixel probes of its screenshots where
+// each widget sits.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,6 +28,10 @@ namespace fs = std::filesystem;
 // The gallery's backdrop.
 constexpr int kBackR = 16, kBackG = 22, kBackB = 44;
 
+bool isBackdrop(const uint8_t* p) {
+    return std::abs(p[0] - kBackR) + std::abs(p[1] - kBackG) + std::abs(p[2] - kBackB) <= 30;
+}
+
 struct Shot {
     kite::Image image;
     // The pixel at design point (x, y) (the window is the 640 x 960 design space, y up).
@@ -35,9 +40,15 @@ struct Shot {
     bool drawnAt(float x, float y) const {
         for (int dy = -8; dy <= 8; ++dy) {
             for (int dx = -8; dx <= 8; ++dx) {
-                const uint8_t* p = at(x + float(dx), y + float(dy));
-                if (std::abs(p[0] - kBackR) + std::abs(p[1] - kBackG) + std::abs(p[2] - kBackB) > 30) return true;
+                if (!isBackdrop(at(x + float(dx), y + float(dy)))) return true;
             }
+        }
+        return false;
+    }
+    // Whether anything shows on the vertical line x between y0 and y1.
+    bool drawnOnColumn(float x, float y0, float y1) const {
+        for (float y = y0; y <= y1; y += 1) {
+            if (!isBackdrop(at(x, y))) return true;
         }
         return false;
     }
@@ -70,35 +81,28 @@ protected:
     fs::path dir;
 };
 
-TEST_F(GalleryRun, WidgetsDrawnListDragsAndSnapsButtonClicks) {
-    // A fling up the list at frame 40, a tap on the left button at frame 120.
-    {
-        std::ofstream script(dir / "input.txt");
-        script << "40 down 0 440 200\n41 move 0 440 260\n42 move 0 440 330\n43 move 0 440 400\n44 up 0 440 470\n"
-                  "120 down 0 170 750\n126 up 0 170 750\n";
-    }
+TEST_F(GalleryRun, WidgetsDrawnListDragsGlidesSnapsAndSpringsBackButtonClicks) {
     GS_Gallery::setRequestedAtStartup(true);
-    const std::string input = (dir / "input.txt").string(), shots = (dir / "shots").string(),
-                      save = (dir / "save").string();
-    std::vector<const char*> argv = {"zarnex",    "--headless",  "--frames",    "200",
-                                     "--shot-at", "38,124,200",  "--shots-dir", shots.c_str(),
-                                     "--input",   input.c_str(), "--data-dir",  save.c_str()};
-    int rc = zx::runGame(int(argv.size()), argv.data());
-    ASSERT_EQ(rc, 0);
+    const std::string input = std::string(ZX_SOURCE_DIR) + "/tests/scroll/gallery-input.txt";
+    const std::string shots = (dir / "shots").string(), save = (dir / "save").string();
+    std::vector<const char*> argv = {"zarnex",    "--headless",     "--frames",    "400",
+                                     "--shot-at", "90,240,255,310", "--shots-dir", shots.c_str(),
+                                     "--input",   input.c_str(),    "--data-dir",  save.c_str()};
+    ASSERT_EQ(zx::runGame(int(argv.size()), argv.data()), 0);
 
     auto* gallery = dynamic_cast<GS_Gallery*>(ZarnexGame::getInstance()->getGameState());
     ASSERT_NE(gallery, nullptr) << "start-up did not open the gallery";
-    ASSERT_NE(gallery->getList(), nullptr);
-    // The fling moved the list and it came to rest on a row.
-    const float listY = gallery->getList()->getContainer()->getPositionY();
-    EXPECT_GT(listY, 0);
-    EXPECT_FLOAT_EQ(std::fmod(listY, GS_Gallery::kRowPitch), 0) << "list at " << listY;
-    EXPECT_EQ(gallery->getList()->getState(), kXScrollViewStateIdle);
+    XScrollView* list = gallery->getList();
+    ASSERT_NE(list, nullptr);
+    // The flick took the list to its end; pulled further, it sprang back there.
+    EXPECT_NEAR(list->getContainer()->getPositionY(), list->getScrollRangeTop(), 0.01);
+    EXPECT_GT(list->getScrollRangeTop(), 0);
+    EXPECT_EQ(list->getState(), kXScrollViewStateIdle);
     EXPECT_EQ(gallery->getClicks(), 1);
     EXPECT_EQ(gallery->getCounter()->getNum(), GS_Gallery::kFirstCount + GS_Gallery::kClickStep);
 
-    Shot first, pressed, last;
-    if (!load(38, first) || !load(124, pressed) || !load(200, last)) {
+    Shot settled, popGone, pressed, pulling;
+    if (!load(90, settled) || !load(240, popGone) || !load(255, pressed) || !load(310, pulling)) {
         GTEST_SKIP() << "no screenshots: no GL ES 2 here (these need SDL_VIDEODRIVER=offscreen with Mesa)";
     }
     struct Probe {
@@ -106,17 +110,32 @@ TEST_F(GalleryRun, WidgetsDrawnListDragsAndSnapsButtonClicks) {
         float x, y;
     };
     const Probe probes[] = {
-        {"title", 320, 900},   {"left button", 170, 750},    {"right button", 470, 750},       {"counter", 320, 660},
-        {"fighter", 130, 470}, {"first list row", 440, 560}, {"achievement pop-up", 120, 800},
+        {"title", 320, 900},
+        {"styled text", 200, 850},
+        {"left button", 170, GS_Gallery::kButtonY},
+        {"right button", 470, GS_Gallery::kButtonY},
+        {"counter", 320, GS_Gallery::kCounterY},
+        {"fighter", 130, 420},
+        {"blast", 130, 200},
+        {"top list row", 440, GS_Gallery::kListY + GS_Gallery::kListH - 50},
+        {"achievement pop-up", 200, 795},
     };
-    for (const Probe& p : probes) EXPECT_TRUE(first.drawnAt(p.x, p.y)) << p.what;
-    // Outside the list window the rows are clipped away.
-    EXPECT_FALSE(first.drawnAt(440, 60));
+    for (const Probe& p : probes) EXPECT_TRUE(settled.drawnAt(p.x, p.y)) << p.what;
+    // Below the list's window the rows are clipped away.
+    EXPECT_FALSE(settled.drawnAt(440, GS_Gallery::kListY - 20));
+    // The first pop-up has slid out by frame 240.
+    EXPECT_FALSE(popGone.drawnAt(200, 795));
 
-    // The pressed button shows its pressed picture.
-    const uint8_t* up = first.at(120, 750);
-    const uint8_t* down = pressed.at(120, 750);
-    EXPECT_NE(std::abs(up[0] - down[0]) + std::abs(up[1] - down[1]) + std::abs(up[2] - down[2]), 0);
+    // The held button shows its pressed picture.
+    const uint8_t* up = popGone.at(120, GS_Gallery::kButtonY);
+    const uint8_t* down = pressed.at(120, GS_Gallery::kButtonY);
+    EXPECT_GT(std::abs(up[0] - down[0]) + std::abs(up[1] - down[1]) + std::abs(up[2] - down[2]), 20);
+
+    // The scroll bar shows while the finger is on the list and has faded when the list has rested.
+    const float barX = GS_Gallery::kListX + GS_Gallery::kListW - 8;
+    const float windowBottom = GS_Gallery::kListY, windowTop = GS_Gallery::kListY + GS_Gallery::kListH;
+    EXPECT_TRUE(pulling.drawnOnColumn(barX, windowBottom, windowTop));
+    EXPECT_FALSE(popGone.drawnOnColumn(barX, windowBottom, windowTop));
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ void GS_Gallery::addCaptions() {
     }
     const char* styled = "<c=00f5fc>获得水晶增加<c=fffc00>10%</c></c>，点击按钮计数";
     if (XStyledLabel* text = need(XStyledLabel::create(styled, 28, kAnchorCentre), "the styled text")) {
-        text->setPosition(320, 840);
+        text->setPosition(320, 850);
         addChild(text, 1, kStyledTag);
     }
 }
@@ -93,17 +93,17 @@ void GS_Gallery::addButtons() {
     for (const Spec& s : {Spec{170, "ui/queding.png", kOkButtonTag}, Spec{470, "ui/quxiao.png", kCancelButtonTag}}) {
         XButton* button = need(XButton::create("ui/button-01.png", "ui/button-02.png", "ui/button-02.png"), "a button");
         if (!button) continue;
-        button->setPosition(s.x, 750);
+        button->setPosition(s.x, kButtonY);
         addChild(button, 1, s.tag);
         buttons->addButton(button);
         if (XSprite* caption = need(XSprite::create(s.caption), s.caption)) {
-            caption->setPosition(s.x, 750);
+            caption->setPosition(s.x, kButtonY);
             addChild(caption, 2);
         }
     }
     counter = need(XLabelNumber::create(kFirstCount, "ui/uiScoreNum.png", kAnchorCentre), "the counter");
     if (counter) {
-        counter->setPosition(320, 660);
+        counter->setPosition(320, kCounterY);
         addChild(counter, 1, kCounterTag);
     }
 }
@@ -111,13 +111,13 @@ void GS_Gallery::addButtons() {
 void GS_Gallery::addAnimations() {
     plane = need(AnimationElement::create("plane/plane0.am", "plane/plane0.p", nullptr), "the fighter animation");
     if (plane) {
-        plane->setPosition(130, 470);
+        plane->setPosition(130, 420);
         plane->startAnimation(2, true);
         addChild(plane, 1, kPlaneTag);
     }
     blast = need(AnimationElement::create("effect/boom0.am", "effect/boom0.p", nullptr), "the blast animation");
     if (blast) {
-        blast->setPosition(130, 230);
+        blast->setPosition(130, 200);
         blast->startAnimation(0, true);
         addChild(blast, 1, kBlastTag);
     }

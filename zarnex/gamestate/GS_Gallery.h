@@ -30,7 +30,8 @@ public:
         kListTag = 8,
     };
     // The list's window and rows.
-    static constexpr float kListX = 260, kListY = 90, kListW = 360, kListH = 520;
+    static constexpr float kButtonY = 690, kCounterY = 605;
+    static constexpr float kListX = 260, kListY = 70, kListW = 360, kListH = 480;
     static constexpr float kRowPitch = 100;
     static constexpr int kRowCount = 15;
     static constexpr int kFirstCount = 1000;
