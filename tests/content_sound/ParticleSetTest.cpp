@@ -44,13 +44,15 @@ TEST_P(ParticleSet, LoadsWithItsModeAndTexture) {
     EXPECT_TRUE(ownTexture || !config->embeddedImage.empty()) << c.name << " would draw the placeholder dot";
 }
 
-// Half a second at 60 frames a second: the emitter is busy and its particles stay near the bullet.
-TEST_P(ParticleSet, EmitsAroundTheBullet) {
+// A second at 60 frames a second: the emitter is busy, its particles stay near the bullet, and it
+// never runs into its particle cap (a capped emitter thins out the look it was drawn with).
+TEST_P(ParticleSet, EmitsAroundTheBulletAtItsFullRate) {
     const ParticleCase& c = GetParam();
     auto config = kite::ParticleConfig::load(c.name);
     ASSERT_TRUE(config);
     kite::ParticleEmitter emitter(config->params);
-    for (int frame = 0; frame < 30; ++frame) emitter.update(1.0f / 60, kite::Vec2(0, 0));
+    for (int frame = 0; frame < 60; ++frame) emitter.update(1.0f / 60, kite::Vec2(0, 0));
+    EXPECT_GE(emitter.emittedCount(), static_cast<long>(0.95 * config->params.emissionRate)) << c.name;
     EXPECT_GE(emitter.particleCount(), 5) << c.name;
     EXPECT_LE(emitter.particleCount(), config->params.maxParticles) << c.name;
     for (const kite::Particle& p : emitter.particles()) {
