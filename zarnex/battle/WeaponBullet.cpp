@@ -173,16 +173,17 @@ void WeaponBullet::animationDidFinish(AnimationElement* element) {
     }
 }
 
-void WeaponBullet::playMusic() {
+bool WeaponBullet::playMusic() {
     UserData* user = UserData::sharedUserData();
     const int every = 2 * user->strengthen_wingman;
     if (!user->bShotSoundHold && user->bGuideStrengthen && user->laserSoundCount == every) {
         MusicTool::sharedMusicTool()->setPlayEffectMusic("media/jiguang.ogg", false);
         user->laserSoundCount = 1;
-        return;
+        return true;
     }
     if (user->laserSoundCount >= every) user->laserSoundCount = 1;
     user->laserSoundCount += 1;
+    return false;
 }
 
 void WeaponBullet::cycle() {

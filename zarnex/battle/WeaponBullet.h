@@ -125,8 +125,11 @@ public:
     AnimationElement* getLaserHitElement() const { return hitElement; }
     kite::ObjectArray* getLaserParticles() const { return laserParticles; }
 
-    // The throttled laser sound shared by all beams (see WeaponBullet.cpp).
-    static void playMusic();
+    // The laser sound, throttled across all beams by the saved game's laserSoundCount: with
+    // W = 2 x "strengthen_wingman", it plays when the counter equals W (then 1), unless shot sounds
+    // are held or "bGuideStrengthen" is off; otherwise the counter wraps to 1 at W and counts on.
+    // True when the sound was started.
+    static bool playMusic();
 
 protected:
     WeaponBullet() = default;
