@@ -19,6 +19,10 @@ bool warnOnce(const char* tag, const std::string& message) {
     return true;
 }
 
+bool hasWarned(const char* tag, const std::string& message) {
+    return seen().count(std::string(tag) + message) > 0;
+}
+
 void resetWarnings() {
     seen().clear();
 }

@@ -8,6 +8,8 @@ namespace battle {
 
 // Logs "[tag] message" as a warning the first time this exact text is seen; true when it logged.
 bool warnOnce(const char* tag, const std::string& message);
+// Whether warnOnce(tag, message) has logged already.
+bool hasWarned(const char* tag, const std::string& message);
 // Forgets what was logged (tests start from a clean slate).
 void resetWarnings();
 

@@ -14,10 +14,14 @@ namespace battle {
 AnimationElement* createAnimation(const std::string& folder, const std::string& animName,
                                   const std::vector<std::string>& images, const char* owner) {
     std::string file = folder + animName + ".am";
+    // A file that failed once is not tried again: bullets are made every few frames, and the
+    // animation reader would report it each time.
+    const std::string failure = "cannot load \"" + file + "\"";
+    if (hasWarned(owner, failure)) return nullptr;
     kite::ObjectArray* names = kite::ObjectArray::create();
     for (const std::string& image : images) names->add(kite::StringValue::create(folder + image + ".p"));
     AnimationElement* element = AnimationElement::create(file.c_str(), names);
-    if (!element) warnOnce(owner, "cannot load \"" + file + "\": " + AnimationFile::lastError());
+    if (!element) warnOnce(owner, failure);
     return element;
 }
 

@@ -9,7 +9,8 @@ class AnimationElement;
 namespace battle {
 
 // The player of `folder` + animName + ".am" with the images `folder` + name + ".p". Null when the
-// file cannot be loaded; `owner` names who wanted it in the message, logged once per file.
+// file cannot be loaded; `owner` names who wanted it in the message, logged once per file, and the
+// file is not tried again until battle::resetWarnings().
 AnimationElement* createAnimation(const std::string& folder, const std::string& animName,
                                   const std::vector<std::string>& images, const char* owner);
 // Number of steps of animation `index` of the player's file; 0 when there is none.
