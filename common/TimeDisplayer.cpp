@@ -24,8 +24,8 @@ TimeDisplayer* TimeDisplayer::create(const char* digitImage, const char* separat
     return create(digitImage, separatorImage, 0);
 }
 
-bool TimeDisplayer::init(const char* digitImage, const char* separatorImage, int g, bool days, bool hours,
-                         bool minutes, bool seconds) {
+bool TimeDisplayer::init(const char* digitImage, const char* separatorImage, int g, bool days, bool hours, bool minutes,
+                         bool seconds) {
     if (!XSprite::init()) return false;
     gap = g;
     for (std::size_t i = 0; i < numbers.size(); ++i) {

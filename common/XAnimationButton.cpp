@@ -53,8 +53,7 @@ void XAnimationButton::updateDisplay() {
             play(kButtonAnimPressIn, false);
         else
             play(kButtonAnimPressed, true);
-    } else if (previous == kButtonStatusPressed &&
-               (status == kButtonStatusNormal || status == kButtonStatusClicked)) {
+    } else if (previous == kButtonStatusPressed && (status == kButtonStatusNormal || status == kButtonStatusClicked)) {
         if (animationFor(kButtonAnimRelease) >= 0)
             play(kButtonAnimRelease, false);
         else

@@ -27,8 +27,8 @@ PlatformFunction* platform() {
 // ---- creation -------------------------------------------------------------------------------------
 
 XLabel* XLabel::create(const char* text, const char* font, int fontSize, int lineAnchor, int labelAnchor,
-                       kStrokeMode strokeMode, Color3 color, Color3 strokeColor, int maxLineCount,
-                       float maxLineWidth, float lineSpace) {
+                       kStrokeMode strokeMode, Color3 color, Color3 strokeColor, int maxLineCount, float maxLineWidth,
+                       float lineSpace) {
     auto* label = new XLabel();
     if (!label->init(text, font, fontSize, lineAnchor, labelAnchor, strokeMode, color, strokeColor, maxLineCount,
                      maxLineWidth, lineSpace)) {
@@ -51,8 +51,8 @@ XLabel* XLabel::create(const char* text, int fontSize, int anchor, kStrokeMode s
 }
 
 XLabel* XLabel::create(const char* text, const char* font, int fontSize, int anchor) {
-    return create(text, font, fontSize, anchor, kStrokeModeNone, Color3{255, 255, 255}, Color3{0, 0, 0},
-                  kNoLineLimit, kNoWrapWidth, 0);
+    return create(text, font, fontSize, anchor, kStrokeModeNone, Color3{255, 255, 255}, Color3{0, 0, 0}, kNoLineLimit,
+                  kNoWrapWidth, 0);
 }
 
 XLabel* XLabel::create(const char* text, int fontSize, int anchor) {
@@ -245,8 +245,9 @@ void XLabel::setLineAnchor(int anchor) {
         vAlign = 2;
     else
         vAlign = 0;
-    kite::TextAlign align = hAlign == 1 ? kite::TextAlign::Center : hAlign == 2 ? kite::TextAlign::Right
-                                                                                : kite::TextAlign::Left;
+    kite::TextAlign align = hAlign == 1   ? kite::TextAlign::Center
+                            : hAlign == 2 ? kite::TextAlign::Right
+                                          : kite::TextAlign::Left;
     for (kite::Node* node : lineNodes) {
         if (auto* label = dynamic_cast<kite::TextLabel*>(node)) label->setAlignment(align);
     }

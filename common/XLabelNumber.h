@@ -52,8 +52,8 @@ private:
     float digitWidth = 0;
     float height = 0;
     kite::Color3 numColor{255, 255, 255};
-    kite::Texture* texture = nullptr;  // retained
-    XSprite* container = nullptr;      // child
+    kite::Texture* texture = nullptr;    // retained
+    XSprite* container = nullptr;        // child
     std::vector<XSprite*> digitSprites;  // children of the container
     std::vector<int> digits;             // least significant first
 };

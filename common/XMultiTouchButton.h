@@ -47,7 +47,7 @@ private:
     void pass(kite::Touch* touch, int action);
     void stopTracking();
 
-    kite::Touch* tracked = nullptr;           // retained
+    kite::Touch* tracked = nullptr;             // retained
     XActionListener* actionListener = nullptr;  // not owned
     bool registered = false;
 };

@@ -64,47 +64,48 @@ int XStyle::getFlagID(const std::string& tag) {
 
 bool XStyle::parse(const std::string& tag) {
     switch (getFlagID(tag)) {
-    case 0:
-        if (tag.size() != 2) {
-            XTool::logError("%s end length error! %s", ERROR_SYNTAX, tag.c_str());
-            return false;
+        case 0:
+            if (tag.size() != 2) {
+                XTool::logError("%s end length error! %s", ERROR_SYNTAX, tag.c_str());
+                return false;
+            }
+            if (tag[1] != 'c') {
+                XTool::logError("%s end flag error! %s", ERROR_SYNTAX, tag.c_str());
+                return false;
+            }
+            type = kStyleTypeEnd;
+            return true;
+        case 1: {
+            std::size_t eq = tag.find('=');
+            if (eq == std::string::npos) {
+                XTool::logError("%s color without '='! %s", ERROR_SYNTAX, tag.c_str());
+                return false;
+            }
+            std::string value = tag.substr(eq + 1);
+            std::vector<std::string> parts = fields(value);
+            if (value.empty() || parts.size() > 3) {
+                XTool::logError("%s color length error! %s", ERROR_SYNTAX, tag.c_str());
+                return false;
+            }
+            type = kStyleTypeColor;
+            if (!parts[0].empty()) setFontColor(static_cast<unsigned>(XTool::hexStringToInt(parts[0])));
+            if (parts.size() > 1 && !parts[1].empty())
+                setStrokeColor(static_cast<unsigned>(XTool::hexStringToInt(parts[1])));
+            if (parts.size() > 2 && !parts[2].empty()) strokeMode = std::atoi(parts[2].c_str());
+            return true;
         }
-        if (tag[1] != 'c') {
-            XTool::logError("%s end flag error! %s", ERROR_SYNTAX, tag.c_str());
-            return false;
+        case 2: {
+            std::size_t eq = tag.find('=');
+            if (eq == std::string::npos) {
+                XTool::logError("%s icon without '='! %s", ERROR_SYNTAX, tag.c_str());
+                return false;
+            }
+            type = kStyleTypeIcon;
+            iconID = std::atoi(tag.c_str() + eq + 1);
+            return true;
         }
-        type = kStyleTypeEnd;
-        return true;
-    case 1: {
-        std::size_t eq = tag.find('=');
-        if (eq == std::string::npos) {
-            XTool::logError("%s color without '='! %s", ERROR_SYNTAX, tag.c_str());
+        default:
             return false;
-        }
-        std::string value = tag.substr(eq + 1);
-        std::vector<std::string> parts = fields(value);
-        if (value.empty() || parts.size() > 3) {
-            XTool::logError("%s color length error! %s", ERROR_SYNTAX, tag.c_str());
-            return false;
-        }
-        type = kStyleTypeColor;
-        if (!parts[0].empty()) setFontColor(static_cast<unsigned>(XTool::hexStringToInt(parts[0])));
-        if (parts.size() > 1 && !parts[1].empty()) setStrokeColor(static_cast<unsigned>(XTool::hexStringToInt(parts[1])));
-        if (parts.size() > 2 && !parts[2].empty()) strokeMode = std::atoi(parts[2].c_str());
-        return true;
-    }
-    case 2: {
-        std::size_t eq = tag.find('=');
-        if (eq == std::string::npos) {
-            XTool::logError("%s icon without '='! %s", ERROR_SYNTAX, tag.c_str());
-            return false;
-        }
-        type = kStyleTypeIcon;
-        iconID = std::atoi(tag.c_str() + eq + 1);
-        return true;
-    }
-    default:
-        return false;
     }
 }
 

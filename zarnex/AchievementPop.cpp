@@ -43,8 +43,9 @@ bool AchievementPop::init(char id) {
         container->addChild(banner, 0, kBannerTag);
         banner->startAnimation(0, false);
     } else {
-        XTool::logError("[AchievementPop] banner animation %s cannot be loaded (%s); the pop-up shows its captions only",
-                        kBannerFile, AnimationFile::lastError().c_str());
+        XTool::logError(
+            "[AchievementPop] banner animation %s cannot be loaded (%s); the pop-up shows its captions only",
+            kBannerFile, AnimationFile::lastError().c_str());
     }
 
     XLabel* title = XLabel::create("已解锁成就", 22, kAnchorLeft | kAnchorVCenter);

@@ -67,7 +67,8 @@ TEST_F(ButtonTest, CreationFormsAndTheirFailures) {
     EXPECT_EQ(XButton::create("btn/n.png", "btn/missing.png", "btn/d.png"), nullptr);
     EXPECT_EQ(XButton::create(static_cast<XSprite*>(nullptr)), nullptr);
     EXPECT_TRUE(logged("XButton::init(XSprite* sprite) sprite should not be NULL!"));
-    kite::ObjectArray* two = kite::ObjectArray::createWith({XSprite::create("btn/n.png"), XSprite::create("btn/p.png")});
+    kite::ObjectArray* two =
+        kite::ObjectArray::createWith({XSprite::create("btn/n.png"), XSprite::create("btn/p.png")});
     EXPECT_EQ(XButton::create(two), nullptr);
 
     XButton* area = XButton::create(10, 20, 30, 40);
@@ -162,30 +163,37 @@ TEST_P(ClickTimingTest, ClickArrivesOneFrameAfterReleaseOrNotAtAll) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, ClickTimingTest,
-    ::testing::Values(
-        ClickCase{"tap", {{0, kTouchEventActionBegan, kInside}, {2, kTouchEventActionEnded, kInside}}, 2,
-                  kButtonStatusNormal},
-        ClickCase{"move inside then lift",
-                  {{0, kTouchEventActionBegan, kInside},
-                   {1, kTouchEventActionMoved, kInside2},
-                   {3, kTouchEventActionEnded, kInside2}},
-                  3, kButtonStatusNormal},
-        ClickCase{"slide off, back in, lift",
-                  {{0, kTouchEventActionBegan, kInside},
-                   {1, kTouchEventActionMoved, kOutside},
-                   {2, kTouchEventActionMoved, kInside},
-                   {3, kTouchEventActionEnded, kInside}},
-                  -1, kButtonStatusNormal},
-        ClickCase{"down outside, slide onto, lift",
-                  {{0, kTouchEventActionBegan, kOutside},
-                   {1, kTouchEventActionMoved, kInside},
-                   {2, kTouchEventActionEnded, kInside}},
-                  -1, kButtonStatusNormal},
-        ClickCase{"lift outside", {{0, kTouchEventActionBegan, kInside}, {1, kTouchEventActionEnded, kOutside}}, -1,
-                  kButtonStatusNormal},
-        ClickCase{"cancel inside keeps it held",
-                  {{0, kTouchEventActionBegan, kInside}, {1, kTouchEventActionCancelled, kInside}}, -1,
-                  kButtonStatusPressed}),
+    ::testing::Values(ClickCase{"tap",
+                                {{0, kTouchEventActionBegan, kInside}, {2, kTouchEventActionEnded, kInside}},
+                                2,
+                                kButtonStatusNormal},
+                      ClickCase{"move inside then lift",
+                                {{0, kTouchEventActionBegan, kInside},
+                                 {1, kTouchEventActionMoved, kInside2},
+                                 {3, kTouchEventActionEnded, kInside2}},
+                                3,
+                                kButtonStatusNormal},
+                      ClickCase{"slide off, back in, lift",
+                                {{0, kTouchEventActionBegan, kInside},
+                                 {1, kTouchEventActionMoved, kOutside},
+                                 {2, kTouchEventActionMoved, kInside},
+                                 {3, kTouchEventActionEnded, kInside}},
+                                -1,
+                                kButtonStatusNormal},
+                      ClickCase{"down outside, slide onto, lift",
+                                {{0, kTouchEventActionBegan, kOutside},
+                                 {1, kTouchEventActionMoved, kInside},
+                                 {2, kTouchEventActionEnded, kInside}},
+                                -1,
+                                kButtonStatusNormal},
+                      ClickCase{"lift outside",
+                                {{0, kTouchEventActionBegan, kInside}, {1, kTouchEventActionEnded, kOutside}},
+                                -1,
+                                kButtonStatusNormal},
+                      ClickCase{"cancel inside keeps it held",
+                                {{0, kTouchEventActionBegan, kInside}, {1, kTouchEventActionCancelled, kInside}},
+                                -1,
+                                kButtonStatusPressed}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';

@@ -127,16 +127,14 @@ protected:
         WidgetTest::TearDown();
     }
     // The banner of the asset folder has two animations of 8 ticks (16 frames at 60 per second).
-    static AnimationElement* banner() {
-        return AnimationElement::create("ui/achiv_tip.am", "ui/achiv_tip.p", nullptr);
-    }
+    static AnimationElement* banner() { return AnimationElement::create("ui/achiv_tip.am", "ui/achiv_tip.p", nullptr); }
 };
 
 TEST_F(AnimationButtonTest, StateChangesStartTheirAnimations) {
     AnimationElement* element = banner();
     ASSERT_TRUE(element) << AnimationFile::lastError();
-    std::map<int, int> anims{{kButtonAnimNormal, 1}, {kButtonAnimPressIn, 0}, {kButtonAnimPressed, 1},
-                             {kButtonAnimRelease, 0}};
+    std::map<int, int> anims{
+        {kButtonAnimNormal, 1}, {kButtonAnimPressIn, 0}, {kButtonAnimPressed, 1}, {kButtonAnimRelease, 0}};
     XAnimationButton* b = XAnimationButton::create(element, anims);
     ASSERT_TRUE(b);
     scene->addChild(b);

@@ -16,7 +16,8 @@ namespace {
 
 std::vector<std::string> shownLines(XLabel* label) {
     std::vector<std::string> out;
-    for (kite::RefObject* object : *label->getLabels()) out.push_back(static_cast<kite::TextLabel*>(object)->getString());
+    for (kite::RefObject* object : *label->getLabels())
+        out.push_back(static_cast<kite::TextLabel*>(object)->getString());
     return out;
 }
 
@@ -49,8 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LabelLinesTest,
     ::testing::Values(LinesCase{"OneLine", "确定", 0, 0, {"确定"}},
                       LinesCase{"DoubleBreakGivesTwoLines", "上\n\n下", 0, 0, {"上", "下"}},
-                      LinesCase{"OnlyBreaksGiveNothing", "\n\n", 0, 0, {}},
-                      LinesCase{"EmptyText", "", 0, 0, {}},
+                      LinesCase{"OnlyBreaksGiveNothing", "\n\n", 0, 0, {}}, LinesCase{"EmptyText", "", 0, 0, {}},
                       LinesCase{"ExactWidthStaysWhole", "abc", 78, 0, {"abc"}},
                       LinesCase{"WrapsByCharacters", "abcdefg", 78, 0, {"abc", "def", "g"}},
                       LinesCase{"WrapsChinese", "获得水晶增加", 52, 0, {"获得", "水晶", "增加"}},
@@ -176,13 +176,8 @@ TEST(Utf8Test, CountsAndCutsChineseByCharacters) {
         int start, count;
         const char* expected;
     };
-    for (const Cut& c : std::vector<Cut>{{0, 2, "获得"},
-                                         {2, 3, "水晶增"},
-                                         {6, 10, "10%"},
-                                         {-1, 3, "获得"},
-                                         {20, 2, ""},
-                                         {3, 0, ""},
-                                         {3, -2, ""}})
+    for (const Cut& c : std::vector<Cut>{
+             {0, 2, "获得"}, {2, 3, "水晶增"}, {6, 10, "10%"}, {-1, 3, "获得"}, {20, 2, ""}, {3, 0, ""}, {3, -2, ""}})
         EXPECT_EQ(Utf8SubStr(s, c.start, c.count), c.expected) << c.start << "," << c.count;
 }
 

@@ -88,10 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"HexPrefixAllowed", "<c=0x00ff00>x", {{{"x", 0x00ff00}}}, nullptr},
         MarkupCase{"NeverClosedLastsToTheEnd", "<c=ff0000>一\n二", {{{"一", 0xff0000}}, {{"二", 0xff0000}}}, nullptr},
         MarkupCase{"ExtraCloseKeepsTheDefault", "</c></c>x", {{{"x", W}}}, nullptr},
-        MarkupCase{"StrayGreaterThanIsText",
-                   "LV1</c>>><c=fffc00>LV2",
-                   {{{"LV1", W}, {">>", W}, {"LV2", 0xfffc00}}},
-                   nullptr},
+        MarkupCase{
+            "StrayGreaterThanIsText", "LV1</c>>><c=fffc00>LV2", {{{"LV1", W}, {">>", W}, {"LV2", 0xfffc00}}}, nullptr},
         MarkupCase{"UnclosedLessThanIsText", "a<cb", {{{"a<cb", W}}}, nullptr},
         MarkupCase{"OtherLetterIsText", "<b>x</b>", {{{"<b>x</b>", W}}}, "end flag error! /b"},
         MarkupCase{"IconIsDropped", "<i=3>图标", {{{"图标", W}}}, nullptr},
@@ -135,7 +133,8 @@ TEST_F(WidgetTest, RunsSitSideBySideInTheirLineNode) {
 
 // Every character is 26 wide: a line holds two.
 TEST_F(WidgetTest, WrappingCarriesTheStyleIntoTheNextLine) {
-    XStyledLabel* label = XStyledLabel::create("<c=ff0000>一二三</c>四五", "STHeitiJ-Medium", 26, 18, 18, 52, 4, nullptr);
+    XStyledLabel* label =
+        XStyledLabel::create("<c=ff0000>一二三</c>四五", "STHeitiJ-Medium", 26, 18, 18, 52, 4, nullptr);
     ASSERT_TRUE(label);
     EXPECT_TRUE(label->isWrap());
     EXPECT_EQ(runsOf(label), (Lines{{{"一二", 0xff0000}}, {{"三", 0xff0000}, {"四", W}}, {{"五", W}}}));
@@ -175,7 +174,8 @@ TEST(StyleTest, TagParsing) {
     EXPECT_EQ(XStyle::create(icon)->iconID, 12);
     std::string other = "x=1";
     EXPECT_EQ(XStyle::create(other), nullptr);
-    for (auto [tag, id] : std::vector<std::pair<std::string, int>>{{"/c", 0}, {"c=1", 1}, {"i", 2}, {"", -1}, {"q", -1}})
+    for (auto [tag, id] :
+         std::vector<std::pair<std::string, int>>{{"/c", 0}, {"c=1", 1}, {"i", 2}, {"", -1}, {"q", -1}})
         EXPECT_EQ(XStyle::getFlagID(tag), id) << tag;
 }
 
