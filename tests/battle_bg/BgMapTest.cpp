@@ -2,6 +2,7 @@
 // placement by alignment and flips, the timed feeds, map-state switches and content it must skip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -224,6 +225,43 @@ TEST_F(BgMapTest, LayersSlideByTheirSideOffsetAndScrollByTheirRate) {
     EXPECT_FLOAT_EQ(tile(map, 3)->getPositionY(), -20);
     EXPECT_FLOAT_EQ(tile(map, 6)->getPositionY(), -40);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(map->getLayerNode(i)->zOrder(), i);
+}
+
+TEST_F(BgMapTest, ViewOffRateFollowsThePlayerAcrossTheView) {
+    const std::pair<float, float> cases[] = {{320, 0},    {640, -1}, {0, 1},   {480, -0.5f},
+                                             {160, 0.5f}, {900, -1}, {-300, 1}};
+    for (auto [x, rate] : cases) EXPECT_FLOAT_EQ(BgMap::viewOffRateFor(x), rate) << "player at " << x;
+}
+
+TEST_F(BgMapTest, LongRunKeepsOnlyTheTilesOnScreenAndLeavesNothingBehind) {
+    const long before = kite::RefObject::liveCount();
+    {
+        kite::ReleasePool::push();
+        BgMap* map = make({{0, 0, -1.0f, 0},
+                           {1, 1, -2.0f, 1, 30, 10},
+                           {2, 2, -1.5f, 2, 45},
+                           {3, 1, -1.0f, 2},
+                           {0, 0, -3.0f, 0, 0, 0, 1},
+                           {1, 1, -2.0f, 1, 20, 0, 1}},
+                          {kStripA,
+                           {{"small.png", "b.png"}, {"0", "1"}, {}, {}, {"3", "4"}},
+                           {{"small.png", "small.png"}, {"0", "1"}, {}, {}, {"1", "2"}}});
+        map->retain();
+        std::size_t most = 0;
+        for (int f = 1; f <= 6000; ++f) {
+            if (f % 1500 == 0) map->setMapState((f / 1500) % 2, 1.0f + static_cast<float>(f / 1500), 30);
+            map->cycle();
+            most = std::max(most, map->getTiles()->count());
+            if (f % 100 == 0) kite::ReleasePool::drainCurrent();
+        }
+        int children = 0;
+        for (int i = 0; i < BgMap::kLayerCount; ++i) children += map->getLayerNode(i)->childCount();
+        EXPECT_EQ(children, static_cast<int>(map->getTiles()->count()));
+        EXPECT_LT(most, 120u) << "tiles below the view are removed";
+        map->release();
+        kite::ReleasePool::pop();
+    }
+    EXPECT_EQ(kite::RefObject::liveCount(), before);
 }
 
 TEST_F(BgMapTest, TilesArePlacedByAlignmentAndFlips) {

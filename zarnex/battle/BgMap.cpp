@@ -122,6 +122,13 @@ void BgMap::setViewOffRate(float rate) {
     for (int i = 0; i < kLayerCount; ++i) layerNodes[i]->setPositionX(rate * layerOffsets[i]);
 }
 
+float BgMap::viewOffRateFor(float playerX) {
+    const float w = static_cast<float>(Common::viewWidth());
+    if (w <= 0.0f) return 0.0f;
+    const float off = std::clamp((w * 0.5f - playerX) * 160.0f / w, -80.0f, 80.0f);
+    return off / 80.0f;
+}
+
 void BgMap::cycleAddMap() {
     for (std::size_t i = 0; i < tiles->count(); ++i) {
         kite::Node* tile = static_cast<kite::Node*>(tiles->at(i));

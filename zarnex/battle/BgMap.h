@@ -51,6 +51,8 @@ public:
     void setMapState(int state, float newSpeed, int rampFrames);
     // Slides each layer by rate x its side offset: -1 with the player at the right edge, +1 left.
     void setViewOffRate(float rate);
+    // The rate for a player at x: (viewWidth / 2 - x) x 160 / viewWidth limited to -80..80, over 80.
+    static float viewOffRateFor(float playerX);
 
     void cycleChangeSpeed();
     void cycleAddMap();
