@@ -6,6 +6,7 @@
 #include "animation/AnimationElement.h"
 #include "common/XSprite.h"
 #include "engine/particles/ParticleSystem.h"
+#include "zarnex/battle/Expl.h"
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/data/WeaponBulletData.h"
 
@@ -91,6 +92,54 @@ TEST_F(BulletLooksTest, AnimationModes) {
         EXPECT_EQ(b->getBodyElement()->getAnimationIndex(), c.index);
         EXPECT_EQ(b->getBodyElement()->isLoop(), c.loop);
     }
+}
+
+TEST_F(BulletLooksTest, AnimationNumbersOutsideTheFileAreLeftOutAndReportedOnce) {
+    // The test file has animations 0..2.
+    struct Case {
+        const char* name;
+        int animIndex, mode, setTo;
+        int shownAfter;  // -1: nothing plays
+        const char* message;
+    } cases[] = {
+        {"record's animation", 7, 0, -1, -1, "animIndex 7 is outside the 3 animations"},
+        {"no follow-up after the last", 2, 3, -1, 2, "animIndex + 1 3 is outside"},
+        {"chain link's animation", 0, 0, 9, 0, "animation 9 is outside"},
+        {"negative chain link's animation", 1, 0, -3, 1, "animation -3 is outside"},
+    };
+    int kind = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeaponBulletData* data = makeRecord(0, {}, 10, kind++);
+        data->setanimIndex(c.animIndex);
+        data->setanimMode(c.mode);
+        for (int copy = 0; copy < 2; ++copy) {
+            WeaponBullet* b = WeaponBullet::create(data, 10, 100, 200, 0, false);
+            ASSERT_TRUE(b);
+            if (c.setTo != -1) b->setAnimationID(c.setTo);
+            for (int i = 0; i < 12; ++i) b->cycle();
+            EXPECT_EQ(b->getBodyElement()->getAnimationIndex(), c.shownAfter);
+            EXPECT_FLOAT_EQ(b->getPosY(), 320);
+        }
+        EXPECT_EQ(loggedCount(c.message), 1);
+    }
+}
+
+TEST_F(BulletLooksTest, NuclearBulletReleasesItsBlastWhereItIs) {
+    WeaponBulletData* data = makeRecord(0);
+    data->setnuclearID(2);
+    data->setdamageInterval(30);
+    WeaponBullet* b = WeaponBullet::create(data, 44, 100, 200, 0, false);
+    b->cycle();
+    Expl* blast = b->releaseNuclear();
+    ASSERT_TRUE(blast);
+    EXPECT_EQ(blast->getKind(), 1);
+    EXPECT_EQ(blast->getLevel(), 2);
+    EXPECT_EQ(blast->getAttack(), 44);
+    EXPECT_FLOAT_EQ(blast->getPosX(), 100);
+    EXPECT_FLOAT_EQ(blast->getPosY(), 210);
+    EXPECT_FALSE(b->isDamage());
+    EXPECT_EQ(WeaponBullet::create(makeRecord(0), 44, 0, 0, 0, false)->releaseNuclear(), nullptr);
 }
 
 TEST_F(BulletLooksTest, MissingAnimationLeavesAFlyingBulletWithoutPicture) {

@@ -51,9 +51,12 @@ protected:
         WeaponFixture::SetUp();
         // Blast 0 is the flash (animation 2 of the test file); group 4 starts with it, group 6
         // names a blast that does not exist.
-        loadTable("blast_data", {Row{{{"blastID", 0}, {"animIndex", 2}}, {{"animName", "flash"}, {"images", "shot"}}}});
+        // Group 7's blast names an animation the file lacks.
+        loadTable("blast_data", {Row{{{"blastID", 0}, {"animIndex", 2}}, {{"animName", "flash"}, {"images", "shot"}}},
+                                 Row{{{"blastID", 1}, {"animIndex", 5}}, {{"animName", "flash"}, {"images", "shot"}}}});
         loadTable("blast_group_data", {Row{{{"groupID", 4}, {"blastIndex", 0}, {"count", 1}}, {}},
-                                       Row{{{"groupID", 6}, {"blastIndex", 9}, {"count", 1}}, {}}});
+                                       Row{{{"groupID", 6}, {"blastIndex", 9}, {"count", 1}}, {}},
+                                       Row{{{"groupID", 7}, {"blastIndex", 1}, {"count", 1}}, {}}});
     }
     void TearDown() override {
         loadTable("blast_data", {});
@@ -142,7 +145,9 @@ TEST_F(LaserTest, BrokenHitFlashDataLeavesTheBeamWithoutFlashReportedOnce) {
     struct Case {
         int group;
         const char* message;
-    } cases[] = {{5, "hitBlastType 5 names no blast group"}, {6, "names blast 9, outside the blast table"}};
+    } cases[] = {{5, "hitBlastType 5 names no blast group"},
+                 {6, "names blast 9, outside the blast table"},
+                 {7, "hit flash animation 5 is outside the 3 animations"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
         WeaponBullet* a = laser(c.group);

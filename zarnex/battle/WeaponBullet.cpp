@@ -4,6 +4,7 @@
 #include <string>
 
 #include "animation/AnimationElement.h"
+#include "animation/AnimationFile.h"
 #include "common/Common.h"
 #include "common/XSprite.h"
 #include "common/XTool.h"
@@ -14,6 +15,7 @@
 #include "zarnex/AttackAble.h"
 #include "zarnex/MusicTool.h"
 #include "zarnex/UserData.h"
+#include "zarnex/battle/Expl.h"
 #include "zarnex/battle/WeaponReport.h"
 #include "zarnex/data/RecordText.h"
 #include "zarnex/data/WeaponBulletData.h"
@@ -117,10 +119,22 @@ bool WeaponBullet::initWithData(WeaponBulletData* data, int atk, float x, float 
     return true;
 }
 
+bool WeaponBullet::hasAnimation(const AnimationElement* element, int index, const char* field) const {
+    const AnimationFile* file = element ? element->getAnimationFile() : nullptr;
+    if (!file) return false;
+    if (index >= 0 && index < file->getAnimationCount()) return true;
+    zx::reportWeaponOnce("anim index " + std::to_string(bulletData->getbulletID()) + " " + field + " " +
+                             std::to_string(index),
+                         recordKey(bulletData) + ": " + field + " " + std::to_string(index) + " is outside the " +
+                             std::to_string(file->getAnimationCount()) + " animations of its file; left out");
+    return false;
+}
+
 void WeaponBullet::startBodyAnimation() {
     if (!bodyElement) return;
     const int kind = bulletData->getbulletID();
     const int index = bulletData->getanimIndex();
+    if (!hasAnimation(bodyElement, index, "animIndex")) return;
     switch (bulletData->getanimMode()) {
         case 1:
             bodyElement->startAnimation(index, false);
@@ -165,11 +179,14 @@ void WeaponBullet::animationDidFinish(AnimationElement* element) {
         return;
     }
     if (!element || element != bodyElement) return;
+    const int index = bulletData->getanimIndex();
     if (bulletData->getbulletID() == kLaserSoundKind) {
         playMusic();
-        bodyElement->startAnimation(bulletData->getanimIndex(), false);
+        bodyElement->startAnimation(index, false);
+    } else if (hasAnimation(bodyElement, index + 1, "animIndex + 1")) {
+        bodyElement->startAnimation(index + 1, true);
     } else {
-        bodyElement->startAnimation(bulletData->getanimIndex() + 1, true);
+        bodyElement->startAnimation(index, true);  // no follow-up animation: keep the first one going
     }
 }
 
@@ -384,7 +401,7 @@ void WeaponBullet::setWait(float seconds) {
 }
 
 void WeaponBullet::setAnimationID(int index) {
-    if (bodyElement) bodyElement->startAnimation(index, true);
+    if (hasAnimation(bodyElement, index, "animation")) bodyElement->startAnimation(index, true);
 }
 
 bool WeaponBullet::isThrough() const { return damageInterval >= 0; }
@@ -393,3 +410,11 @@ bool WeaponBullet::isNuclear() const { return bulletData->getnuclearID() > 0; }
 int WeaponBullet::getNuclearID() const { return bulletData->getnuclearID(); }
 bool WeaponBullet::isHitBlast() const { return bulletData->gethitBlastType() >= 0; }
 int WeaponBullet::getHitBlastType() const { return bulletData->gethitBlastType(); }
+
+Expl* WeaponBullet::releaseNuclear() {
+    if (!isNuclear()) return nullptr;
+    Expl* blast = Expl::create(1, getNuclearID(), posX, posY);
+    if (blast) blast->setAttack(attack);
+    resetDamageCount();
+    return blast;
+}

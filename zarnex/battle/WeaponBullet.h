@@ -11,6 +11,7 @@ class ParticleSystem;
 }  // namespace kite
 class AnimationElement;
 class AttackAble;
+class Expl;
 class WeaponBulletData;
 
 // The bullet node itself stays at (0, 0); its body node carries the picture and is moved to
@@ -101,6 +102,9 @@ public:
     int getNuclearID() const;
     bool isHitBlast() const;
     int getHitBlastType() const;
+    // The blast of a nuclear bullet at the bullet, with the bullet's attack, for the screen to add;
+    // the damage count restarts. Null for any other bullet.
+    Expl* releaseNuclear();
 
     // Lasers.
     bool isLaser() const { return bLaser; }
@@ -139,6 +143,8 @@ private:
     void cycleLaser();
     void addParticleLook(int kind);
     void startBodyAnimation();
+    // Whether `element`'s file has animation `index`; if not, reported once naming `field`.
+    bool hasAnimation(const AnimationElement* element, int index, const char* field) const;
 
     WeaponBulletData* bulletData = nullptr;  // retained
     int attack = 0;

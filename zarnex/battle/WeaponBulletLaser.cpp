@@ -63,6 +63,10 @@ void WeaponBullet::setLaser() {
         return;
     }
     hitAnimIndex = blast->getanimIndex();
+    if (!hasAnimation(hitElement, hitAnimIndex, "hit flash animation")) {
+        hitElement = nullptr;  // autoreleased, never added
+        return;
+    }
     hitElement->setDelegate(this);
     hitElement->setVisible(false);
     bodyNode->addChild(hitElement, 1);
