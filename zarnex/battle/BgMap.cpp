@@ -400,6 +400,8 @@ BgMap::Look BgMap::lookOf(const MapGroupData* group, int image) const {
 
 XSprite* BgMap::makeTile(const MapGroupData* group, int image) {
     const std::string& name = group->getimages()[static_cast<std::size_t>(image)];
+    // An image that failed once is not looked for again on every frame.
+    if (reported.count("img:" + name)) return nullptr;
     XSprite* tile = XSprite::create(("map/" + name).c_str());
     if (!tile)
         reportOnce("img:" + name, "map " + std::to_string(mapID) + ": image \"map/" + name + "\" of map group " +
