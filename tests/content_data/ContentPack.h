@@ -15,7 +15,7 @@ struct ContentPack {
     ZarnexData* data = nullptr;
     bool loaded = false;
     std::string loadError;
-    std::vector<std::string> logWarnings;  // log lines of the load that report a warning or an error
+    std::vector<std::string> logWarnings;                     // log lines of the load that report a warning or an error
     std::map<std::string, zx::RefList<EnemyAction>> scripts;  // by scriptName
     std::map<std::string, std::string> scriptErrors;
 

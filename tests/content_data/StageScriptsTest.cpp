@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ContentPack.h"
+#include "common/Common.h"
 
 using contentdata::ContentPack;
 using contentdata::Findings;
@@ -19,9 +20,7 @@ constexpr int kChallengeStage[kStoryStages] = {1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 
 
 class StageScripts : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(pack.loaded) << pack.loadError;
-    }
+    void SetUp() override { ASSERT_TRUE(pack.loaded) << pack.loadError; }
     const ContentPack& pack = ContentPack::get();
     ZarnexData* data = pack.data;
 
@@ -97,6 +96,24 @@ TEST_F(StageScripts, EveryScriptResolvesAndEndsWithItsBossAsTheOnlyBossAction) {
                     f.add(file, i, "track", "step ", k, " has a curve step of ", a->gettrackParams1()[k]);
             if (a->getactionType() == 1 && data->getEnemyGroup(a->getdataId()).count() == 0)
                 f.add(file, i, "dataId", "formation ", a->getdataId(), " has no rows");
+            // The boss comes only once the field is empty. An enemy told to stay at the end of its
+            // path (a negative last stop) waits to be shot; where it cannot be hurt (the top 33
+            // points of the view) it would hold the boss back for good. Track and start y were
+            // turned into view y at load, with the view height of this process.
+            const auto& stops = a->gettrackParams2();
+            const auto& tracks = data->getTrackDatas();
+            if (!stops.empty() && stops.back() < 0 && !a->gettrackIds().empty()) {
+                TrackData* first = tracks[a->gettrackIds().front()];
+                if (!first || first->getpoints().size() < 4) continue;  // reported by the references
+                float y = a->getbHasStart() ? a->getstartY() : first->getpoints()[0].y;
+                for (int id : a->gettrackIds())
+                    if (TrackData* t = tracks[id]; t && t->getpoints().size() == 4)
+                        y += t->getpoints()[3].y - t->getpoints()[0].y;
+                const float belowTop = Common::viewHeight() - y;
+                if (belowTop <= 33)
+                    f.add(file, i, "track", "stays for good ", belowTop,
+                          " points below the top, out of reach of shots");
+            }
         }
     }
     EXPECT_TRUE(f.empty()) << f.text();

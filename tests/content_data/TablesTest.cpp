@@ -16,9 +16,7 @@ namespace {
 
 class Tables : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(pack.loaded) << pack.loadError;
-    }
+    void SetUp() override { ASSERT_TRUE(pack.loaded) << pack.loadError; }
     const ContentPack& pack = ContentPack::get();
     ZarnexData* data = pack.data;
 };
@@ -27,23 +25,55 @@ protected:
 // chain patterns, the triples run short). -1: no requirement.
 int playerParamsNeeded(int shootType, const std::vector<int>& p) {
     switch (shootType) {
-        case 2: case 4: case 13: case 15: return 3;
-        case 3: case 14: case 16: return 4;
-        case 9: case 10: return 2;
-        case 17: return p.size() >= 10 ? 10 + 3 * p[9] : 10;
-        case 18: return p.size() >= 6 ? 6 + 3 * p[5] : 6;
-        case 19: return p.empty() ? 1 : 1 + 3 * p[0];
-        default: return -1;
+        case 2:
+        case 4:
+        case 13:
+        case 15:
+            return 3;
+        case 3:
+        case 14:
+        case 16:
+            return 4;
+        case 9:
+        case 10:
+            return 2;
+        case 17:
+            return p.size() >= 10 ? 10 + 3 * p[9] : 10;
+        case 18:
+            return p.size() >= 6 ? 6 + 3 * p[5] : 6;
+        case 19:
+            return p.empty() ? 1 : 1 + 3 * p[0];
+        default:
+            return -1;
     }
 }
 
 int enemyParamsNeeded(int shootType) {
     switch (shootType) {
-        case 2: case 4: case 5: case 8: case 11: case 12: case 13: case 14: case 16: return 3;
-        case 3: case 6: case 7: case 15: case 19: return 4;
-        case 9: case 10: return 2;
-        case 17: case 18: return 6;
-        default: return -1;
+        case 2:
+        case 4:
+        case 5:
+        case 8:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 16:
+            return 3;
+        case 3:
+        case 6:
+        case 7:
+        case 15:
+        case 19:
+            return 4;
+        case 9:
+        case 10:
+            return 2;
+        case 17:
+        case 18:
+            return 6;
+        default:
+            return -1;
     }
 }
 
@@ -72,7 +102,8 @@ TEST_F(Tables, EveryPlaneHasItsElevenRowsAndFourWingmanLevels) {
                 f.add("plane_data.xd", plane * 11 + row, "animName/images", "no look");
             const bool fired = (row >= 1 && row <= 6) || row == 10;  // weapon levels, berserk, mini burst
             if (fired && p->getweaponIDs().empty())
-                f.add("plane_data.xd", plane * 11 + row, "weaponIDs", "row ", row, " of plane ", plane, " fires nothing");
+                f.add("plane_data.xd", plane * 11 + row, "weaponIDs", "row ", row, " of plane ", plane,
+                      " fires nothing");
         }
         for (int level = 0; level <= 3; ++level) {
             WingmanData* w = data->getWingmanData(plane, level);
@@ -197,7 +228,8 @@ TEST_F(Tables, BossesHaveCompleteFormsThatShareTheirAnimationLayout) {
                     BossAttackPointData* point = b->getattackPointDatas()[p];
                     fires |= point && point->getbUsed() && point->getStepCount() > 0;
                 }
-                if (!fires) f.add("boss_data.xd", record, "attackActions", "action ", a->getactionID(), " fires nothing");
+                if (!fires)
+                    f.add("boss_data.xd", record, "attackActions", "action ", a->getactionID(), " fires nothing");
             }
             ++record;
         }
@@ -232,7 +264,8 @@ TEST_F(Tables, FixedEntriesOfBlastsLootRewardsAchievementsAndGuides) {
 
     int i = 0;
     for (StageRewardsData* r : data->getStageRewardsDatas()) {
-        if (r->getrewardKind() < 0 || r->getrewardKind() > 2) f.add("stage_rewards_data.xd", i, "rewardKind", "not 0..2");
+        if (r->getrewardKind() < 0 || r->getrewardKind() > 2)
+            f.add("stage_rewards_data.xd", i, "rewardKind", "not 0..2");
         if (r->getrewardAmount() <= 0) f.add("stage_rewards_data.xd", i, "rewardAmount", r->getrewardAmount());
         ++i;
     }
@@ -284,7 +317,8 @@ TEST_F(Tables, MapsScrollDownOnThreeLayersWithTilesTheirGroupsHave) {
             const std::size_t n = g->getimages().size();
             if (n == 0 || g->getsequence().empty()) f.add("map_group_data.xd", m->getgroupID(), "images", "none");
             for (const auto& k : g->getsequence())
-                if (std::stoul(k) >= n) f.add("map_group_data.xd", m->getgroupID(), "sequence", k, " is past the images");
+                if (std::stoul(k) >= n)
+                    f.add("map_group_data.xd", m->getgroupID(), "sequence", k, " is past the images");
             if (g->getflipX().size() < n || g->getflipY().size() < n || g->getalign().size() < n)
                 f.add("map_group_data.xd", m->getgroupID(), "flipX/flipY/align", "fewer entries than images");
             for (const auto& a : g->getalign())
