@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -513,6 +514,16 @@ TEST_F(BgMapTest, ContentTheTablesShouldNotHoldIsSkippedAndReportedOnce) {
         run(map, 5);
         EXPECT_EQ(tileYs(map), c.ys);
         EXPECT_EQ(linesWith(c.report), 1) << "reported once, not every frame";
+    }
+}
+
+TEST_F(BgMapTest, SideOffsetThatIsNotANumberCountsAsZero) {
+    BgMap* map = make({{2, 0, -1, 0, 1, 0, 0, std::nanf("")}}, {{{"small.png"}, {"0"}, {}, {}, {"4"}}});
+    run(map, 20);
+    EXPECT_EQ(map->getLayerOffset(0), 0.0f);
+    for (std::size_t i = 0; i < map->getTiles()->count(); ++i) {
+        EXPECT_GE(tile(map, i)->getPositionX(), 0);
+        EXPECT_LE(tile(map, i)->getPositionX(), kW);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "zarnex/battle/BgMap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "common/Common.h"
@@ -14,6 +15,13 @@
 namespace {
 
 constexpr const char* kTag = "[BgMap] ";
+
+// The side offset as a number the random placements can take: a value that is not finite or
+// lies beyond 10000 points (only corrupt tables hold one) counts as 0.
+float sideOf(const MapData* data) {
+    const float side = data->getsideOffset();
+    return std::isfinite(side) && std::fabs(side) <= 10000.0f ? side : 0.0f;
+}
 
 bool validLayer(int layer) {
     return layer >= 0 && layer < BgMap::kLayerCount;
@@ -188,7 +196,7 @@ void BgMap::createMapSprite(MapData* data) {
                           data->getgroupID(), layer));
         return;
     }
-    layerOffsets[layer] = data->getsideOffset();
+    layerOffsets[layer] = sideOf(data);
     const MapGroupData* group = mapGroups.at(data->getgroupID());
     if (!group) {
         reportOnce(format("group:%d", data->getgroupID()),
@@ -307,7 +315,7 @@ bool BgMap::scatterOne(MapData* data, const MapGroupData* group) {
     if (!tile) return false;
     Look look = lookOf(group, image);
     const int w = Common::viewWidth(), h = Common::viewHeight();
-    const float side = data->getsideOffset();
+    const float side = sideOf(data);
     tile->setAnchorPoint(kite::Vec2(0.5f, look.flipY < 0 ? 1.0f : 0.0f));
     float x = static_cast<float>(XTool::getNextRnd(static_cast<int>(-side), static_cast<int>(w + side)));
     float y = static_cast<float>(XTool::getNextRnd(h / 5, 4 * (h / 5)));
@@ -334,7 +342,7 @@ XSprite* BgMap::placeTile(MapData* data, const MapGroupData* group, int image, f
     if (!tile) return nullptr;
     Look look = lookOf(group, image);
     const int w = Common::viewWidth();
-    const float side = data->getsideOffset();
+    const float side = sideOf(data);
     const float anchorY = look.flipY < 0 ? 1.0f : 0.0f;
     int align = look.align;
     if (align < 0 || align > 4)
