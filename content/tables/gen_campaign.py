@@ -694,7 +694,7 @@ def pool(stage):
     late = [
         (1, 9, "-200,-80", hold_and_leave(T_HOLD, 6.0)),
         (1, 13, "0,-80", hold_and_leave(T_HOLD, 5.0)),
-        (0, N_SHIELD, "", hold_and_leave(T_HOLD, 6.0)),
+        (0, N_SHIELD, "", hold_and_leave(T_HOLD, 16.0)),  # long enough to earn the 20 s shield achievement
         (0, N_LANCER, "", hold_and_leave(T_HOLD_R, 4.0, T_LEAVE_UR)),
         (1, 16, "-160,-80", hold_and_leave(T_HOLD, 3.0)),
         (1, 17, "-120,-80", hold_and_leave(T_HOLD, 3.0)),
