@@ -16,7 +16,10 @@
 #include "common/XLabelNumber.h"
 #include "common/XScrollView.h"
 #include "engine/base/Log.h"
+#include "engine/base/ReleasePool.h"
+#include "engine/io/AssetFiles.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/gamestate/GS_Gallery.h"
@@ -136,6 +139,37 @@ TEST_F(GalleryRun, WidgetsDrawnListDragsGlidesSnapsAndSpringsBackButtonClicks) {
     const float windowBottom = GS_Gallery::kListY, windowTop = GS_Gallery::kListY + GS_Gallery::kListH;
     EXPECT_TRUE(pulling.drawnOnColumn(barX, windowBottom, windowTop));
     EXPECT_FALSE(popGone.drawnOnColumn(barX, windowBottom, windowTop));
+}
+
+// Without its pictures the gallery still opens: each missing piece is named in the log and left out.
+TEST(GalleryAssets, MissingPicturesAreLoggedAndLeftOut) {
+    kite::ReleasePool::push();
+    const fs::path empty = fs::temp_directory_path() / ("zx-gallery-empty-" + std::to_string(::getpid()));
+    fs::create_directories(empty);
+    const std::string oldRoot = kite::AssetFiles::shared().root();
+    kite::AssetFiles::shared().setRoot(empty.string());
+    kite::TextureCache::shared().clear();
+    std::vector<std::string> lines;
+    kite::setLogQuiet(true);
+    kite::setLogSink([&](kite::LogLevel, const std::string&, const std::string& line) { lines.push_back(line); });
+
+    GS_Gallery* gallery = GS_Gallery::create();
+    ASSERT_NE(gallery, nullptr);
+    gallery->retain();
+    for (int i = 0; i < 5; ++i) gallery->cycle();
+    bool named = false;
+    for (const auto& line : lines)
+        named = named || line.find("[GS_Gallery] a button could not be made") != std::string::npos;
+    EXPECT_TRUE(named);
+    EXPECT_NE(gallery->getList(), nullptr);  // the list needs no picture of its own
+    gallery->release();
+
+    kite::setLogSink({});
+    kite::setLogQuiet(false);
+    kite::AssetFiles::shared().setRoot(oldRoot);
+    kite::TextureCache::shared().clear();
+    fs::remove_all(empty);
+    kite::ReleasePool::pop();
 }
 
 }  // namespace
