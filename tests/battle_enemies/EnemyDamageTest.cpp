@@ -4,6 +4,7 @@
 
 #include "EnemyTestSupport.h"
 #include "animation/AnimationElement.h"
+#include "zarnex/battle/Aim_Code.h"
 #include "zarnex/battle/EnemyPlane.h"
 #include "zarnex/data/EnemyData.h"
 #include "zarnex/data/TrackData.h"
@@ -167,6 +168,28 @@ TEST_F(EnemyDamageTest, AnEnemyWhosePictureIsMissingIsNotMade) {
     data->setanimName("nowhere");
     EXPECT_EQ(EnemyPlane::create(data, {}), nullptr);
     EXPECT_EQ(loggedCount("cannot load \"enemy/nowhere.am\""), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EnemyDamageTest, TheReticleIsAddedOnceAndRemovedOnlyWhenItHasRunItsCourse) {
+    EnemyPlane* p = standing(enemy());
+    ASSERT_TRUE(p);
+    p->addAimEffect();
+    Aim_Code* reticle = p->getAimEffect();
+    ASSERT_TRUE(reticle);
+    p->addAimEffect();
+    EXPECT_EQ(p->getAimEffect(), reticle);
+    EXPECT_EQ(reticle->parent(), p->getBodyNode());
+    p->delEffectAim();
+    EXPECT_EQ(p->getAimEffect(), reticle);  // still closing in
+    reticle->die();
+    p->delEffectAim();
+    EXPECT_EQ(p->getAimEffect(), nullptr);
+    p->addAimEffect();
+    EXPECT_NE(p->getAimEffect(), nullptr);
 }
 
 }  // namespace

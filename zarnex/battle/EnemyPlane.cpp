@@ -7,6 +7,7 @@
 #include "common/Common.h"
 #include "common/XTool.h"
 #include "engine/base/Log.h"
+#include "zarnex/battle/Aim_Code.h"
 #include "zarnex/battle/AttackPoint.h"
 #include "zarnex/battle/BattleWarnings.h"
 #include "zarnex/battle/EnemyArt.h"
@@ -453,4 +454,16 @@ void EnemyPlane::setAimPos(float x, float y) {
                            static_cast<float>(std::abs(static_cast<int>(posX - x))),
                            static_cast<float>(std::abs(static_cast<int>(posY - y))) + beam.size.height);
     laserAnim->setScissorRect(laserRect);
+}
+
+void EnemyPlane::addAimEffect() {
+    if (aimCode) return;
+    aimCode = Aim_Code::create();
+    if (aimCode) bodyNode->addChild(aimCode, 1);
+}
+
+void EnemyPlane::delEffectAim() {
+    if (!aimCode || !aimCode->getbDead()) return;
+    aimCode->removeFromParent();
+    aimCode = nullptr;
 }

@@ -12,6 +12,7 @@
 #include "zarnex/AttackAble.h"
 #include "zarnex/data/RefList.h"
 
+class Aim_Code;
 class AttackPoint;
 class BulletData;
 class EnemyAction;
@@ -137,6 +138,12 @@ public:
     void setLaserDegrees(float degrees) { laserDegrees = degrees; }
     float getLaserDegees() const { return laserDegrees; }
 
+    // The lock-on reticle of a homing bullet, on the body's centre: added once; removed by
+    // delEffectAim() only after it has run its course.
+    void addAimEffect();
+    void delEffectAim();
+    Aim_Code* getAimEffect() const { return aimCode; }
+
     // State the scene and the tests read.
     int getAction() const { return action; }
     int getTrackIndex() const { return trackIndex; }
@@ -203,4 +210,5 @@ private:
     AnimationElement* backAnim = nullptr;     // child of bodyNode
     AnimationElement* bodyAnim = nullptr;     // child of bodyNode
     AnimationElement* frontAnim = nullptr;    // child of bodyNode
+    Aim_Code* aimCode = nullptr;              // child of bodyNode while shown
 };
