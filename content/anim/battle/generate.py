@@ -26,10 +26,11 @@ BOSS_SHAPE = {0: (150, 1.0, 100), 1: (130, 1.1, 90), 2: (156, 0.9, 110), 3: (120
 FIGHTER_LEN = {"plane0": 1.0, "plane1": 1.1, "plane2": 0.95, "plane3": 1.1, "plane4": 0.95}
 # Enemy looks: (wing span, length factor) as in content/art/battle/enemy/enemyN.p.art.
 ENEMY_SHAPE = {"enemy0": (46, 1.0), "enemy1": (36, 1.2), "enemy2": (56, 0.9), "enemy3": (30, 0.8),
-               "enemy4": (50, 1.15), "enemy5": (42, 1.0), "enemy6": (34, 0.9), "enemy7": (58, 1.05),
-               "enemy8": (52, 1.1)}
+               "enemy4": (50, 1.15), "enemy5": (42, 1.0), "transport": (76, 1.1)}
+# Cell of the ship (w, h, origin x, origin y) and where the two flame frames start, when not the usual.
+ENEMY_CELL = {"transport": ((160, 144, 80, 72), 160)}
 # Meteorites: radius of the rock in its picture (canvas 2r + 28).
-ROCKS = {"ys1": 26, "ys2": 30, "ys3": 34, "ys4": 38, "ys5": 26, "ys6": 30, "ys7": 34, "yunshi": 40}
+ROCKS = {"ys1": 26, "ys3": 34, "ys4": 38, "yunshi": 40}
 
 
 def r(v):
@@ -108,6 +109,7 @@ class Am:
             out.append("anim " + label)
             out.extend(lines)
         full = os.path.join(HERE, path)
+        WRITTEN.append(full)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w", encoding="utf-8") as f:
             f.write("\n".join(out) + "\n")
@@ -210,18 +212,20 @@ def wing(name):
 
 
 # ---------------------------------------------------------------------------------- player bullets
-SIZES = [0.8, 1.0, 1.2, 1.45, 1.7, 2.0]
-
-
-def player_bullet(name, w, h, hit_w, hit_h, comment):
-    a = Am("%s: %s. Animation k (0..5) is the same shot in six sizes (0.8 to 2x), each a looping pulse;\n"
-           "the attack rectangle is what hits (a little inside the drawn shape)." % (name, comment))
-    a.image("shot", "bullet/%s.p" % name, [("whole", 0, 0, w, h)])
-    for k, s in enumerate(SIZES):
-        rect = box(0, 0, hit_w * s, hit_h * s)
-        f0 = a.frame([a.part("shot", "whole", 0, 0, s)], attack=rect, body=box(0, 0, w * s, h * s))
-        f1 = a.frame([a.part("shot", "whole", 0, 0, s, alpha=0.85)], attack=rect, body=box(0, 0, w * s, h * s))
-        a.anim("size%d" % k, [(f0, 2), (f1, 2)])
+def player_bullet(name, rects, shots, comment):
+    """rects: (label, x, y, w, h, hit w, hit h) cut from the picture; shots: (animation label,
+    rect label, scale x, scale y) in the order of the animation numbers."""
+    a = Am("%s: %s. Each animation is a looping pulse; the attack rectangle is what hits (a little\n"
+           "inside the drawn shape)." % (name, comment))
+    a.image("shot", "bullet/%s.p" % name, [rc[:5] for rc in rects])
+    hits = {rc[0]: rc[5:] for rc in rects}
+    for (label, rect, sx, sy) in shots:
+        w, h = a.sizes[("shot", rect)]
+        hw, hh = hits[rect]
+        attack, body = box(0, 0, hw * sx, hh * sy), box(0, 0, w * sx, h * sy)
+        f0 = a.frame([a.part("shot", rect, 0, 0, sx, sy)], attack=attack, body=body)
+        f1 = a.frame([a.part("shot", rect, 0, 0, sx, sy, alpha=0.85)], attack=attack, body=body)
+        a.anim(label, [(f0, 2), (f1, 2)])
     a.write("bullet/%s.txt" % name)
 
 
@@ -229,13 +233,12 @@ LASER_LEN = 1176  # the beam reaches past the top of the tallest view from anywh
 
 
 def player_laser(name, widths, comment):
-    a = Am("%s: %s. Animation k is the beam at width k (thin to wide); each plays in a few ticks so the\n"
-           "looping laser sound can restart with it. The beam runs from the origin upwards: the attack\n"
-           "rectangle gives its width and full length, the body rectangle the clip of the picture."
-           % (name, comment))
+    a = Am("%s: %s. Each plays in a few ticks so the looping laser sound can restart with it. The beam\n"
+           "runs from the origin upwards: the attack rectangle gives its width and full length, the body\n"
+           "rectangle the clip of the picture." % (name, comment))
     a.image("beam", "bullet/%s.p" % name, [("segment", 0, 0, 48, 128), ("flare", 48, 0, 64, 64)])
     segs = (LASER_LEN + 127) // 128
-    for k, wf in enumerate(widths):
+    for (label, wf) in widths:
         bw = 40 * wf  # the drawn beam is 40 of the segment's 48 px
         frames = []
         for al in (1.0, 0.8):
@@ -243,7 +246,7 @@ def player_laser(name, widths, comment):
             parts.append(a.part("beam", "flare", 0, 0, 0.6 + 0.4 * wf))
             frames.append(a.frame(parts, attack=(-bw * 0.4, -LASER_LEN, bw * 0.8, LASER_LEN),
                                   body=(-bw / 2, -LASER_LEN, bw, LASER_LEN)))
-        a.anim("width%d" % k, [(frames[0], 2), (frames[1], 2)])
+        a.anim(label, [(frames[0], 2), (frames[1], 2)])
     a.write("bullet/%s.txt" % name)
 
 
@@ -290,22 +293,25 @@ def nuclear():
 # ------------------------------------------------------------------------------------------ enemies
 def enemy(name):
     ws, ln = ENEMY_SHAPE[name]
+    (cw, ch, ox, oy), fx = ENEMY_CELL.get(name, ((104, 96, 52, 48), 104))
     a = Am("%s: an enemy plane, nose down. 0 level flight, 1 banking left, 2 banking right, 3 stopping\n"
            "(once, its length is the stop), 4 hovering (loop), 5 engine flames (back layer, loop), 6 front\n"
            "layer (empty: nothing in front), 7 starting again (once). The body rectangle is the hit box." % name)
-    a.image("ship", "enemy/%s.p" % name, [("whole", 0, 0, 104, 96), ("flame0", 104, 0, 24, 32),
-                                           ("flame1", 128, 0, 24, 32)])
-    body = box(0, 0, 2 * (ws * 0.75), 68 * ln)
+    a.image("ship", "enemy/%s.p" % name, [("whole", 0, 0, cw, ch), ("flame0", fx, 0, 24, 32),
+                                           ("flame1", fx + 24, 0, 24, 32)])
+    k = 1.3 if name == "transport" else 1.0  # the transport is drawn at 1.3 times the raider's size
+    cx, cy = cw / 2 - ox, ch / 2 - oy
+    body = box(0, 0, 2 * (ws * 0.75), 68 * ln * k)
 
     def ship(sx=1.0, sy=1.0, dy=0):
-        return a.frame([a.part("ship", "whole", 0, dy, sx, sy)], body=body)
+        return a.frame([a.part("ship", "whole", cx * sx, cy * sy + dy, sx, sy)], body=body)
 
     a.anim("level", [(ship(), 4)])
     a.anim("bank-left", [(ship(0.88, 1.0), 4)])
     a.anim("bank-right", [(ship(0.88, 1.0), 4)])
     a.anim("stopping", [(ship(1.0, 0.96), 3), (ship(1.0, 0.92), 3)])
     a.anim("hovering", [(ship(1.0, 0.92), 6), (ship(1.0, 0.92, 1), 6)])
-    flames = [a.frame([a.part("ship", "flame%d" % i, s * 10, -36 * ln - 14, 1.0) for s in (-1, 1)])
+    flames = [a.frame([a.part("ship", "flame%d" % i, s * 10 * k, (-36 * ln - 14) * k, 1.0) for s in (-1, 1)])
               for i in range(2)]
     a.anim("flames", [(flames[0], 2), (flames[1], 2)])
     a.anim("front")
@@ -422,27 +428,37 @@ def enemy_specials():
 
 
 # ------------------------------------------------------------------------------------------ effects
-def strip_blast(name, cell, count, sizes, comment, extra=None):
+def sheet_blast(name, rows, anims, comment):
+    """rows: (label prefix, y, cell size, count); anims: (label, prefix, scale, frames or None = all)."""
     a = Am("%s: %s" % (name, comment))
-    a.image("strip", "effect/%s.p" % name, [("c%d" % i, cell * i, 0, cell, cell) for i in range(count)])
-    for k, s in enumerate(sizes):
-        a.anim("size%d" % k, [(a.frame([a.part("strip", "c%d" % i, 0, 0, s)]), 2) for i in range(count)])
-    if extra:
-        extra(a)
+    rects = []
+    for (prefix, y, cell, count) in rows:
+        rects += [("%s%d" % (prefix, i), cell * i, y, cell, cell) for i in range(count)]
+    a.image("sheet", "effect/%s.p" % name, rects)
+    counts = {prefix: count for (prefix, y, cell, count) in rows}
+    for (label, prefix, s, frames) in anims:
+        fading = frames is not None  # an explicit frame list is a ring that spreads and fades
+        frames = frames or list(range(counts[prefix]))
+        steps = []
+        for j, i in enumerate(frames):
+            grow = 1.0 + 0.25 * j if fading else 1.0
+            al = 1.0 - 0.22 * j if fading else 1.0
+            steps.append((a.frame([a.part("sheet", "%s%d" % (prefix, i), 0, 0, s * grow, alpha=al)]), 2))
+        a.anim(label, steps)
     a.write("effect/%s.txt" % name)
 
 
 def effects():
-    strip_blast("boom0", 96, 8, [0.7, 1.0, 1.5], "the explosion strip played once: 0 small, 1 medium,\n2 large.")
-
-    def smoke(a):
-        a.anim("smoke-ring", [(a.frame([a.part("strip", "c%d" % i, 0, 0, 1.2 + 0.3 * j, alpha=1 - 0.25 * j)]), 3)
-                              for j, i in enumerate((3, 4, 5, 5))])
-    strip_blast("boom1", 128, 6, [1.0, 1.6], "the fire ball played once: 0 normal, 1 big, 2 the smoke ring.",
-                smoke)
-    strip_blast("spark0", 48, 4, [0.8, 1.2, 1.0], "hit sparks played once: 0 on an enemy, 1 on the plane, 2 the\n"
-                "laser's hit flash at the tip of the beam.")
-    strip_blast("wipe0", 32, 4, [1.0], "a removed enemy bullet turning into a glint (once).")
+    sheet_blast("boom0", [("c", 0, 96, 8), ("fire", 96, 128, 6)],
+                [("small", "c", 0.7, None), ("medium", "c", 1.0, None), ("large", "c", 1.5, None),
+                 ("fire-ball", "fire", 1.0, None), ("big-fire-ball", "fire", 1.6, None),
+                 ("smoke-ring", "fire", 1.2, [3, 4, 5, 5])],
+                "explosions played once: 0 small, 1 medium, 2 large, 3 fire ball, 4 big fire\nball, 5 smoke ring.")
+    sheet_blast("spark0", [("c", 0, 48, 4), ("w", 48, 32, 4)],
+                [("enemy-hit", "c", 0.8, None), ("plane-hit", "c", 1.2, None), ("laser-flash", "c", 1.0, None),
+                 ("wiped", "w", 1.0, None)],
+                "sparks played once: 0 a player bullet's hit, 1 a hit on the plane, 2 the\nlaser's hit flash at "
+                "the tip of the beam, 3 a removed enemy bullet turning into a glint.")
 
     a = Am("The plane's core marker at the centre of its hit box: animation 0 pulses (loop).")
     a.image("core", "effect/hero.p", [("whole", 0, 0, 32, 32)])
@@ -538,11 +554,11 @@ def loot():
             else:
                 a.anim(label, [(a.frame([a.part(img, label, 0, dy)], body=pick), 6) for dy in (0, -2)])
 
-    a = Am("Loot: 0 the glow under an item (loop), 1 weapon, 2 shield, 3 bomb, 4 life, 5 energy (each a\n"
+    a = Am("Loot: 0 the glow under an item, 1 weapon, 2 crystal, 3 energy, 4 shield, 5 bomb, 6 life (each a\n"
            "looping bob). The body rectangle is the pick-up box.")
-    a.image("drop", "item/drop.p", [(c, 64 * i, 0, 64, 64) for i, c in enumerate(cells)])
-    item_anims(a, "drop", ["glow", "weapon", "shield", "bomb", "life", "energy"])
-    a.write("item/drop.txt")
+    a.image("drop", "item/diaoluodaoju.p", [(c, 64 * i, 0, 64, 64) for i, c in enumerate(cells)])
+    item_anims(a, "drop", ["glow", "weapon", "crystal", "energy", "shield", "bomb", "life"])
+    a.write("item/loot.txt")
 
     a = Am("The loot sheet as one file: 0 glow, 1 weapon, 2 crystal, 3 energy, 4 shield, 5 bomb, 6 the\n"
            "berserk kill effect at a destroyed enemy (once), 7 life, 8 big crystal.")
@@ -561,6 +577,9 @@ def loot():
     a.write("item/crystal0.txt")
 
 
+WRITTEN = []
+
+
 def main():
     for name in FIGHTER_LEN:
         plane(name)
@@ -568,20 +587,30 @@ def main():
     muzzle()
     for k in range(6):
         wing("wing%d" % k)
-    player_bullet("pbullet0", 24, 48, 10, 36, "the cyan bolt of the guns")
-    player_bullet("pbullet1", 24, 72, 8, 60, "the laser fighter's side dart")
-    player_bullet("pbullet2", 96, 40, 80, 20, "the wide fighter's crescent wave")
-    player_bullet("pshell0", 32, 56, 18, 44, "the piercing heavy shell")
-    player_bullet("pburst0", 48, 48, 30, 30, "the mini burst's star orb")
-    player_bullet("pmissile0", 24, 56, 10, 40, "the homing missile")
-    player_bullet("pwing0", 12, 32, 6, 26, "the wingmen's needle")
-    player_laser("plaser0", [0.5, 0.65, 0.8, 0.95, 1.1, 1.4], "the main laser beam")
-    player_laser("plaser1", [0.35, 0.45, 0.55, 0.65, 0.75, 0.9], "the slimmer second beam")
+    player_bullet("pbullet0", [("bolt", 0, 0, 24, 48, 10, 36), ("dart", 24, 0, 24, 72, 8, 60),
+                               ("orb", 48, 0, 48, 48, 30, 30)],
+                  [("small", "bolt", 0.8, 0.8), ("medium", "bolt", 1.0, 1.0), ("side", "bolt", 0.7, 0.7),
+                   ("berserk", "bolt", 1.5, 1.5), ("dart", "dart", 1.0, 1.0), ("mini-burst", "orb", 1.0, 1.0)],
+                  "the guns' shots: 0 small, 1 medium, 2 side, 3 berserk (cyan bolts), 4 the laser\n"
+                  "fighter's darts, 5 the mini burst's star orb")
+    player_bullet("pierce0", [("shell", 0, 0, 32, 56, 18, 44)],
+                  [("level1", "shell", 1.0, 1.0), ("level3", "shell", 1.25, 1.25), ("side", "shell", 0.8, 0.8),
+                   ("berserk", "shell", 1.6, 1.6)], "piercing lances: 0 levels 1-2, 1 levels 3-5, 2 side, 3 berserk")
+    player_bullet("wave0", [("wave", 0, 0, 96, 40, 80, 20)],
+                  [("level1", "wave", 1.0, 1.0), ("level3", "wave", 1.3, 1.3), ("sweep", "wave", 0.9, 0.9),
+                   ("berserk", "wave", 1.7, 1.7)], "wide crescent shots: 0 levels 1-2, 1 levels 3-5, 2 sweep, 3 berserk")
+    player_bullet("wbullet0", [("needle", 0, 0, 12, 32, 6, 26)],
+                  [("shot", "needle", 1.0, 1.0), ("pierce", "needle", 1.0, 1.5), ("sweep", "needle", 0.9, 0.9)],
+                  "wingman shots: 0 the needle, 1 the long piercing needle, 2 sweep")
+    player_bullet("missile0", [("missile", 0, 0, 24, 56, 10, 40)], [("missile", "missile", 1.0, 1.0)],
+                  "the homing missile (turned by the code as it flies)")
+    player_laser("laser0", [("level1", 0.5), ("level2", 0.65), ("level3", 0.8), ("level4", 0.95), ("level5", 1.1),
+                            ("berserk", 1.5), ("wingman", 0.35)],
+                 "the player's beams: 0..4 the laser fighter's levels, wider each, 5 berserk,\n6 the wingmen's thin beam")
     enemy_bullet("ebullet0", 32, 32, 12, 12, "the small magenta shot")
     enemy_bullet("ebullet1", 48, 48, 20, 20, "the big orb")
     enemy_bullet("ebullet2", 20, 40, 8, 24, "the needle, drawn pointing down")
     enemy_bullet("ebullet3", 36, 36, 16, 16, "the ring")
-    enemy_bullet("emissile0", 24, 48, 8, 24, "the seeker missile, drawn pointing down")
     rage_laser()
     nuclear()
     for name in ENEMY_SHAPE:
@@ -593,6 +622,12 @@ def main():
     enemy_specials()
     effects()
     loot()
+    # Sources of looks that are gone would still be built: remove what this run did not write.
+    for root, dirs, files in os.walk(HERE):
+        for f in files:
+            path = os.path.join(root, f)
+            if f.endswith(".txt") and path not in WRITTEN:
+                os.remove(path)
 
 
 if __name__ == "__main__":
