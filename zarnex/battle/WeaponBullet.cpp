@@ -215,7 +215,7 @@ void WeaponBullet::cycle() {
         return;
     }
     damageCount += 1;
-    // Copy first: an animation end may start another animation but never changes the list.
+    // The players are fixed once the bullet is set up; an animation end only restarts a player.
     const std::size_t count = animElements->count();
     for (std::size_t i = 0; i < count; ++i) {
         if (auto* e = animElements->atAs<AnimationElement>(i)) e->cycle();
