@@ -27,8 +27,9 @@ size_t readMem(void* ptr, size_t size, size_t count, void* source) {
 
 int seekMem(void* source, ogg_int64_t offset, int whence) {
     Memory& m = *static_cast<Memory*>(source);
-    long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<long long>(m.pos)
-                                                                 : static_cast<long long>(m.bytes->size());
+    long long base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? static_cast<long long>(m.pos)
+                                          : static_cast<long long>(m.bytes->size());
     long long at = base + offset;
     if (at < 0 || at > static_cast<long long>(m.bytes->size())) return -1;
     m.pos = static_cast<std::size_t>(at);
@@ -120,7 +121,8 @@ bool decodeWav(const std::vector<uint8_t>& b, DecodedSound& out, std::string& er
                  i += 2 * static_cast<std::size_t>(channels)) {
                 float s = 0;
                 for (int c = 0; c < channels; ++c)
-                    s += static_cast<float>(static_cast<int16_t>(le(b, i + 2 * static_cast<std::size_t>(c), 2))) / 32768.0f;
+                    s += static_cast<float>(static_cast<int16_t>(le(b, i + 2 * static_cast<std::size_t>(c), 2))) /
+                         32768.0f;
                 out.samples.push_back(s / static_cast<float>(channels));
             }
             return true;

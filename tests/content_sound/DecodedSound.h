@@ -10,8 +10,8 @@ namespace zxsound {
 
 struct DecodedSound {
     int rate = 0;
-    std::vector<float> samples;                 // channels mixed to mono, -1..1
-    std::map<std::string, std::string> tags;    // Vorbis comments, upper-case keys
+    std::vector<float> samples;               // channels mixed to mono, -1..1
+    std::map<std::string, std::string> tags;  // Vorbis comments, upper-case keys
 };
 
 // False with `error` saying why when the bytes are not a sound this game ships (Ogg Vorbis, or

@@ -56,7 +56,8 @@ TEST(RecipePeakErrors, SilentRecipeStaysSilent) {
 // rendered as music, its release running past the end, joins.
 TEST(LoopSeam, CutToneClicksWrappedMusicJoins) {
     std::vector<float> cut(44100 / 2 + 37);
-    for (std::size_t i = 0; i < cut.size(); ++i) cut[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 440 * i / 44100.0));
+    for (std::size_t i = 0; i < cut.size(); ++i)
+        cut[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 440 * i / 44100.0));
     EXPECT_GT(seamRoughness(cut), 5.0);
 
     zxc::Render music = zxc::renderSoundText(

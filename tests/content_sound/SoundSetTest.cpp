@@ -33,52 +33,29 @@ void PrintTo(const SoundCase& c, std::ostream* os) {
 // What each sound is for decides how long it may be: clicks and shots repeat quickly, voices are
 // short calls, music loops last 30-90 s, the mech's engine is the one looping effect.
 const SoundCase kSounds[] = {
-    {"media/btnClick.ogg", 0.03, 0.25, Use::Effect},
-    {"media/planeshoot0.ogg", 0.03, 0.3, Use::Effect},
-    {"media/jiguang.ogg", 0.2, 1.0, Use::Effect},
-    {"media/blast0.ogg", 0.2, 1.5, Use::Effect},
-    {"media/dabaozha.ogg", 1.0, 4.0, Use::Effect},
-    {"media/showbomb.ogg", 1.0, 4.0, Use::Effect},
-    {"media/showtrans.ogg", 0.5, 2.5, Use::Effect},
-    {"media/showenergy.ogg", 0.5, 2.5, Use::Effect},
-    {"media/powermax.ogg", 0.3, 2.0, Use::Effect},
-    {"media/upgrade0.ogg", 0.2, 1.5, Use::Effect},
-    {"media/upgrade1.ogg", 0.2, 1.5, Use::Effect},
-    {"media/xbz.ogg", 0.3, 2.0, Use::Effect},
-    {"media/shuijing.ogg", 0.1, 1.0, Use::Effect},
-    {"media/congratulation.ogg", 0.5, 3.5, Use::Effect},
-    {"media/missionbegin.ogg", 0.5, 3.0, Use::Effect},
-    {"media/stagecomplete.ogg", 0.5, 3.5, Use::Effect},
-    {"media/bosswaring.ogg", 0.8, 4.0, Use::Effect},
-    {"media/dooropen.ogg", 0.4, 2.5, Use::Effect},
-    {"media/doorclose.ogg", 0.4, 2.5, Use::Effect},
-    {"media/Spingjia.ogg", 0.2, 1.5, Use::Effect},
-    {"media/openfly.ogg", 0.3, 2.0, Use::Effect},
-    {"media/liuguang.ogg", 0.5, 3.5, Use::Effect},
-    {"media/good.ogg", 0.3, 2.0, Use::Effect},
-    {"media/great.ogg", 0.3, 2.0, Use::Effect},
-    {"media/perfect.ogg", 0.3, 2.0, Use::Effect},
-    {"media/super.ogg", 0.3, 2.0, Use::Effect},
-    {"media/hevenly.ogg", 0.3, 2.0, Use::Effect},
-    {"media/godlike.ogg", 0.3, 2.5, Use::Effect},
-    {"media/wemustact.ogg", 0.5, 2.5, Use::Effect},
-    {"media/ZS1.ogg", 0.5, 3.5, Use::Effect},
-    {"media/ZS2.ogg", 0.5, 3.5, Use::Effect},
-    {"media/ZS3.ogg", 0.5, 3.5, Use::Effect},
-    {"media/ZS4.ogg", 0.3, 3.5, Use::Effect},
-    {"media/ZS5.ogg", 0.5, 3.5, Use::Effect},
-    {"media/ZS6.ogg", 0.5, 3.5, Use::Effect},
-    {"media/ZS7.ogg", 0.5, 3.5, Use::Effect},
-    {"media/YD1.ogg", 2.0, 8.0, Use::Effect},
-    {"media/YD2.ogg", 2.0, 8.0, Use::Effect},
-    {"media/YD3.ogg", 2.0, 8.0, Use::Effect},
-    {"media/LTJS.wav", 0.05, 1.0, Use::Effect},
-    {"media/jijiazhanshen.ogg", 1.0, 4.0, Use::Loop},
-    {"media/coverbg.ogg", 30, 90, Use::Music},
-    {"media/mainbg.ogg", 30, 90, Use::Music},
-    {"media/beijing0.ogg", 30, 90, Use::Music},
-    {"media/beijing1.ogg", 30, 90, Use::Music},
-    {"media/beijing2.ogg", 30, 90, Use::Music},
+    {"media/btnClick.ogg", 0.03, 0.25, Use::Effect},   {"media/planeshoot0.ogg", 0.03, 0.3, Use::Effect},
+    {"media/jiguang.ogg", 0.2, 1.0, Use::Effect},      {"media/blast0.ogg", 0.2, 1.5, Use::Effect},
+    {"media/dabaozha.ogg", 1.0, 4.0, Use::Effect},     {"media/showbomb.ogg", 1.0, 4.0, Use::Effect},
+    {"media/showtrans.ogg", 0.5, 2.5, Use::Effect},    {"media/showenergy.ogg", 0.5, 2.5, Use::Effect},
+    {"media/powermax.ogg", 0.3, 2.0, Use::Effect},     {"media/upgrade0.ogg", 0.2, 1.5, Use::Effect},
+    {"media/upgrade1.ogg", 0.2, 1.5, Use::Effect},     {"media/xbz.ogg", 0.3, 2.0, Use::Effect},
+    {"media/shuijing.ogg", 0.1, 1.0, Use::Effect},     {"media/congratulation.ogg", 0.5, 3.5, Use::Effect},
+    {"media/missionbegin.ogg", 0.5, 3.0, Use::Effect}, {"media/stagecomplete.ogg", 0.5, 3.5, Use::Effect},
+    {"media/bosswaring.ogg", 0.8, 4.0, Use::Effect},   {"media/dooropen.ogg", 0.4, 2.5, Use::Effect},
+    {"media/doorclose.ogg", 0.4, 2.5, Use::Effect},    {"media/Spingjia.ogg", 0.2, 1.5, Use::Effect},
+    {"media/openfly.ogg", 0.3, 2.0, Use::Effect},      {"media/liuguang.ogg", 0.5, 3.5, Use::Effect},
+    {"media/good.ogg", 0.3, 2.0, Use::Effect},         {"media/great.ogg", 0.3, 2.0, Use::Effect},
+    {"media/perfect.ogg", 0.3, 2.0, Use::Effect},      {"media/super.ogg", 0.3, 2.0, Use::Effect},
+    {"media/hevenly.ogg", 0.3, 2.0, Use::Effect},      {"media/godlike.ogg", 0.3, 2.5, Use::Effect},
+    {"media/wemustact.ogg", 0.5, 2.5, Use::Effect},    {"media/ZS1.ogg", 0.5, 3.5, Use::Effect},
+    {"media/ZS2.ogg", 0.5, 3.5, Use::Effect},          {"media/ZS3.ogg", 0.5, 3.5, Use::Effect},
+    {"media/ZS4.ogg", 0.3, 3.5, Use::Effect},          {"media/ZS5.ogg", 0.5, 3.5, Use::Effect},
+    {"media/ZS6.ogg", 0.5, 3.5, Use::Effect},          {"media/ZS7.ogg", 0.5, 3.5, Use::Effect},
+    {"media/YD1.ogg", 2.0, 8.0, Use::Effect},          {"media/YD2.ogg", 2.0, 8.0, Use::Effect},
+    {"media/YD3.ogg", 2.0, 8.0, Use::Effect},          {"media/LTJS.wav", 0.05, 1.0, Use::Effect},
+    {"media/jijiazhanshen.ogg", 1.0, 4.0, Use::Loop},  {"media/coverbg.ogg", 30, 90, Use::Music},
+    {"media/mainbg.ogg", 30, 90, Use::Music},          {"media/beijing0.ogg", 30, 90, Use::Music},
+    {"media/beijing1.ogg", 30, 90, Use::Music},        {"media/beijing2.ogg", 30, 90, Use::Music},
     {"media/bossbeijing0.ogg", 30, 90, Use::Music},
 };
 
@@ -100,7 +77,7 @@ protected:
         std::string error;
         std::vector<uint8_t> bytes = readBytes(path);
         bool ok = name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0 ? decodeWav(bytes, out, error)
-                                                                                  : decodeOgg(bytes, out, error);
+                                                                                   : decodeOgg(bytes, out, error);
         if (!ok) ADD_FAILURE() << path << ": " << error;
         if (ok && (out.rate <= 0 || out.samples.empty())) {
             ADD_FAILURE() << path << ": no samples";
@@ -184,9 +161,10 @@ TEST(SoundNames, EverySoundTheCodeNamesIsListedAndBuilt) {
             std::string text((std::istreambuf_iterator<char>(in)), {});
             for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m) {
                 std::string name = (*m)[1];
-                EXPECT_TRUE(listed.count(name)) << e.path() << " plays " << name << ", which the sound tests do not list";
-                EXPECT_TRUE(kite::AssetFiles::shared().exists(name)) << e.path() << " plays " << name
-                                                                     << ", which is not in the asset folder";
+                EXPECT_TRUE(listed.count(name))
+                    << e.path() << " plays " << name << ", which the sound tests do not list";
+                EXPECT_TRUE(kite::AssetFiles::shared().exists(name))
+                    << e.path() << " plays " << name << ", which is not in the asset folder";
             }
         }
     }
