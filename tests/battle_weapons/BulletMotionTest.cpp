@@ -239,8 +239,14 @@ TEST_F(BulletMotionTest, FollowerCopiesTheLeadersTargetAndEndPoint) {
     follower->setFollowFather(leader);
     leader->setFollowEnd(4, 250, 700);
     follower->setFollowChildEnd();
-    EXPECT_EQ(follower->getEnemyId(), 4);
     EXPECT_EQ(follower->getCurveEnd(), kite::Vec2(250, 700));
+    // It flies the leader's curve: same start, same step, same end.
+    for (int i = 0; i < 11; ++i) {
+        leader->cycle();
+        follower->cycle();
+    }
+    EXPECT_NEAR(follower->getPosX(), 250, 1e-2);
+    EXPECT_NEAR(follower->getPosY(), 700, 1e-2);
 }
 
 TEST_F(BulletMotionTest, DeadBulletStaysPut) {

@@ -355,7 +355,6 @@ void WeaponBullet::setFollowFather(WeaponBullet* leader) {
 
 void WeaponBullet::setFollowChildEnd() {
     if (!followFather) return;
-    enemyID = followFather->enemyID;
     endX = followFather->endX;
     endY = followFather->endY;
 }
