@@ -27,8 +27,8 @@ protected:
     // A point of `record` firing one shot per frame.
     AttackPoint* point(BulletData* record, int shots) {
         zx::RefList<BulletData> one = table<BulletData>({record});
-        AttackPoint* p = AttackPoint::create(&owner, EnemyAttackPointData::create("0,0", "0,0," + std::to_string(shots) + ",0", 1.0f),
-                                             one, 1, 0);
+        AttackPoint* p = AttackPoint::create(
+            &owner, EnemyAttackPointData::create("0,0", "0,0," + std::to_string(shots) + ",0", 1.0f), one, 1, 0);
         EXPECT_TRUE(p);
         p->setReceiver(&catcher);
         return p;
@@ -158,8 +158,8 @@ TEST_F(BulletPatternTest, ScriptedVelocities) {
     p->cycle();
     ASSERT_EQ(catcher.count(), 16u);
     // Shot 1: u = 1, v = 0.707.
-    const float expected[8][2] = {{1, -4},           {-1, 4},           {4, 1},             {-4, -1},
-                                  {4.707f, -3.293f}, {3.293f, 4.707f}, {-3.293f, -4.707f}, {-4.707f, 3.293f}};
+    const float expected[8][2] = {
+        {1, -4}, {-1, 4}, {4, 1}, {-4, -1}, {4.707f, -3.293f}, {3.293f, 4.707f}, {-3.293f, -4.707f}, {-4.707f, 3.293f}};
     for (int k = 0; k < 8; ++k) {
         EnemyBullet* b = catcher.bullets.at(8 + k);
         EXPECT_NEAR(b->getVx(), expected[k][0], 1e-4) << k;

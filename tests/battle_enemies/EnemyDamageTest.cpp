@@ -132,7 +132,7 @@ TEST_F(EnemyDamageTest, MeteoritesAndTransportsAreKnownByNameAndKind) {
         const char* anim;
         int id;
         bool aerolite, transport;
-    } cases[] = {{"ys1", 1, true, false},   {"yunshi", 1, true, false}, {"ys8", 1, false, false},
+    } cases[] = {{"ys1", 1, true, false},       {"yunshi", 1, true, false},    {"ys8", 1, false, false},
                  {"fighter", 358, false, true}, {"fighter", 782, false, true}, {"fighter", 359, false, false}};
     for (const auto& c : cases) {
         // Only the name and the id matter: they are changed on a plane built from the test fighter.

@@ -133,8 +133,8 @@ TEST_F(EnemyFireTest, AFiringPointWithABulletOutsideTheTableIsSkippedAndReported
 
 TEST_F(EnemyFireTest, ABurstStartsOnTheFrameOfItsFirstShot) {
     FixedShooter owner(100, 100);
-    AttackPoint* point = AttackPoint::create(&owner, EnemyAttackPointData::create("0,0", "0.05,0,2,0.05", 1.0f),
-                                             bullets, 1, 3);
+    AttackPoint* point =
+        AttackPoint::create(&owner, EnemyAttackPointData::create("0,0", "0.05,0,2,0.05", 1.0f), bullets, 1, 3);
     ASSERT_TRUE(point);
     point->setReceiver(&catcher);
     EXPECT_EQ(point->getShootWait(), 3);

@@ -66,8 +66,8 @@ TEST_F(EnemyTrackTest, StepsChainFromWhereThePlaneIsAndTheLastStepCanHoverForEve
 TEST_F(EnemyTrackTest, AStopHoldsThePlaneThenItStartsAgainWithItsStartAnimation) {
     EnemyPlane* p = plane();
     // 0.2 s stop: 12 frames counted after the frame that reached the end of the curve.
-    ASSERT_TRUE(p->initTrack(table<TrackData>({line({100, 900}, {100, 500}), line({0, 0}, {-400, 0})}),
-                             {0.25f, 0.125f}, {0.2f, 0.0f}));
+    ASSERT_TRUE(p->initTrack(table<TrackData>({line({100, 900}, {100, 500}), line({0, 0}, {-400, 0})}), {0.25f, 0.125f},
+                             {0.2f, 0.0f}));
     expectFrames(p, {
                         {5, 100, 500, EnemyPlane::kActionStop, EnemyPlane::kAnimLevel},
                         {6, 100, 500, EnemyPlane::kActionStop, EnemyPlane::kAnimStop},
@@ -86,8 +86,8 @@ TEST_F(EnemyTrackTest, AFileWithoutStopOrStartAnimationsHoversAndFliesOnAtOnce) 
     EnemyData* data = enemy();
     data->setanimName("plain");
     EnemyPlane* p = plane(data);
-    ASSERT_TRUE(p->initTrack(table<TrackData>({line({100, 900}, {100, 500}), line({0, 0}, {0, -400})}),
-                             {0.25f, 0.25f}, {0.05f, 0.0f}));
+    ASSERT_TRUE(p->initTrack(table<TrackData>({line({100, 900}, {100, 500}), line({0, 0}, {0, -400})}), {0.25f, 0.25f},
+                             {0.05f, 0.0f}));
     expectFrames(p, {
                         {6, 100, 500, EnemyPlane::kActionStop, EnemyPlane::kAnimHover},
                         {8, 100, 500, EnemyPlane::kActionStop, EnemyPlane::kAnimHover},
@@ -120,8 +120,8 @@ TEST_F(EnemyTrackTest, ThePictureTurnsAlongThePathWhenTheRecordSaysSo) {
     EnemyData* data = enemy();
     data->setbTurnToDir(true);
     EnemyPlane* p = plane(data);
-    ASSERT_TRUE(p->initTrack(table<TrackData>({line({100, 900}, {100, 500}), line({0, 0}, {400, 0})}),
-                             {0.25f, 0.25f}, {0.0f, -1.0f}));
+    ASSERT_TRUE(p->initTrack(table<TrackData>({line({100, 900}, {100, 500}), line({0, 0}, {400, 0})}), {0.25f, 0.25f},
+                             {0.0f, -1.0f}));
     for (int i = 0; i < 2; ++i) p->cycle();
     EXPECT_FLOAT_EQ(p->getBodyNode()->getRotation(), 0);  // nose down, flying down
     for (int i = 0; i < 5; ++i) p->cycle();
@@ -153,6 +153,14 @@ TEST_F(EnemyTrackTest, AnEnemyWithoutTrackStepsIsRefused) {
     EXPECT_EQ(loggedCount("no track step"), 1);
     p->cycle();  // and one that is cycled anyway stays put
     EXPECT_FALSE(p->isDead());
+
+    EXPECT_EQ(EnemyPlane::createOnTrack(enemy(), {}, {}, {}, {}), nullptr);
+    kite::Vec2 start{100, 100};
+    EXPECT_EQ(EnemyPlane::createOnTrack(enemy(), {}, {}, {}, {}, &start), nullptr);
+    EnemyPlane* flying =
+        EnemyPlane::createOnTrack(enemy(), {}, table<TrackData>({line({0, 900}, {0, 0})}), {0.5f}, {0.0f}, &start);
+    ASSERT_TRUE(flying);
+    EXPECT_FLOAT_EQ(flying->getPosX(), 100);
 }
 
 TEST_F(EnemyTrackTest, ScriptTrackIdsOutsideTheTableSkipTheirStepOnly) {
@@ -179,8 +187,8 @@ TEST_F(EnemyTrackTest, ScriptTrackIdsOutsideTheTableSkipTheirStepOnly) {
 
 TEST_F(EnemyTrackTest, StepsMissingTheirParametersAreDropped) {
     EnemyPlane* p = plane();
-    ASSERT_TRUE(p->initTrack(table<TrackData>({line({100, 900}, {100, 500}), line({0, 0}, {100, 0})}), {0.25f},
-                             {0.0f, 0.0f}));
+    ASSERT_TRUE(
+        p->initTrack(table<TrackData>({line({100, 900}, {100, 500}), line({0, 0}, {100, 0})}), {0.25f}, {0.0f, 0.0f}));
     EXPECT_EQ(p->getTrackCount(), 1);
     EXPECT_EQ(loggedCount("without their parameters"), 1);
 }

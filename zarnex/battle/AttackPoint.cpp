@@ -19,8 +19,9 @@ constexpr const char* kTag = "AttackPoint";
 BulletData* bulletAt(const zx::RefList<BulletData>& bullets, int index, const char* who) {
     BulletData* data = bullets.at(index);
     if (!data)
-        battle::warnOnce(kTag, std::string(who) + ": bullet " + std::to_string(index) + " is outside the bullet table (" +
-                                   std::to_string(bullets.count()) + " records); the firing point is skipped");
+        battle::warnOnce(kTag, std::string(who) + ": bullet " + std::to_string(index) +
+                                   " is outside the bullet table (" + std::to_string(bullets.count()) +
+                                   " records); the firing point is skipped");
     return data;
 }
 
@@ -139,9 +140,8 @@ kite::Vec2 AttackPoint::aimTarget() const {
 }
 
 EnemyBullet* AttackPoint::createBullet(float x, float y) {
-    EnemyBullet* bullet =
-        EnemyBullet::create(bulletData, attack, x, y, bBoss ? EnemyBullet::kOwnerBoss : EnemyBullet::kOwnerEnemy,
-                            shotCount);
+    EnemyBullet* bullet = EnemyBullet::create(bulletData, attack, x, y,
+                                              bBoss ? EnemyBullet::kOwnerBoss : EnemyBullet::kOwnerEnemy, shotCount);
     if (!bullet) return nullptr;
     if (!bBoss) bullet->setEnemyID(ownerID);
     EnemyFireReceiver* r = currentReceiver();

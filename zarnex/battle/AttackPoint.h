@@ -84,8 +84,8 @@ private:
 
     AttackAble* owner = nullptr;
     EnemyFireReceiver* receiver = nullptr;
-    BulletData* bulletData = nullptr;  // retained
-    zx::RefList<BulletData> bossBullets;  // the table, kept for the kinds of a boss point
+    BulletData* bulletData = nullptr;              // retained
+    zx::RefList<BulletData> bossBullets;           // the table, kept for the kinds of a boss point
     BossAttackPointData* bossPointData = nullptr;  // retained
     int offX = 0, offY = 0;
     int bulletNum = 0;

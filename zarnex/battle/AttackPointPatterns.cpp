@@ -32,9 +32,9 @@ int AttackPoint::param(std::size_t i, int fallback) const {
 bool AttackPoint::needParams(std::size_t count) const {
     if (bulletData->getparams().size() >= count) return true;
     battle::warnOnce("AttackPoint", "bullet " + std::to_string(bulletData->getbulletID()) + ": pattern " +
-                                        std::to_string(bulletData->getshootType()) + " needs " +
-                                        std::to_string(count) + " parameters, has " +
-                                        std::to_string(bulletData->getparams().size()) + "; it fires nothing");
+                                        std::to_string(bulletData->getshootType()) + " needs " + std::to_string(count) +
+                                        " parameters, has " + std::to_string(bulletData->getparams().size()) +
+                                        "; it fires nothing");
     return false;
 }
 

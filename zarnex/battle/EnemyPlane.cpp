@@ -42,6 +42,16 @@ EnemyPlane* EnemyPlane::create(EnemyData* data, const zx::RefList<BulletData>& b
     return plane;
 }
 
+EnemyPlane* EnemyPlane::createOnTrack(EnemyData* data, const zx::RefList<BulletData>& bullets,
+                                      const zx::RefList<TrackData>& tracks, const std::vector<float>& params1,
+                                      const std::vector<float>& params2, const kite::Vec2* start) {
+    EnemyPlane* plane = create(data, bullets);
+    if (!plane) return nullptr;
+    bool flying = start ? plane->initTrack(tracks, params1, params2, start->x, start->y)
+                        : plane->initTrack(tracks, params1, params2);
+    return flying ? plane : nullptr;
+}
+
 EnemyPlane::~EnemyPlane() {
     kite::releaseAndClear(enemyData);
 }
@@ -166,7 +176,8 @@ bool EnemyPlane::initTrack(const zx::RefList<TrackData>& steps, const std::vecto
     if (!setTrackSteps(steps, params1, params2)) return false;
     const kite::Vec2 p0 = tracks.front()->getpoints()[0];
     posX = prevX = p0.x;
-    posY = prevY = p0.y * Common::screenViewHWRatio() + static_cast<float>((5 * Common::screenTopOrBottomDistance()) / 4);
+    posY = prevY =
+        p0.y * Common::screenViewHWRatio() + static_cast<float>((5 * Common::screenTopOrBottomDistance()) / 4);
     trackOffX = trackOffY = 0;
     bodyNode->setPosition(posX, posY);
     return true;
@@ -271,7 +282,8 @@ void EnemyPlane::cycleFly() {
     posY = XTool::getBezier(p[0].y, p[1].y, p[2].y, p[3].y, trackT) + trackOffY;
     bodyNode->setPosition(posX, posY);
     if (enemyData->getbTurnToDir() && trackT > 0)
-        bodyNode->setRotation(static_cast<float>(-static_cast<int>(XTool::getLineDegrees(prevX, prevY, posX, posY)) - 90));
+        bodyNode->setRotation(
+            static_cast<float>(-static_cast<int>(XTool::getLineDegrees(prevX, prevY, posX, posY)) - 90));
     if (bStartAnim && actionCount < battle::animationFrames(bodyAnim, kAnimStart)) {
         curAnim = kAnimStart;
     } else {

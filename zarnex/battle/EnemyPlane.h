@@ -48,6 +48,11 @@ public:
     // Null when the record is null or its animation cannot be loaded (logged, naming the file).
     // A firing point whose bullet is outside `bullets` is skipped (logged once).
     static EnemyPlane* create(EnemyData* data, const zx::RefList<BulletData>& bullets);
+    // The plane the scene puts into the battle: made and set on `steps`, flown from `start` when
+    // given. Null when it cannot be made or has no step to fly (logged).
+    static EnemyPlane* createOnTrack(EnemyData* data, const zx::RefList<BulletData>& bullets,
+                                     const zx::RefList<TrackData>& tracks, const std::vector<float>& params1,
+                                     const std::vector<float>& params2, const kite::Vec2* start = nullptr);
     ~EnemyPlane() override;
 
     virtual bool init(EnemyData* data, const zx::RefList<BulletData>& bullets);
@@ -204,11 +209,11 @@ private:
     float laserDegrees = 0;
     kite::Rect laserRect;
 
-    kite::Node* bodyNode = nullptr;           // child
-    AnimationElement* laserAnim = nullptr;    // child of bodyNode
-    AnimationElement* shieldAnim = nullptr;   // child of bodyNode
-    AnimationElement* backAnim = nullptr;     // child of bodyNode
-    AnimationElement* bodyAnim = nullptr;     // child of bodyNode
-    AnimationElement* frontAnim = nullptr;    // child of bodyNode
-    Aim_Code* aimCode = nullptr;              // child of bodyNode while shown
+    kite::Node* bodyNode = nullptr;          // child
+    AnimationElement* laserAnim = nullptr;   // child of bodyNode
+    AnimationElement* shieldAnim = nullptr;  // child of bodyNode
+    AnimationElement* backAnim = nullptr;    // child of bodyNode
+    AnimationElement* bodyAnim = nullptr;    // child of bodyNode
+    AnimationElement* frontAnim = nullptr;   // child of bodyNode
+    Aim_Code* aimCode = nullptr;             // child of bodyNode while shown
 };
