@@ -322,6 +322,46 @@ TEST_F(ScrollFixture, AnimatedScrollMovesInEqualStepsAndClamps) {
     EXPECT_NEAR(y(), 0, 0.01);
 }
 
+// A horizontal list scrolls its container from x = right (0) down to x = left; pages snap the same
+// way at negative positions.
+struct HorizontalCase {
+    const char* name;
+    float startX;
+    std::vector<Touch> script;
+    long settleFrame;
+    float settleX;
+};
+
+TEST_F(ScrollFixture, HorizontalListSnapsAtNegativePositions) {
+    const HorizontalCase cases[] = {
+        {"left by 0.7 pages", -300, then(drag(400, -20, 4), {12, kUp, 320}), 20, -400},
+        {"right by 0.7 pages", -300, then(drag(300, 20, 4), {12, kUp, 380}), 20, -200},
+        {"left by 0.3 pages", -300, then(drag(400, -20, 2), {12, kUp, 360}), 20, -300},
+        {"past the right end", 0, then(drag(300, 40, 5), {12, kUp, 500}), 30, 0},
+    };
+    horizontal = true;
+    for (const HorizontalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (view) view->removeFromParent(true);
+        makeView(0);
+        view->setDirection(kXScrollViewDirectionHorizontal);
+        view->setDisplayRange(kite::Rect(0, 100, 640, 600));
+        view->setContentLength(1920);  // three screens: left bound -1280
+        EXPECT_FLOAT_EQ(view->getScrollRangeLeft(), -1280);
+        EXPECT_FLOAT_EQ(view->getScrollRangeRight(), 0);
+        view->setCellSize(100);
+        view->setContainerPosition({c.startX, 0});
+        std::vector<Touch> script;
+        for (const Touch& t : c.script) script.push_back({t.frame + frame(), t.action, t.at});
+        nextEvent = 0;
+        const long start = frame();
+        runTo(start + c.settleFrame, script);
+        EXPECT_NEAR(view->getContainer()->getPositionX(), c.settleX, 0.01);
+        EXPECT_FLOAT_EQ(view->getContainer()->getPositionY(), 0);
+        EXPECT_EQ(view->getState(), kXScrollViewStateIdle);
+    }
+}
+
 // Without a test clock the view measures gestures on the director's frame clock.
 TEST_F(ScrollFixture, DefaultClockIsTheFrameClock) {
     makeView(1800);

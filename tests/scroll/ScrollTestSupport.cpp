@@ -47,7 +47,8 @@ void ScrollFixture::touch(kTouchEventAction action, kite::Vec2 loc) {
 void ScrollFixture::runTo(long target, const std::vector<Touch>& script) {
     while (driver.frame() < target) {
         while (nextEvent < script.size() && script[nextEvent].frame <= driver.frame()) {
-            touch(script[nextEvent].action, {320, script[nextEvent].at});
+            const float at = script[nextEvent].at;
+            touch(script[nextEvent].action, horizontal ? kite::Vec2(at, 400) : kite::Vec2(320, at));
             ++nextEvent;
         }
         driver.step();

@@ -18,7 +18,7 @@ class Scene;
 namespace scroll_test {
 
 // One finger event of a script: before frame `frame` runs, the finger does `action` at `at` (a
-// design point; for vertical scripts only y matters and x stays 320).
+// design point: y with x = 320, or x with y = 400 for a horizontal view).
 struct Touch {
     long frame;
     kTouchEventAction action;
@@ -48,6 +48,7 @@ protected:
     XScrollView* view = nullptr;
     kite::HeadlessDriver driver;
     std::size_t nextEvent = 0;
+    bool horizontal = false;  // scripts give x
     std::vector<std::string> logLines;
 };
 
