@@ -270,7 +270,7 @@ def formation(gid, *rows):
 
 formation(0, (N_SCOUT, 0.35, "0,0", 5))                       # a file of scouts on one path
 formation(1, (N_SCOUT, 0.0, "60,0", 5))                       # a line abreast
-formation(2, (N_SCOUT, 0.2, "50,-40", 3), (N_SCOUT, 0.2, "-50,-40", 2))  # a V
+formation(2, (N_SCOUT, 0.2, "50,40", 3), (N_SCOUT, 0.2, "-50,40", 2))  # a V, the tail higher up
 formation(3, (N_FIGHTER, 0.5, "0,0", 4))                      # fighters in file
 formation(4, (N_FIGHTER, 0.0, "120,0", 3))                    # fighters abreast
 formation(5, (N_SCOUT2, 0.3, "0,0", 6))                       # sharper scouts in file
@@ -287,7 +287,7 @@ formation(15, (N_SWINGER, 0.3, "0,0", 4))
 formation(16, (N_SNIPER, 0.0, "160,0", 3))
 formation(17, (N_HEAVY2, 0.0, "240,0", 2), (N_SCOUT2, 0.3, "0,0", 4))
 formation(18, (N_ORBER, 0.0, "300,0", 2))
-formation(19, (N_LASERPOD, 0.0, "0,0", 1), (N_LASERMATE, 0.0, "500,-100", 1), (N_SCOUT, 0.5, "0,0", 4))
+formation(19, (N_LASERPOD, 0.0, "0,0", 1), (N_LASERMATE, 0.0, "500,0", 1), (N_SCOUT, 0.5, "0,0", 4))
 formation(20, (N_FIGHTER2, 0.3, "0,0", 5), (N_DIVER, 0.3, "0,0", 3))
 formation(21, (N_BOMBER, 0.0, "100,0", 5))
 group_rows = []
@@ -637,12 +637,27 @@ SCRIPT_HEADER = ["unused", "guideId", "bWaitClear", "mapChange", "delay", "actio
 def tr(*steps):
     return ";".join("%d,%s,%s" % (t, fmt(p1), fmt(p2)) for (t, p1, p2) in steps)
 
+def centred(group, start):
+    """A formation's start names the middle of its rows: each plane is placed one step on from the
+    one before (the first already one step from the start), so the start moves back by half the
+    row's width."""
+    sx, sy = (int(v) for v in start.split(","))
+    xs, x = [], 0
+    for (_, _, step, count) in formations[group]:
+        dx = int(step.split(",")[0])
+        for _ in range(count):
+            x += dx
+            xs.append(x)
+    return "%d,%d" % (sx - (min(xs) + max(xs)) // 2, sy)
+
 class Script:
     def __init__(self):
         self.rows = []
         self.score = 0
 
     def act(self, delay, kind, data, start="", track="", guide=-1, wait=0, loot=-1, mapchange=""):
+        if kind == 1 and start:
+            start = centred(data, start)
         self.rows.append((0, guide, wait, mapchange, delay, kind, loot, data, start, track))
         if kind == 0:
             self.score += en[data][5]
@@ -671,45 +686,45 @@ def pool(stage):
     early = [
         (1, 0, "-160,-80", tr((T_DOWN, d, 0))),
         (1, 0, "160,-80", tr((T_DOWN, d, 0))),
-        (1, 1, "-120,-80", tr((T_DOWN, d, 0))),
+        (1, 1, "0,-80", tr((T_DOWN, d, 0))),
         (1, 2, "0,-80", tr((T_DOWN, d, 0))),
         (1, 3, "-400,240", tr((T_U_LR, d, 0))),
         (1, 3, "400,240", tr((T_U_RL, d, 0))),
-        (1, 4, "-240,-80", hold_and_leave(T_HOLD, 2.0)),
+        (1, 4, "0,-80", hold_and_leave(T_HOLD, 2.0)),
         (0, N_FIGHTER, "", tr((T_S, d, 0))),
         (0, N_FIGHTER, "", tr((T_S2, d, 0))),
         (1, 0, "-400,200", tr((T_IN_L, d, 0))),
     ]
     mid = [
         (1, 5, "0,-80", tr((T_WEAVE, d, 0))),
-        (1, 6, "-240,-80", tr((T_DOWN, d * 1.4, 0))),
-        (1, 7, "-120,-80", hold_and_leave(T_HOLD, 3.0)),
-        (1, 10, "-180,-80", tr((T_DOWN, d, 0))),
+        (1, 6, "0,-80", tr((T_DOWN, d * 1.4, 0))),
+        (1, 7, "0,-80", hold_and_leave(T_HOLD, 3.0)),
+        (1, 10, "0,-80", tr((T_DOWN, d, 0))),
         (0, N_HEAVY2, "", hold_and_leave(T_HOLD_L, 3.0, T_LEAVE_UL)),
         (0, N_GUNSHIP, "", hold_and_leave(T_HOLD, 4.0)),
         (1, 8, "0,-80", tr((T_DOWN, d * 1.2, 0))),
-        (1, 14, "-100,-80", tr((T_S, d, 0))),
+        (1, 14, "0,-80", tr((T_S, d, 0))),
         (1, 15, "0,-80", tr((T_WEAVE, d, 0))),
     ]
     late = [
-        (1, 9, "-200,-80", hold_and_leave(T_HOLD, 6.0)),
+        (1, 9, "0,-80", hold_and_leave(T_HOLD, 6.0)),
         (1, 13, "0,-80", hold_and_leave(T_HOLD, 5.0)),
         (0, N_SHIELD, "", hold_and_leave(T_HOLD, 16.0)),  # long enough to earn the 20 s shield achievement
         (0, N_LANCER, "", hold_and_leave(T_HOLD_R, 4.0, T_LEAVE_UR)),
-        (1, 16, "-160,-80", hold_and_leave(T_HOLD, 3.0)),
-        (1, 17, "-120,-80", hold_and_leave(T_HOLD, 3.0)),
-        (1, 18, "-150,-80", hold_and_leave(T_HOLD, 4.0)),
+        (1, 16, "0,-80", hold_and_leave(T_HOLD, 3.0)),
+        (1, 17, "0,-80", hold_and_leave(T_HOLD, 3.0)),
+        (1, 18, "0,-80", hold_and_leave(T_HOLD, 4.0)),
         (0, N_SPRAYER, "", hold_and_leave(T_HOLD, 4.0)),
         (0, N_WALLER, "", hold_and_leave(T_HOLD_L, 4.0, T_LEAVE_UL)),
-        (1, 19, "-250,-80", hold_and_leave(T_HOLD, 5.0)),
+        (1, 19, "0,-80", hold_and_leave(T_HOLD, 5.0)),
         (1, 20, "0,-80", tr((T_S2, d, 0))),
-        (1, 21, "-200,-80", tr((T_DOWN, d * 1.3, 0))),
+        (1, 21, "0,-80", tr((T_DOWN, d * 1.3, 0))),
         (0, N_GUNSHIP2, "", hold_and_leave(T_HOLD, 4.0)),
     ]
     return early, mid, late
 
 def rock_shower(s, delay, stage):
-    s.act(delay, 1, 12 if stage >= 12 else 11, "-250,-80", tr((T_ROCK_R, 0.004, 0)))
+    s.act(delay, 1, 12 if stage >= 12 else 11, "0,-80", tr((T_ROCK_R, 0.004, 0)))
 
 def build_stage(stage):
     s = Script()
@@ -736,7 +751,7 @@ def build_stage(stage):
         if stage >= 12 and i % 4 == 1:
             rock_shower(s, 2.0, stage)
     # The peak: reinforcements arrive in a rush, the map changes, the field must be cleared.
-    s.act(3.0, 1, 16 if stage >= 6 else 10, "-180,-80", hold_and_leave(T_HOLD, 3.0), guide=16, wait=1,
+    s.act(3.0, 1, 16 if stage >= 6 else 10, "0,-80", hold_and_leave(T_HOLD, 3.0), guide=16, wait=1,
           loot=L_BIGCRYSTAL, mapchange="0,1.6,2")
     peak = late if stage >= 4 else mid
     for i in range(6):
@@ -759,16 +774,16 @@ def build_stage0():
     seq = [
         (1, 0, "-160,-80", tr((T_DOWN, d, 0))),
         (1, 0, "160,-80", tr((T_DOWN, d, 0))),
-        (1, 1, "-120,-80", tr((T_DOWN, d, 0))),
+        (1, 1, "0,-80", tr((T_DOWN, d, 0))),
         (1, 3, "-400,240", tr((T_U_LR, d, 0))),
         (1, 3, "400,240", tr((T_U_RL, d, 0))),
         (1, 2, "0,-80", tr((T_DOWN, d, 0))),
         (0, N_FIGHTER, "", tr((T_S, d, 0))),
         (0, N_FIGHTER, "", tr((T_S2, d, 0))),
-        (1, 4, "-240,-80", hold_and_leave(T_HOLD, 2.0)),
+        (1, 4, "0,-80", hold_and_leave(T_HOLD, 2.0)),
         (1, 0, "-400,200", tr((T_IN_L, d, 0))),
         (1, 0, "400,200", tr((T_IN_R, d, 0))),
-        (1, 1, "-120,-80", tr((T_DOWN, d, 0))),
+        (1, 1, "0,-80", tr((T_DOWN, d, 0))),
         (0, N_HEAVY, "", hold_and_leave(T_HOLD, 2.5)),
         (1, 3, "-400,240", tr((T_U_LR, d, 0))),
         (1, 2, "0,-80", tr((T_DOWN, d, 0))),
@@ -779,7 +794,7 @@ def build_stage0():
         kind, data, start, track = e
         s.act(2.0 if i == 0 else 3.5, kind, data, start, track, guide=0 if i == 0 else -1)
     # 17: a bullet storm from two heavies: the shield lesson turns it into crystals.
-    s.act(3.0, 1, 7, "-120,-80", hold_and_leave(T_HOLD, 4.0), wait=1)
+    s.act(3.0, 1, 7, "0,-80", hold_and_leave(T_HOLD, 4.0), wait=1)
     for i in range(11):  # 18..28
         kind, data, start, track = (early + mid[:4])[(i * 5 + 2) % (len(early) + 4)]
         s.act(3.5, kind, data, start, track)
@@ -789,7 +804,7 @@ def build_stage0():
         kind, data, start, track = (early + mid)[(i * 3 + 1) % (len(early) + len(mid))]
         s.act(3.5, kind, data, start, track, mapchange="0,1.4,2" if i == 8 else "")
     # 45 runs after the sprint: a quiet approach, the map's second look, then the boss.
-    s.act(11.0, 1, 1, "-120,-80", tr((T_DOWN, d, 0)), mapchange="1,1.0,2")
+    s.act(11.0, 1, 1, "0,-80", tr((T_DOWN, d, 0)), mapchange="1,1.0,2")
     s.act(4.0, 1, 3, "-400,240", tr((T_U_LR, d, 0)))
     s.boss(5.0, STORY_BOSS[0], guide=15)
     return s
@@ -810,7 +825,7 @@ DIFF = ["简单", "普通", "困难"]
 for page in range(10):
     name = "boss_%02d" % page
     sc = Script()
-    sc.act(2.0, 1, 1, "-120,-80", tr((T_DOWN, 0.005, 0)))
+    sc.act(2.0, 1, 1, "0,-80", tr((T_DOWN, 0.005, 0)))
     sc.boss(3.0, page, guide=15)
     scripts[name] = sc
     story_stage = [s for s, b in STORY_BOSS.items() if b == page][0]

@@ -143,6 +143,43 @@ TEST_F(StageScripts, StoryStagesBuildUpOverTwoToFourMinutesAndSwitchOnlyToMapSta
     EXPECT_TRUE(f.empty()) << f.text();
 }
 
+// Planes appear where the script puts them: inside the view they would pop out of thin air (and a
+// formation's later planes would start on top of the player). Every spawn lies above the top edge
+// or beside the view. Positions are measured from the top centre of a 640-wide view.
+TEST_F(StageScripts, EveryPlaneEntersFromOutsideTheView) {
+    const float height = Common::viewHeight();  // the y the loader measured start and track y from
+    const auto& tracks = data->getTrackDatas();
+    Findings f;
+    for (const auto& [name, actions] : pack.scripts) {
+        const std::string file = "stage/" + name + ".xd";
+        for (int i = 0; i < actions.count(); ++i) {
+            EnemyAction* a = actions[i];
+            if (a->getactionType() == 2 || a->gettrackIds().empty()) continue;
+            TrackData* first = tracks[a->gettrackIds().front()];
+            if (!first || first->getpoints().empty()) continue;  // reported by the references
+            std::vector<std::pair<float, float>> spawns;         // (x from the centre, y down from the top)
+            if (a->getactionType() == 0) {
+                if (a->getbHasStart())
+                    spawns.emplace_back(a->getstartX(), height - a->getstartY());
+                else
+                    spawns.emplace_back(first->getpoints()[0].x - 320, height - first->getpoints()[0].y);
+            } else {
+                float x = a->getstartX(), y = a->getstartY();
+                for (EnemyGroupData* row : data->getEnemyGroup(a->getdataId()))
+                    for (int k = 0; k < row->getcount(); ++k) {
+                        x += row->getstepX();
+                        y += row->getstepY();
+                        spawns.emplace_back(x, height - y);
+                    }
+            }
+            for (const auto& [x, down] : spawns)
+                if (down > 0 && x > -320 && x < 320)
+                    f.add(file, i, "start/track", "a plane appears inside the view at (", x, ", ", down, ")");
+        }
+    }
+    EXPECT_TRUE(f.empty()) << f.text();
+}
+
 // The first stage's scripted moments run at fixed action numbers: 17 the shield lesson, 29 the bomb
 // lesson, and once 45 actions have run the 9 s exit sprint, which the next wave must not overlap.
 TEST_F(StageScripts, FirstStageHasItsLessonsAndTheExitSprintBeforeTheBoss) {
