@@ -242,10 +242,11 @@ void WeaponBullet::cycleMove() {
         const float oldX = posX, oldY = posY;
         setPos(XTool::getBezier(startX, ctrl1X, ctrl2X, endX, curveT),
                XTool::getBezier(startY, ctrl1Y, ctrl2Y, endY, curveT));
-        if (curveT > 0) setDir(static_cast<int>(XTool::getLineDegrees(oldX, oldY, posX, posY)));
+        if (curveT > 0) faceAlong(static_cast<int>(XTool::getLineDegrees(oldX, oldY, posX, posY)));
         curveT += curveStep;
         return;
     }
+    if (bVelocityStale) updateVelocity();
     setPos(posX + vx, posY + vy);
     const int delay = bulletData->getaccelDelay();
     if (delay >= 0 && moveCount > delay) {
@@ -293,8 +294,19 @@ bool WeaponBullet::isInView(float x, float y, float w, float h) const {
 }
 
 void WeaponBullet::setDir(int d) {
+    faceAlong(d);
+    updateVelocity();
+}
+
+void WeaponBullet::faceAlong(int d) {
+    if (d != dir) bVelocityStale = true;
     dir = d;
     if (bulletData->getbRotate()) bodyNode->setRotation(static_cast<float>(90 - d));
+}
+
+void WeaponBullet::updateVelocity() {
+    bVelocityStale = false;
+    const int d = dir;
     const float s = bulletData->getspeed();
     const float c = bulletData->getaccel();
     if (d == 90) {

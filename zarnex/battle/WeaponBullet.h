@@ -140,6 +140,9 @@ protected:
 
 private:
     void cycleMove();
+    // The direction and the picture's turn only; the velocity follows when straight flight needs it.
+    void faceAlong(int d);
+    void updateVelocity();
     void cycleLaser();
     void addParticleLook(int kind);
     void startBodyAnimation();
@@ -153,6 +156,7 @@ private:
     float posX = 0, posY = 0;
     int dir = 90;
     float vx = 0, vy = 0, ax = 0, ay = 0;
+    bool bVelocityStale = false;
     int moveCount = 0, accelCount = 0;
     bool bDead = false;
     bool bAim = false, bAimDirSet = false;
