@@ -67,8 +67,8 @@ void BM_PlayerBulletFrame(benchmark::State& state) {
     WeaponBulletData* data = record(kind);
     std::vector<WeaponBullet*> bullets;
     for (int i = 0; i < count; ++i) {
-        WeaponBullet* b = WeaponBullet::create(data, 10, static_cast<float>(i % 640), static_cast<float>(i % 960), i,
-                                               i % 2 == 1);
+        WeaponBullet* b =
+            WeaponBullet::create(data, 10, static_cast<float>(i % 640), static_cast<float>(i % 960), i, i % 2 == 1);
         b->retain();
         setUp(b, kind, i);
         bullets.push_back(b);
@@ -82,8 +82,8 @@ void BM_PlayerBulletFrame(benchmark::State& state) {
     }
     // Inverted rate of count / 1e9 per iteration: nanoseconds per bullet-frame (the table prints the
     // unit of an inverted rate, "s"; the number is in nanoseconds).
-    state.counters["ns/bullet-frame"] = benchmark::Counter(
-        count / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns/bullet-frame"] =
+        benchmark::Counter(count / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     for (WeaponBullet* b : bullets) b->release();
     data->release();
     kite::ReleasePool::pop();

@@ -53,10 +53,10 @@ TEST_F(BulletLooksTest, LooksByKind) {
         bool particle, bodyVisible, additive;
         int trails;
     } cases[] = {
-        {1, false, true, false, 0},     {27, false, true, true, 0},     {33, false, true, true, 0},
-        {59, false, true, true, 0},     {34, false, true, false, 0},    {127, true, false, false, 2},
-        {133, true, false, false, 1},   {145, true, false, false, 1},   {151, true, false, false, 2},
-        {162, true, false, false, 1},   {163, false, false, false, 0},  {198, false, false, false, 0},
+        {1, false, true, false, 0},   {27, false, true, true, 0},    {33, false, true, true, 0},
+        {59, false, true, true, 0},   {34, false, true, false, 0},   {127, true, false, false, 2},
+        {133, true, false, false, 1}, {145, true, false, false, 1},  {151, true, false, false, 2},
+        {162, true, false, false, 1}, {163, false, false, false, 0}, {198, false, false, false, 0},
         {199, false, true, false, 0},
     };
     for (const Case& c : cases) {
@@ -166,8 +166,8 @@ TEST_F(BulletLooksTest, RectanglesAndTheWidenedView) {
         float x, y;
         bool in;
     } cases[] = {
-        {100, 200, true}, {-30, 200, true}, {-40, 200, false}, {670, 200, true}, {680, 200, false},
-        {100, 1020, true}, {100, 1030, false}, {100, -60, true}, {100, -70, false},
+        {100, 200, true},  {-30, 200, true},   {-40, 200, false}, {670, 200, true},  {680, 200, false},
+        {100, 1020, true}, {100, 1030, false}, {100, -60, true},  {100, -70, false},
     };
     for (const Case& c : cases) {
         b->setPos(c.x, c.y);

@@ -41,8 +41,7 @@ void loadTable(const char* name, const std::vector<Row>& rows) {
         ASSERT_TRUE(zx::writeRawRecord(w, *schema, r));
     }
     const std::vector<uint8_t> file = w.compressed();
-    ASSERT_TRUE(ZarnexData::sharedZarnexData()->loadDataFromBytes(file.data(), file.size(), name,
-                                                                    schema->tableNumber));
+    ASSERT_TRUE(ZarnexData::sharedZarnexData()->loadDataFromBytes(file.data(), file.size(), name, schema->tableNumber));
 }
 
 class LaserTest : public WeaponFixture {

@@ -18,7 +18,9 @@
 
 namespace weapontest {
 
-FakeScreen::~FakeScreen() { clear(); }
+FakeScreen::~FakeScreen() {
+    clear();
+}
 
 void FakeScreen::addWeaponBullet(WeaponBullet* bullet) {
     bullet->retain();
@@ -93,7 +95,9 @@ void WeaponFixture::TearDown() {
     zx::resetWeaponReports();
 }
 
-bool WeaponFixture::logged(const std::string& part) const { return loggedCount(part) > 0; }
+bool WeaponFixture::logged(const std::string& part) const {
+    return loggedCount(part) > 0;
+}
 
 int WeaponFixture::loggedCount(const std::string& part) const {
     int n = 0;

@@ -41,7 +41,8 @@ bool Aim_Code::initAt(kite::Vec2 point) {
 XSprite* Aim_Code::addPicture(const char* name, float scale) {
     XSprite* s = XSprite::create(name);
     if (!s) {
-        zx::reportWeaponOnce(std::string("aim ") + name, std::string("reticle: cannot load \"") + name + "\"; left out");
+        zx::reportWeaponOnce(std::string("aim ") + name,
+                             std::string("reticle: cannot load \"") + name + "\"; left out");
         return nullptr;
     }
     s->setOpacity(kOpacity);

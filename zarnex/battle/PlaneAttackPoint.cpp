@@ -15,9 +15,15 @@
 
 namespace {
 
-int floorHalf(int sum) { return static_cast<int>(std::floor(sum / 2.0)); }
-int mirrored(int a) { return 180 - a; }
-float radians(int d) { return static_cast<float>(d) * XTool::kPi / 180.0f; }
+int floorHalf(int sum) {
+    return static_cast<int>(std::floor(sum / 2.0));
+}
+int mirrored(int a) {
+    return 180 - a;
+}
+float radians(int d) {
+    return static_cast<float>(d) * XTool::kPi / 180.0f;
+}
 
 }  // namespace
 
@@ -31,7 +37,9 @@ PlaneAttackPoint* PlaneAttackPoint::create(AttackAble* owner, WeaponBulletData* 
     return point;
 }
 
-PlaneAttackPoint::~PlaneAttackPoint() { kite::releaseAndClear(bulletData); }
+PlaneAttackPoint::~PlaneAttackPoint() {
+    kite::releaseAndClear(bulletData);
+}
 
 bool PlaneAttackPoint::init(AttackAble* o, WeaponBulletData* data, bool mirror) {
     KITE_ASSERT(o && data, "PlaneAttackPoint::create needs its shooter and a weapon record");

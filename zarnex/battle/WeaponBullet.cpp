@@ -25,9 +25,15 @@ namespace {
 
 constexpr int kLaserSoundKind = 30;
 
-bool isAdditiveKind(int kind) { return (kind >= 27 && kind <= 33) || kind == 59; }
-bool isParticleKind(int kind) { return kind >= 127 && kind <= 162; }
-bool isHiddenBodyKind(int kind) { return kind >= 127 && kind <= 198; }
+bool isAdditiveKind(int kind) {
+    return (kind >= 27 && kind <= 33) || kind == 59;
+}
+bool isParticleKind(int kind) {
+    return kind >= 127 && kind <= 162;
+}
+bool isHiddenBodyKind(int kind) {
+    return kind >= 127 && kind <= 198;
+}
 
 // The particle trails of the particle bullets, by (kind - 127) / 6.
 const char* const kParticleLooks[6][2] = {
@@ -45,7 +51,9 @@ kite::ObjectArray* imageNames(const std::string& folder, const std::vector<std::
     return list;
 }
 
-std::string recordKey(const WeaponBulletData* data) { return "bullet " + std::to_string(data->getbulletID()); }
+std::string recordKey(const WeaponBulletData* data) {
+    return "bullet " + std::to_string(data->getbulletID());
+}
 
 }  // namespace
 
@@ -88,7 +96,8 @@ bool WeaponBullet::initWithData(WeaponBulletData* data, int atk, float x, float 
         animElements->add(bodyElement);
         if (isAdditiveKind(kind)) bodyElement->setBlendFuncTest();
     } else {
-        zx::reportWeaponOnce("anim " + file, recordKey(data) + ": cannot load \"" + file + "\"; the bullet has no picture");
+        zx::reportWeaponOnce("anim " + file,
+                             recordKey(data) + ": cannot load \"" + file + "\"; the bullet has no picture");
     }
     startBodyAnimation();
 
@@ -123,10 +132,10 @@ bool WeaponBullet::hasAnimation(const AnimationElement* element, int index, cons
     const AnimationFile* file = element ? element->getAnimationFile() : nullptr;
     if (!file) return false;
     if (index >= 0 && index < file->getAnimationCount()) return true;
-    zx::reportWeaponOnce("anim index " + std::to_string(bulletData->getbulletID()) + " " + field + " " +
-                             std::to_string(index),
-                         recordKey(bulletData) + ": " + field + " " + std::to_string(index) + " is outside the " +
-                             std::to_string(file->getAnimationCount()) + " animations of its file; left out");
+    zx::reportWeaponOnce(
+        "anim index " + std::to_string(bulletData->getbulletID()) + " " + field + " " + std::to_string(index),
+        recordKey(bulletData) + ": " + field + " " + std::to_string(index) + " is outside the " +
+            std::to_string(file->getAnimationCount()) + " animations of its file; left out");
     return false;
 }
 
@@ -267,7 +276,9 @@ void WeaponBullet::cycleLaser() {
     }
 }
 
-void WeaponBullet::die() { bDead = true; }
+void WeaponBullet::die() {
+    bDead = true;
+}
 
 void WeaponBullet::setPos(float x, float y) {
     posX = x;
@@ -323,7 +334,9 @@ void WeaponBullet::updateVelocity() {
     ay = c * std::sin(rad);
 }
 
-void WeaponBullet::setAim() { bAim = true; }
+void WeaponBullet::setAim() {
+    bAim = true;
+}
 
 void WeaponBullet::setAimDir(int d) {
     if (bAimDirSet) return;
@@ -415,12 +428,24 @@ void WeaponBullet::setAnimationID(int index) {
     if (hasAnimation(bodyElement, index, "animation")) bodyElement->startAnimation(index, true);
 }
 
-bool WeaponBullet::isThrough() const { return damageInterval >= 0; }
-bool WeaponBullet::isDamage() const { return damageCount >= damageInterval; }
-bool WeaponBullet::isNuclear() const { return bulletData->getnuclearID() > 0; }
-int WeaponBullet::getNuclearID() const { return bulletData->getnuclearID(); }
-bool WeaponBullet::isHitBlast() const { return bulletData->gethitBlastType() >= 0; }
-int WeaponBullet::getHitBlastType() const { return bulletData->gethitBlastType(); }
+bool WeaponBullet::isThrough() const {
+    return damageInterval >= 0;
+}
+bool WeaponBullet::isDamage() const {
+    return damageCount >= damageInterval;
+}
+bool WeaponBullet::isNuclear() const {
+    return bulletData->getnuclearID() > 0;
+}
+int WeaponBullet::getNuclearID() const {
+    return bulletData->getnuclearID();
+}
+bool WeaponBullet::isHitBlast() const {
+    return bulletData->gethitBlastType() >= 0;
+}
+int WeaponBullet::getHitBlastType() const {
+    return bulletData->gethitBlastType();
+}
 
 Expl* WeaponBullet::releaseNuclear() {
     if (!isNuclear()) return nullptr;

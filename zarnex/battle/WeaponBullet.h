@@ -183,9 +183,9 @@ private:
     bool bStartBullet = false, bShowAim = false, bParticle = false;
     int partiTime = 0;
 
-    kite::Node* bodyNode = nullptr;                // child
-    AnimationElement* bodyElement = nullptr;       // child of bodyNode, also in animElements
-    AnimationElement* hitElement = nullptr;        // child of bodyNode, also in animElements
-    kite::ObjectArray* animElements = nullptr;     // retained
-    kite::ObjectArray* laserParticles = nullptr;   // retained; the six hit-flash particle systems
+    kite::Node* bodyNode = nullptr;               // child
+    AnimationElement* bodyElement = nullptr;      // child of bodyNode, also in animElements
+    AnimationElement* hitElement = nullptr;       // child of bodyNode, also in animElements
+    kite::ObjectArray* animElements = nullptr;    // retained
+    kite::ObjectArray* laserParticles = nullptr;  // retained; the six hit-flash particle systems
 };

@@ -34,9 +34,9 @@ BlastData* hitFlashBlast(int group, int bulletID) {
     const int index = entries.front()->getblastIndex();
     BlastData* blast = data->getBlastDatas().at(index);
     if (!blast) {
-        zx::reportWeaponOnce("laser blast " + std::to_string(group),
-                             who + ": blast group " + std::to_string(group) + " names blast " + std::to_string(index) +
-                                 ", outside the blast table; no hit flash");
+        zx::reportWeaponOnce("laser blast " + std::to_string(group), who + ": blast group " + std::to_string(group) +
+                                                                         " names blast " + std::to_string(index) +
+                                                                         ", outside the blast table; no hit flash");
     }
     return blast;
 }
@@ -58,8 +58,8 @@ void WeaponBullet::setLaser() {
     const std::string file = "effect/" + blast->getanimName() + ".am";
     hitElement = AnimationElement::create(file.c_str(), images);
     if (!hitElement) {
-        zx::reportWeaponOnce("anim " + file, "bullet " + std::to_string(bulletData->getbulletID()) + ": cannot load \"" +
-                                                 file + "\"; no hit flash");
+        zx::reportWeaponOnce("anim " + file, "bullet " + std::to_string(bulletData->getbulletID()) +
+                                                 ": cannot load \"" + file + "\"; no hit flash");
         return;
     }
     hitAnimIndex = blast->getanimIndex();

@@ -18,6 +18,8 @@ void reportWeaponOnce(const std::string& key, const std::string& message) {
     kite::logAt(kite::LogLevel::Warn, "Weapon", "[Weapon] %s", message.c_str());
 }
 
-void resetWeaponReports() { reported().clear(); }
+void resetWeaponReports() {
+    reported().clear();
+}
 
 }  // namespace zx
