@@ -62,8 +62,9 @@ void expectRects(const AnimationFile& file, const std::string& name, int anim, b
     for (int s = 0; s < data->getStepCount(); ++s) {
         const FrameData* frame = stepFrame(file, anim, s);
         ASSERT_NE(frame, nullptr) << name << " animation " << anim << " step " << s << " shows no frame";
-        if (body) EXPECT_TRUE(nonEmpty(frame->getbodyRect())) << name << " animation " << anim << " step " << s
-                                                             << ": empty body rectangle";
+        if (body)
+            EXPECT_TRUE(nonEmpty(frame->getbodyRect()))
+                << name << " animation " << anim << " step " << s << ": empty body rectangle";
         if (attack && !data->getStep(s)->getbAttackOff())
             EXPECT_TRUE(nonEmpty(frame->getattackRect()))
                 << name << " animation " << anim << " step " << s << ": empty attack rectangle";
@@ -86,10 +87,10 @@ TEST_F(BattleAnimations, EveryFileLoadsAndNamesBuiltPictures) {
 // What the code starts on each kind of file. The first rule whose prefix matches a name applies.
 struct Rule {
     const char* prefix;
-    std::vector<int> withSteps;   // animations the code starts and expects to see
-    std::vector<int> bodyOn;      // animations whose every step needs a body rectangle
-    std::vector<int> attackOn;    // ... an attack rectangle (steps without attackoff)
-    int minCount;                 // animations the file must hold at least (empty ones included)
+    std::vector<int> withSteps;       // animations the code starts and expects to see
+    std::vector<int> bodyOn;          // animations whose every step needs a body rectangle
+    std::vector<int> attackOn;        // ... an attack rectangle (steps without attackoff)
+    int minCount;                     // animations the file must hold at least (empty ones included)
     bool everyAnimationHits = false;  // player shots: every animation has steps and an attack rectangle
 };
 
@@ -195,7 +196,8 @@ TEST_F(BattleAnimations, ExplosionsHurtWithTheFirstStepOfTheirAfterGlow) {
     EXPECT_FALSE(expl->getAnimationData(2)->getStep(0)->getbAttackOff());
 
     int topLevel = 1;
-    for (const Row& row : campaignRows("weapon-bullet_data")) topLevel = std::max(topLevel, std::stoi(row.at("nuclearID")));
+    for (const Row& row : campaignRows("weapon-bullet_data"))
+        topLevel = std::max(topLevel, std::stoi(row.at("nuclearID")));
     Held nuclear("bullet/nuclear_bomb.am");
     ASSERT_TRUE(nuclear);
     for (int level = 1; level <= topLevel; ++level) {

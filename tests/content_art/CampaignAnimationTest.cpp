@@ -72,11 +72,13 @@ TEST_F(CampaignAnimations, PlayerBulletsHaveTheirAnimationAndItsFollowUp) {
     for (const Row& r : campaignRows("weapon-bullet_data")) {
         std::string am = "bullet/" + r.at("animName") + ".am";
         expectImages("weapon-bullet_data", am, "bullet/", r.at("images"));
-        int index = std::stoi(r.at("animIndex")), mode = std::stoi(r.at("animMode")), kind = std::stoi(r.at("bulletID"));
+        int index = std::stoi(r.at("animIndex")), mode = std::stoi(r.at("animMode")),
+            kind = std::stoi(r.at("bulletID"));
         std::string row = "bullet " + r.at("bulletID");
         expectSteps("weapon-bullet_data", am, index, row);
         // A body played once (modes 1 and 3) loops the next animation when it ends; kind 30 replays its own.
-        if ((mode == 1 || mode == 3) && kind != 30) expectSteps("weapon-bullet_data", am, index + 1, row + " follow-up");
+        if ((mode == 1 || mode == 3) && kind != 30)
+            expectSteps("weapon-bullet_data", am, index + 1, row + " follow-up");
     }
 }
 
@@ -162,7 +164,8 @@ TEST_F(CampaignAnimations, BlastsAndLoot) {
 TEST_F(CampaignAnimations, MapTilesExist) {
     for (const Row& r : campaignRows("map_group_data"))
         for (const std::string& image : splitList(r.at("images"), ','))
-            EXPECT_TRUE(fs::exists(assetDir() + "/map/" + image)) << "map group " << r.at("id") << " names map/" << image;
+            EXPECT_TRUE(fs::exists(assetDir() + "/map/" + image))
+                << "map group " << r.at("id") << " names map/" << image;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ContentArtSupport.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "animation/AnimationData.h"
 #include "animation/AnimationFile.h"
 #include "animation/ImageRectFile.h"
+#include "art/ImageIO.h"
+#include "pack/PackedImage.h"
 
 namespace content_art {
 
@@ -45,8 +48,8 @@ AnimationFile* loadBuilt(const std::string& name) {
         return nullptr;
     }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    AnimationFile* file = AnimationFile::createWithFileBytes(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                                             bytes.size(), name);
+    AnimationFile* file =
+        AnimationFile::createWithFileBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), name);
     if (!file) {
         ADD_FAILURE() << name << ": " << AnimationFile::lastError();
         return nullptr;
@@ -95,6 +98,29 @@ std::vector<Row> campaignRows(const std::string& table) {
         rows.push_back(row);
     }
     return rows;
+}
+
+Picture::Picture(const std::string& path) {
+    zxc::ImageKind kind{};
+    std::vector<uint8_t> plain = zxc::loadPlainImage(path, &kind);
+    surface_ = zxc::decodeImage(plain, kind, path);
+}
+
+Picture::~Picture() {
+    cairo_surface_destroy(surface_);
+}
+
+int Picture::width() const {
+    return cairo_image_surface_get_width(surface_);
+}
+
+int Picture::height() const {
+    return cairo_image_surface_get_height(surface_);
+}
+
+int Picture::at(int x, int y, int c) const {
+    const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+    return row[4 * x + c];
 }
 
 }  // namespace content_art

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class AnimationFile;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace content_art {
 
@@ -32,5 +34,21 @@ using Row = std::map<std::string, std::string>;
 std::vector<Row> campaignRows(const std::string& table);
 
 std::vector<std::string> splitList(const std::string& text, char sep);
+
+// A built picture (.png, .jpg, .p or .j) decoded to pixels.
+class Picture {
+public:
+    explicit Picture(const std::string& path);
+    ~Picture();
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    int width() const;
+    int height() const;
+    // Channel c (0 blue, 1 green, 2 red, 3 alpha, premultiplied) of pixel (x, y).
+    int at(int x, int y, int c) const;
+
+private:
+    cairo_surface_t* surface_ = nullptr;
+};
 
 }  // namespace content_art

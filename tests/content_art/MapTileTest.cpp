@@ -3,8 +3,6 @@
 // drifting pieces and clouds fade out before their edges so they never show a cut.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -14,36 +12,11 @@
 #include <vector>
 
 #include "ContentArtSupport.h"
-#include "art/ImageIO.h"
-#include "pack/PackedImage.h"
 
 namespace content_art {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A decoded picture: ARGB32 pixels, premultiplied.
-class Picture {
-public:
-    explicit Picture(const std::string& path) {
-        zxc::ImageKind kind{};
-        std::vector<uint8_t> plain = zxc::loadPlainImage(path, &kind);
-        surface_ = zxc::decodeImage(plain, kind, path);
-    }
-    ~Picture() { cairo_surface_destroy(surface_); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    int width() const { return cairo_image_surface_get_width(surface_); }
-    int height() const { return cairo_image_surface_get_height(surface_); }
-    // Channel c (0 blue, 1 green, 2 red, 3 alpha) of pixel (x, y).
-    int at(int x, int y, int c) const {
-        const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
-        return row[4 * x + c];
-    }
-
-private:
-    cairo_surface_t* surface_ = nullptr;
-};
 
 struct RowDifference {
     double mean = 0;
