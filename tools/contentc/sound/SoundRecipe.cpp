@@ -5,6 +5,7 @@
 //   gain 1.0                      master gain before the soft limiter
 //   peak -3                       after the limiter, scale so the loudest sample sits at this dBFS
 //   echo time=s feedback=f mix=m  an echo over the whole mix (it wraps round a loop)
+//   reverb size=0..1 damp=0..1 mix=m   a room over the whole mix, after the echo (it wraps too)
 //   tempo <bpm>  bars <n>  steps <per bar>    the step grid of 'seq' (4/4; steps 16 = sixteenths)
 //   inst <name> key=value ...     an instrument for 'seq' and 'note'
 //   seq <inst> "tokens"           one token per step: a note (a4, c#3, eb5), a chord (a3+c4+e4),
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <map>
 
+#include "sound/Reverb.h"
 #include "util/ContentError.h"
 #include "util/FileIO.h"
 #include "util/TextSource.h"
@@ -56,6 +58,7 @@ public:
         for (const Pending& p : pending) addVoice(r.samples, rate, p.start, p.hold, p.voice, isMusic, seed++);
         for (const SeqLine& s : seqs) renderSeq(r, s, stepSec, seed);
         applyEcho(r.samples, rate, echo, isMusic);
+        applyReverb(r.samples, rate, reverb, isMusic);
         finishMix(r.samples, gain);
         if (hasPeak) normalise(r.samples, std::pow(10.0, peakDb / 20.0));
         if (!isMusic) fadeTail(r);
@@ -117,6 +120,19 @@ private:
                     echo.mix = v;
                 else
                     src.fail(t[i], "echo takes time=, feedback= and mix=");
+            }
+        } else if (k == "reverb") {
+            for (std::size_t i = 1; i < t.size(); ++i) {
+                auto [key, val] = keyValue(t[i]);
+                double v = number(t[i], val);
+                if (key == "size")
+                    reverb.size = std::clamp(v, 0.0, 1.0);
+                else if (key == "damp")
+                    reverb.damp = std::clamp(v, 0.0, 1.0);
+                else if (key == "mix")
+                    reverb.mix = v;
+                else
+                    src.fail(t[i], "reverb takes size=, damp= and mix=");
             }
         } else if (k == "inst") {
             if (t.size() < 2) src.failLine(line, "usage: inst <name> key=value ...");
@@ -345,6 +361,7 @@ private:
     double peakDb = 0;
     int rate = 44100, bars = 4, steps = 16;
     Echo echo;
+    Reverb reverb;
     std::map<std::string, Voice> insts;
     std::vector<SeqLine> seqs;
     std::vector<Pending> pending;
