@@ -69,5 +69,20 @@ TEST(LoopSeam, CutToneClicksWrappedMusicJoins) {
     EXPECT_LT(seamRoughness(music.samples), 1.0);
 }
 
+// A short note at the very end of a loop in a big room: its echo and reverb tails must sound at the
+// loop's start (where nothing else plays), and the join stays smooth.
+TEST(LoopSeam, EchoAndReverbTailsWrapToTheStart) {
+    const std::string base =
+        "music\ntempo 120\nbars 1\nsteps 8\npeak -6\n"
+        "inst pluck wave=triangle attack=0.002 decay=0.1 sustain=0 release=0.05 gain=0.5\n"
+        "seq pluck \". . . . . . . a4\"\n";
+    for (const char* room : {"echo time=0.3 feedback=0.5 mix=0.5", "reverb size=0.8 damp=0.3 mix=0.6"}) {
+        zxc::Render r = zxc::renderSoundText(base + room + "\n", "room.snd");
+        const std::size_t opening = static_cast<std::size_t>(r.rate / 5);  // the note itself ends before the loop does
+        EXPECT_GT(rmsOf(r.samples, 0, opening), 0.002) << room << ": nothing rings at the start";
+        EXPECT_LT(seamRoughness(r.samples), 1.0) << room;
+    }
+}
+
 }  // namespace
 }  // namespace zxsound
