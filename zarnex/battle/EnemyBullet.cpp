@@ -185,8 +185,15 @@ void EnemyBullet::cycle() {
         float oldX = posX, oldY = posY;
         posX = XTool::getBezier(startX, ctrl1X, ctrl2X, endX, curveT);
         posY = XTool::getBezier(startY, ctrl1Y, ctrl2Y, endY, curveT);
-        // At t = 0 the bullet has not moved yet and has no direction of its own.
-        if (curveT > 0) setDir(static_cast<int>(XTool::getLineDegrees(oldX, oldY, posX, posY)));
+        // At t = 0 the bullet has not moved yet and has no direction of its own. On a curve only the
+        // direction and the picture follow the path: the velocity is not used until the curve ends.
+        if (curveT > 0) {
+            int d = static_cast<int>(XTool::getLineDegrees(oldX, oldY, posX, posY));
+            if (d != dir) {
+                dir = d;
+                if (bulletData->getbRotate()) body->setRotation(static_cast<float>(-d - 90));
+            }
+        }
         curveT += curveStep;
     } else {
         posX += vx;
