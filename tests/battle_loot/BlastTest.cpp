@@ -147,6 +147,17 @@ TEST_F(BlastTest, GroupRowsGiveIncreasingDelaysAtTheirOffsets) {
         }
         EXPECT_EQ(group[2]->getBlastData(), blasts[1]);
     }
+
+    // Stepped together, the group's blasts come up one after another.
+    zx::RefList<Blast> group = zx::createBlastGroup(rows, blasts, Blast::kHitSpark, 0, 0);
+    std::vector<int> shownAt(group.size(), 0);
+    for (int f = 1; f <= 12; ++f) {
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            group[i]->cycle();
+            if (!shownAt[i] && !group[i]->isWaiting()) shownAt[i] = f;
+        }
+    }
+    EXPECT_EQ(shownAt, (std::vector<int>{4, 7, 9}));
     EXPECT_EQ(linesWith("names blast 7"), 1);
 }
 
