@@ -356,7 +356,8 @@ def boss(i):
 
     def body_rect(f):
         span = sp - 34 * max(0, f - 1)
-        return (-span * 0.55, -96 * ln, span * 1.1, 200 * ln)
+        # The hull and the inner wings: hits on the wing plates count, the thin tips do not.
+        return (-span * 0.8, -80 * ln, span * 1.6, 180 * ln)
 
     def hull(f, dy=0, glow=None):
         parts = [a.part("boss", "form%d" % f, 0, dy)]
