@@ -127,6 +127,20 @@ TEST_F(EnemyDamageTest, ALaserPairShowsItsBeamBetweenThePartners) {
     EXPECT_EQ(emitter->getBodyAnim()->getAnimationIndex(), EnemyPlane::kAnimLevel);
 }
 
+TEST_F(EnemyDamageTest, ALaserPairFacingItsPartnerKeepsItsSize) {
+    EnemyData* data = enemy();
+    data->setspecialType(EnemyPlane::kSpecialLaserPartner);
+    data->setscale(1.5f);
+    EnemyPlane* p = standing(data, 300, 400);
+    ASSERT_TRUE(p);
+    p->playLaserOnAnim();
+    p->setAimPos(100, 500);
+    EXPECT_FLOAT_EQ(p->getBodyNode()->getScaleX(), 1.5f);
+    EXPECT_FLOAT_EQ(p->getBodyNode()->getScaleY(), -1.5f);
+    p->setAimPos(500, 500);
+    EXPECT_FLOAT_EQ(p->getBodyNode()->getScaleY(), 1.5f);
+}
+
 TEST_F(EnemyDamageTest, MeteoritesAndTransportsAreKnownByNameAndKind) {
     const struct {
         const char* anim;

@@ -457,7 +457,8 @@ void EnemyPlane::playLaserOffAnim() {
 void EnemyPlane::setAimPos(float x, float y) {
     laserDegrees = XTool::getLineDegrees(posX, posY, x, y);
     bodyNode->setRotation(-laserDegrees);
-    bodyNode->setScaleY(x > posX ? 1.0f : -1.0f);
+    // Flipped to face its partner, keeping the record's size (a bare 1 would undo the scale).
+    bodyNode->setScaleY(x > posX ? enemyData->getscale() : -enemyData->getscale());
     if (!laserAnim) return;
     kite::Rect beam;
     laserAnim->attackRect(enemyData->getscale(), beam);
