@@ -4,6 +4,7 @@
 
 #include "EnemyTestSupport.h"
 #include "animation/AnimationElement.h"
+#include "common/Common.h"
 #include "zarnex/battle/Aim_Code.h"
 #include "zarnex/battle/EnemyPlane.h"
 #include "zarnex/data/EnemyData.h"
@@ -37,6 +38,17 @@ TEST_F(EnemyDamageTest, PlanesInTheTopBandCannotBeHurt) {
         ASSERT_TRUE(p);
         EXPECT_EQ(p->hurt(1), c.taken) << c.y;
         EXPECT_EQ(p->getHp(), 10 - c.taken) << c.y;
+    }
+}
+
+TEST_F(EnemyDamageTest, OnATallScreenTheBandSitsBelowTheExtraHeight) {
+    // 1136 high with 88 above the design area: hurt only below 1136 - 88 - 33.
+    Common::applyWindowSize(640, 1136);
+    ASSERT_EQ(Common::viewHeight(), 1136);
+    for (float y : {1014.5f, 1015.0f}) {
+        EnemyPlane* p = standing(enemy(), 320, y);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->hurt(1), y < 1015 ? 1 : 0) << y;
     }
 }
 
