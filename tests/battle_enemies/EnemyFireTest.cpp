@@ -19,6 +19,10 @@ namespace {
 
 class EnemyFireTest : public EnemyFixture {
 protected:
+    void SetUp() override {
+        EnemyFixture::SetUp();
+        bullets = table<BulletData>({bullet(0, {})});
+    }
     // A plane on a track that flies 5 frames and then stops for 10 s, firing into `catcher`.
     EnemyPlane* flyingPlane(EnemyData* data) {
         EnemyPlane* p = EnemyPlane::create(data, bullets);
@@ -40,7 +44,8 @@ protected:
         return out;
     }
 
-    zx::RefList<BulletData> bullets = table<BulletData>({bullet(0, {})});
+    // Made in SetUp, inside the fixture's release pool.
+    zx::RefList<BulletData> bullets;
     BulletCatcher catcher;
 };
 

@@ -51,8 +51,10 @@ protected:
     void SetUp() override {
         EnemyFixture::SetUp();
         ZarnexGame::resetForTests();
+        bullets = table<BulletData>({bullet(0, {})});
     }
     void TearDown() override {
+        bullets.clear();
         ZarnexGame::resetForTests();
         EnemyFixture::TearDown();
     }
@@ -63,7 +65,8 @@ protected:
         return p;
     }
     FixedShooter owner{100, 100};
-    zx::RefList<BulletData> bullets = table<BulletData>({bullet(0, {})});
+    // Made in SetUp, inside the fixture's release pool.
+    zx::RefList<BulletData> bullets;
 };
 
 TEST_F(FireReceiverTest, TheCurrentBattleScreenTakesTheBulletsOfPointsWithoutAReceiver) {
