@@ -62,12 +62,14 @@ void expectRects(const AnimationFile& file, const std::string& name, int anim, b
     for (int s = 0; s < data->getStepCount(); ++s) {
         const FrameData* frame = stepFrame(file, anim, s);
         ASSERT_NE(frame, nullptr) << name << " animation " << anim << " step " << s << " shows no frame";
-        if (body)
+        if (body) {
             EXPECT_TRUE(nonEmpty(frame->getbodyRect()))
                 << name << " animation " << anim << " step " << s << ": empty body rectangle";
-        if (attack && !data->getStep(s)->getbAttackOff())
+        }
+        if (attack && !data->getStep(s)->getbAttackOff()) {
             EXPECT_TRUE(nonEmpty(frame->getattackRect()))
                 << name << " animation " << anim << " step " << s << ": empty attack rectangle";
+        }
     }
 }
 

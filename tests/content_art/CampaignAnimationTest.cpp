@@ -86,7 +86,9 @@ TEST_F(CampaignAnimations, EnemiesAndTheirBullets) {
     for (const Row& r : campaignRows("enemy_data")) {
         std::string am = "enemy/" + r.at("animName") + ".am";
         expectImages("enemy_data", am, "enemy/", r.at("images"));
-        if (AnimationFile* f = file(am)) EXPECT_GE(f->getAnimationCount(), 8) << am;
+        if (AnimationFile* f = file(am)) {
+            EXPECT_GE(f->getAnimationCount(), 8) << am;
+        }
     }
     for (const Row& r : campaignRows("bullet_data")) {
         std::string am = "bullet/" + r.at("animName") + ".am";
@@ -134,8 +136,9 @@ TEST_F(CampaignAnimations, BossFilesAreLaidOutForTheirFormsAndAttacks) {
             expectSteps("boss_data", b.am, 5 * form + 3, "entrance");
             for (int a : b.actionsPerForm[form])
                 for (int k = 0; k < 3; ++k)
-                    if (5 * n + 3 * n * a + 3 * form + k >= f->getAnimationCount())
+                    if (5 * n + 3 * n * a + 3 * form + k >= f->getAnimationCount()) {
                         ADD_FAILURE() << "attack action " << a << " of form " << form << " has no animation";
+                    }
         }
     }
 }
