@@ -1,0 +1,123 @@
+#include "BossTestSupport.h"
+
+#include "animation/AnimationElement.h"
+#include "animation/AnimationFile.h"
+#include "common/Common.h"
+#include "common/XTool.h"
+#include "engine/base/Log.h"
+#include "engine/base/ReleasePool.h"
+#include "engine/io/AssetFiles.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "zarnex/battle/BattleWarnings.h"
+#include "zarnex/battle/OnceLog.h"
+
+namespace bosstest {
+
+namespace {
+void solidTexture(const std::string& name) {
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {255, 255, 255, 255});
+    kite::TextureCache::shared().addTexture(name, kite::Texture::createWithRgba(pixels.data(), 16, 16));
+}
+}  // namespace
+
+void BossFixture::SetUp() {
+    kite::Director::resetShared();
+    kite::ReleasePool::push();
+    Common::resetForTests();
+    Common::setLowCpu(false);
+    Common::applyWindowSize(640, 960);
+    oldRoot_ = kite::AssetFiles::shared().root();
+    kite::AssetFiles::shared().setRoot(ZX_BOSS_FIXTURES);
+    AnimationFile::purgeAnimationFileCache();
+    AnimationElement::purgeCache();
+    battle::resetWarnings();
+    zx::clearLoggedOnce();
+    for (const char* name : {"enemy/boss/duo.p", "enemy/boss/bare.p", "bullet/ball.p"}) solidTexture(name);
+    BulletData* b = BulletData::create();
+    b->setanimName("ball");
+    b->setimages({"ball"});
+    b->setshootType(0);
+    b->setspeed(4.0f);
+    b->setaccelDelay(-1);
+    b->setaccelFrames(-1);
+    b->setscale(1.0f);
+    b->sethp(-1);
+    b->setoffsets({zx::IntPair{}});
+    b->sethitBlastType(-1);
+    bullets.push_back(b);
+    kite::setLogSink([this](kite::LogLevel, const std::string& tag, const std::string& line) {
+        lines_.push_back(tag + ": " + line);
+    });
+    kite::setLogQuiet(true);
+    srand48(7);
+}
+
+void BossFixture::TearDown() {
+    kite::releaseAndClear(boss);
+    catcher.bullets.clear();
+    bullets.clear();
+    kite::ReleasePool::pop();
+    AnimationFile::purgeAnimationFileCache();
+    AnimationElement::purgeCache();
+    kite::TextureCache::shared().clear();
+    kite::setLogSink({});
+    kite::setLogQuiet(false);
+    kite::AssetFiles::shared().setRoot(oldRoot_);
+    Common::resetForTests();
+}
+
+int BossFixture::loggedCount(const std::string& part) const {
+    int n = 0;
+    for (const std::string& l : lines_) n += l.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+BossData* BossFixture::form(const FormSpec& spec) {
+    BossData* f = BossData::create();
+    f->setbossID(3);
+    f->setanimName(spec.anim);
+    f->setimages({spec.anim});
+    f->setdestroyBlastType(-1);
+    f->setscale(spec.scale);
+    f->setbombHurt(spec.bombHurt);
+    f->sethp(spec.hp);
+    f->setscore(500);
+    f->setattack(7);
+    f->setwayPoints(spec.wayPoints);
+    f->setstayTimes(spec.stayTimes);
+    f->setmoveSpeeds(spec.moveSpeeds);
+    f->setattackIntervals(spec.attackIntervals);
+    f->setattackActions(spec.attackActions);
+    zx::RefList<BossAttackActionData> actions;
+    for (const std::string& item : XTool::split(spec.attackActions, ";"))
+        actions.push_back(BossAttackActionData::create(item));
+    f->setattackActionDatas(actions);
+    std::vector<std::string> texts(BossData::kAttackPointCount);
+    for (const auto& [i, text] : spec.points) texts[static_cast<std::size_t>(i)] = text;
+    zx::RefList<BossAttackPointData> points;
+    for (const std::string& t : texts) points.push_back(BossAttackPointData::create(t, spec.scale));
+    f->setattackPointTexts(texts);
+    f->setattackPointDatas(points);
+    return f;
+}
+
+Boss* BossFixture::makeBoss(std::initializer_list<FormSpec> specs) {
+    zx::RefList<BossData> forms;
+    for (const FormSpec& s : specs) forms.push_back(form(s));
+    kite::releaseAndClear(boss);
+    Boss* made = Boss::create(forms, bullets);
+    if (!made) return nullptr;
+    kite::assignRetained(boss, made);
+    boss->setFireReceiver(&catcher);
+    boss->initHpRate(1.0f);
+    return boss;
+}
+
+void BossFixture::enterFight() {
+    stepUntil([&] { return boss->isDamageable(); });
+}
+
+}  // namespace bosstest
