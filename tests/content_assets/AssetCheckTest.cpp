@@ -1,0 +1,54 @@
+// Every resource name the game can ask for is in the built asset folder. A failure lists each
+// missing name on a line of its own with where it was asked for.
+#include <gtest/gtest.h>
+
+#include "AssetNames.h"
+#include "engine/base/ReleasePool.h"
+
+namespace assetcheck {
+namespace {
+
+class AssetCheck : public ::testing::Test {
+protected:
+    void SetUp() override { kite::ReleasePool::push(); }
+    void TearDown() override { kite::ReleasePool::pop(); }
+};
+
+TEST_F(AssetCheck, NamesInTheCodeExist) {
+    const ScanResult code = scanGameSources(ZX_SOURCE_DIR);
+    // The scanner must see the names the game is known to use, or a silent scanner would pass.
+    ASSERT_FALSE(code.requests.empty()) << "no resource names found in the sources below " << ZX_SOURCE_DIR;
+    EXPECT_EQ(missingReport(code.requests), "") << "names asked for by the code that the asset folder lacks";
+}
+
+TEST_F(AssetCheck, FormattedNamesInTheCodeHaveKnownRanges) {
+    const ScanResult code = scanGameSources(ZX_SOURCE_DIR);
+    std::string text;
+    for (const AssetRequest& r : code.unexpanded) text += "  " + r.name + "    at " + r.origin + "\n";
+    EXPECT_EQ(text, "") << "formatted names whose values are unknown: add each to formattedRanges() in "
+                           "tests/content_assets/AssetNames.cpp with the values the code passes";
+}
+
+TEST_F(AssetCheck, NamesInTheTablesExist) {
+    std::string error;
+    const std::vector<AssetRequest> tables = tableRequests(error);
+    ASSERT_EQ(error, "") << "the tables of the asset folder do not load";
+    ASSERT_FALSE(tables.empty());
+    EXPECT_EQ(missingReport(tables), "") << "names asked for by the tables that the asset folder lacks";
+}
+
+TEST_F(AssetCheck, ImagesNamedByAnimationFilesExist) {
+    std::string error;
+    std::vector<AssetRequest> all = tableRequests(error);
+    const ScanResult code = scanGameSources(ZX_SOURCE_DIR);
+    all.insert(all.end(), code.requests.begin(), code.requests.end());
+    std::vector<std::string> loadErrors;
+    const std::vector<AssetRequest> images = animationImageRequests(all, loadErrors);
+    std::string unreadable;
+    for (const std::string& e : loadErrors) unreadable += "  " + e + "\n";
+    EXPECT_EQ(unreadable, "") << "animation files that are there but do not load";
+    EXPECT_EQ(missingReport(images), "") << "images named by animation files that the asset folder lacks";
+}
+
+}  // namespace
+}  // namespace assetcheck

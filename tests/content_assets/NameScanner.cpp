@@ -1,0 +1,254 @@
+#include "NameScanner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <regex>
+
+namespace assetcheck {
+
+namespace {
+
+const char* const kExtensions[] = {".am", ".p", ".j", ".png", ".jpg", ".ogg", ".wav", ".plist", ".xd"};
+
+struct Literal {
+    std::string text;
+    std::size_t offset = 0;  // of the opening quote in the cleaned text
+    std::size_t end = 0;     // one past the closing quote
+};
+
+// The text with comments blanked out (line breaks kept, so offsets map to the same lines) and the
+// string literals it holds, adjacent ones joined as the compiler joins them.
+struct Cleaned {
+    std::string code;
+    std::vector<Literal> literals;
+};
+
+bool identChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+Cleaned clean(const std::string& in) {
+    Cleaned out;
+    out.code = in;
+    std::string& code = out.code;
+    const std::size_t n = in.size();
+    std::size_t i = 0;
+    auto blank = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to && k < n; ++k)
+            if (code[k] != '\n') code[k] = ' ';
+    };
+    auto addLiteral = [&](std::string text, std::size_t begin, std::size_t end) {
+        if (!out.literals.empty()) {
+            Literal& last = out.literals.back();
+            bool onlySpace = true;
+            for (std::size_t k = last.end; k < begin; ++k)
+                if (!std::isspace(static_cast<unsigned char>(code[k]))) onlySpace = false;
+            if (onlySpace) {
+                last.text += text;
+                last.end = end;
+                return;
+            }
+        }
+        out.literals.push_back({std::move(text), begin, end});
+    };
+    while (i < n) {
+        char c = in[i];
+        if (c == '/' && i + 1 < n && in[i + 1] == '/') {
+            std::size_t e = in.find('\n', i);
+            if (e == std::string::npos) e = n;
+            blank(i, e);
+            i = e;
+        } else if (c == '/' && i + 1 < n && in[i + 1] == '*') {
+            std::size_t e = in.find("*/", i + 2);
+            e = e == std::string::npos ? n : e + 2;
+            blank(i, e);
+            i = e;
+        } else if (c == '"' && i > 0 && in[i - 1] == 'R' &&
+                   (i < 2 || !identChar(in[i - 2]) || in[i - 2] == '8' || in[i - 2] == 'u' || in[i - 2] == 'U' ||
+                    in[i - 2] == 'L')) {
+            // Raw literal: R"delim( ... )delim"
+            std::size_t paren = in.find('(', i + 1);
+            if (paren == std::string::npos) break;
+            std::string close = ")" + in.substr(i + 1, paren - i - 1) + "\"";
+            std::size_t e = in.find(close, paren + 1);
+            std::size_t stop = e == std::string::npos ? n : e + close.size();
+            addLiteral(in.substr(paren + 1, (e == std::string::npos ? n : e) - paren - 1), i, stop);
+            i = stop;
+        } else if (c == '"') {
+            std::string text;
+            std::size_t k = i + 1;
+            while (k < n && in[k] != '"' && in[k] != '\n') {
+                if (in[k] == '\\' && k + 1 < n) {
+                    text += in[k + 1] == '"' || in[k + 1] == '\\' ? in[k + 1] : '?';
+                    k += 2;
+                } else {
+                    text += in[k++];
+                }
+            }
+            std::size_t stop = std::min(n, k + 1);
+            addLiteral(std::move(text), i, stop);
+            i = stop;
+        } else if (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(in[i - 1])))) {
+            // A character literal (a quote after a digit is a digit separator).
+            std::size_t k = i + 1;
+            while (k < n && in[k] != '\'' && in[k] != '\n') k += in[k] == '\\' ? 2 : 1;
+            i = std::min(n, k + 1);
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+struct Conversion {
+    std::size_t begin = 0, end = 0;  // the conversion's text in the pattern
+};
+
+// The integer conversions of `text`; false when it holds another kind.
+bool integerConversions(const std::string& text, std::vector<Conversion>& out) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') continue;
+        std::size_t k = i + 1;
+        if (k < text.size() && text[k] == '%') {
+            i = k;
+            continue;
+        }
+        while (k < text.size() && (std::isdigit(static_cast<unsigned char>(text[k])) || text[k] == '-' ||
+                                   text[k] == '+' || text[k] == '.'))
+            ++k;
+        if (k >= text.size() || (text[k] != 'd' && text[k] != 'i' && text[k] != 'u')) return false;
+        out.push_back({i, k + 1});
+        i = k;
+    }
+    return true;
+}
+
+std::size_t lineOf(const std::string& text, std::size_t offset) {
+    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
+}
+
+// The range of a one-conversion name filled in by a counting loop just above it, as in
+//   for (int i = 1; i <= 5; ++i) ... format("ui/shop_%d.p", i) or (..., i + 1)
+// False when the code does not say it that plainly.
+bool rangeFromLoop(const Cleaned& c, const Literal& lit, std::pair<int, int>& range) {
+    const std::size_t from = lit.offset > 600 ? lit.offset - 600 : 0;
+    const std::string before = c.code.substr(from, lit.offset - from);
+    static const std::regex loop(
+        R"(for\s*\(\s*(?:int|unsigned|auto|std::size_t|size_t)?\s*([A-Za-z_]\w*)\s*=\s*(-?\d+)\s*;\s*([A-Za-z_]\w*)\s*(<=|<)\s*(-?\d+)\s*;)");
+    std::smatch m, last;
+    bool found = false;
+    for (auto it = std::sregex_iterator(before.begin(), before.end(), loop); it != std::sregex_iterator(); ++it) {
+        last = *it;
+        found = true;
+    }
+    if (!found || last[1] != last[3]) return false;
+    const std::string var = last[1];
+    int first = std::stoi(last[2]);
+    int end = std::stoi(last[5]);
+    if (last[4] == "<") --end;
+    // The value passed right after the literal: the loop variable, maybe shifted by a constant.
+    const std::string after = c.code.substr(lit.end, 80);
+    static const std::regex arg(R"(^\s*,\s*([A-Za-z_]\w*)\s*(?:([+-])\s*(\d+))?\s*[,)])");
+    if (!std::regex_search(after, m, arg) || m[1] != var) return false;
+    int shift = m[2].matched ? std::stoi(m[3]) * (m[2] == "-" ? -1 : 1) : 0;
+    range = {first + shift, end + shift};
+    return first <= end;
+}
+
+}  // namespace
+
+bool isResourceName(const std::string& text) {
+    if (text.empty() || text.front() == '/' || text.front() == '.' || text.back() == '/') return false;
+    if (text.find('/') == std::string::npos || text.find("..") != std::string::npos) return false;
+    for (char ch : text)
+        if (!identChar(ch) && ch != '/' && ch != '.' && ch != '-' && ch != '%' && ch != '+') return false;
+    const std::size_t slash = text.rfind('/');
+    for (const char* ext : kExtensions) {
+        const std::string e = ext;
+        if (text.size() > e.size() && text.compare(text.size() - e.size(), e.size(), e) == 0 &&
+            text.size() - e.size() > slash + 1)
+            return true;
+    }
+    return false;
+}
+
+int integerConversionCount(const std::string& text) {
+    std::vector<Conversion> conv;
+    if (!integerConversions(text, conv)) return -1;
+    return static_cast<int>(conv.size());
+}
+
+std::string expandFormatted(const std::string& pattern, const std::vector<int>& values) {
+    std::vector<Conversion> conv;
+    integerConversions(pattern, conv);
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < conv.size(); ++k) {
+        out += pattern.substr(at, conv[k].begin - at);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, pattern.substr(conv[k].begin, conv[k].end - conv[k].begin).c_str(),
+                      k < values.size() ? values[k] : 0);
+        out += buf;
+        at = conv[k].end;
+    }
+    out += pattern.substr(at);
+    // "%%" stands for one percent sign.
+    for (std::size_t p = out.find("%%"); p != std::string::npos; p = out.find("%%", p + 1)) out.erase(p, 1);
+    return out;
+}
+
+ScanResult scanSource(const std::string& text, const std::string& label, const std::vector<FormattedRange>& table) {
+    ScanResult result;
+    const Cleaned c = clean(text);
+    for (const Literal& lit : c.literals) {
+        if (!isResourceName(lit.text)) continue;
+        const std::string origin = label + ":" + std::to_string(lineOf(c.code, lit.offset));
+        const int conversions = integerConversionCount(lit.text);
+        if (conversions == 0) {
+            if (lit.text.find('%') == std::string::npos) result.requests.push_back({lit.text, origin});
+            continue;
+        }
+        if (conversions < 0) continue;
+        std::vector<std::pair<int, int>> ranges;
+        for (const FormattedRange& f : table)
+            if (f.pattern == lit.text && static_cast<int>(f.ranges.size()) == conversions) ranges = f.ranges;
+        std::pair<int, int> loopRange;
+        if (ranges.empty() && conversions == 1 && rangeFromLoop(c, lit, loopRange)) ranges.push_back(loopRange);
+        if (ranges.empty()) {
+            result.unexpanded.push_back({lit.text, origin});
+            continue;
+        }
+        // Every combination of the values, first conversion slowest.
+        std::vector<int> values;
+        for (const auto& r : ranges) values.push_back(r.first);
+        while (true) {
+            result.requests.push_back({expandFormatted(lit.text, values), origin + " (" + lit.text + ")"});
+            std::size_t k = values.size();
+            while (k > 0 && values[k - 1] == ranges[k - 1].second) {
+                values[k - 1] = ranges[k - 1].first;
+                --k;
+            }
+            if (k == 0) break;
+            ++values[k - 1];
+        }
+    }
+    // Players made from a folder, a file name and a list of image names:
+    //   createBattleAnim("enemy/", "laser", {"laser-pair"}, ...) -> enemy/laser.am, enemy/laser-pair.p
+    // and the same three arguments further along a call's list.
+    static const std::regex composed(R"re([(,]\s*"([A-Za-z0-9_/-]+/)"\s*,\s*"([A-Za-z0-9_-]+)"\s*,\s*\{([^{}]*)\})re");
+    static const std::regex item(R"re("([A-Za-z0-9_-]+)")re");
+    for (auto it = std::sregex_iterator(c.code.begin(), c.code.end(), composed); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        const std::string origin =
+            label + ":" + std::to_string(lineOf(c.code, static_cast<std::size_t>(m.position(0))));
+        const std::string folder = m[1];
+        result.requests.push_back({folder + std::string(m[2]) + ".am", origin});
+        const std::string list = m[3];
+        for (auto im = std::sregex_iterator(list.begin(), list.end(), item); im != std::sregex_iterator(); ++im)
+            result.requests.push_back({folder + std::string((*im)[1]) + ".p", origin});
+    }
+    return result;
+}
+
+}  // namespace assetcheck
