@@ -25,7 +25,8 @@ BOSS_SHAPE = {0: (150, 1.0, 100), 1: (130, 1.1, 90), 2: (156, 0.9, 110), 3: (120
               5: (140, 0.95, 104), 6: (146, 1.1, 86), 7: (154, 0.9, 116), 8: (124, 1.2, 84), 9: (158, 1.05, 108)}
 # Fighters: (length factor) as in the fighter recipes, for the engine and nose positions.
 FIGHTER_LEN = {"plane0": 1.0, "plane1": 1.1, "plane2": 0.95, "plane3": 1.1, "plane4": 0.95}
-# Enemy looks: (wing span, length factor) as in content/art/battle/enemy/enemyN.p.art.
+# Enemy looks: (wing span, length factor) as in content/art/battle/enemy/enemyN.p.art, each drawn in
+# a 128 x 96 cell round (64, 48) unless ENEMY_CELL says otherwise.
 ENEMY_SHAPE = {"enemy0": (46, 1.0), "enemy1": (36, 1.2), "enemy2": (56, 0.9), "enemy3": (30, 0.8),
                "enemy4": (50, 1.15), "enemy5": (42, 1.0), "transport": (76, 1.1)}
 # Cell of the ship (w, h, origin x, origin y) and where the two flame frames start, when not the usual.
@@ -296,7 +297,7 @@ def nuclear():
 # ------------------------------------------------------------------------------------------ enemies
 def enemy(name):
     ws, ln = ENEMY_SHAPE[name]
-    (cw, ch, ox, oy), fx = ENEMY_CELL.get(name, ((104, 96, 52, 48), 104))
+    (cw, ch, ox, oy), fx = ENEMY_CELL.get(name, ((128, 96, 64, 48), 128))
     a = Am("%s: an enemy plane, nose down. 0 level flight, 1 banking left, 2 banking right, 3 stopping\n"
            "(once, its length is the stop), 4 hovering (loop), 5 engine flames (back layer, loop), 6 front\n"
            "layer (empty: nothing in front), 7 starting again (once). The body rectangle is the hit box." % name)
