@@ -10,6 +10,7 @@
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/GS_Gallery.h"
 #include "zarnex/gamestate/GS_Placeholder.h"
+#include "zarnex/gamestate/GS_Sandbox.h"
 
 namespace {
 
@@ -83,6 +84,11 @@ void GS_Logo::switchGameState() {
     if (GS_Gallery::isRequestedAtStartup()) {
         GS_Gallery* gallery = GS_Gallery::create();
         ZarnexGame::getInstance()->setGameState(gallery ? static_cast<BrixGameState*>(gallery) : nullptr);
+        return;
+    }
+    if (GS_Sandbox::isRequestedAtStartup()) {
+        GS_Sandbox* sandbox = GS_Sandbox::create(GS_Sandbox::requestedSetup());
+        ZarnexGame::getInstance()->setGameState(sandbox ? static_cast<BrixGameState*>(sandbox) : nullptr);
         return;
     }
     // The title screen's stand-in until the title screen exists.

@@ -1,0 +1,672 @@
+#include "zarnex/gamestate/GS_Sandbox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "animation/AnimationElement.h"
+#include "common/Common.h"
+#include "common/XTool.h"
+#include "engine/base/Log.h"
+#include "engine/scene/ColorLayer.h"
+#include "zarnex/XTouchEvent.h"
+#include "zarnex/battle/BattleAnim.h"
+#include "zarnex/battle/BgMap.h"
+#include "zarnex/battle/Blast.h"
+#include "zarnex/battle/BlastGroup.h"
+#include "zarnex/battle/EnemyBullet.h"
+#include "zarnex/battle/EnemyGroupLoot.h"
+#include "zarnex/battle/EnemyPlane.h"
+#include "zarnex/battle/Expl.h"
+#include "zarnex/battle/LootItem.h"
+#include "zarnex/battle/PlaneAttackPoint.h"
+#include "zarnex/battle/PlaneTables.h"
+#include "zarnex/battle/WeaponBullet.h"
+#include "zarnex/data/ZarnexData.h"
+
+namespace {
+
+bool g_requested = false;
+std::string g_setup;
+
+// The plane's body animation (level flight) and the loot a formation pays when all its planes fall.
+constexpr int kPlaneAnim = 2;
+constexpr int kFormationLoot = 0;
+// Map speed in points per frame, as the stages open.
+constexpr float kMapSpeed = 1.4f;
+// Curve steps per frame: a crossing takes 250 frames, an arrival about 170.
+constexpr float kCrossStep = 0.004f, kArriveStep = 0.006f;
+// Enemy fire patterns hover at the top for a while with this much life.
+constexpr int kPatternHp = 1000000;
+// The player's plane is hit within this box around it; loot is picked up this close.
+constexpr float kPlaneHalfBox = 14, kPickUpRange = 40;
+// Formations start this far above the view, as the stage scripts place them.
+constexpr float kAboveView = 80;
+// The blast group of a wiped enemy bullet.
+constexpr int kWipeBlastGroup = 15;
+
+bool parseInt(const std::string& text, int& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0') return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, sep)) parts.push_back(part);
+    return parts;
+}
+
+template <class T>
+void releaseAll(std::vector<T*>& list) {
+    for (T* item : list) {
+        if (!item) continue;
+        item->removeFromParent(true);
+        item->release();
+    }
+    list.clear();
+}
+
+// Removes the entries for which `gone` answers true, from the scene too. New entries appended by
+// the step itself stay for the next frame's sweep.
+template <class T, class Pred>
+void sweep(std::vector<T*>& list, Pred gone) {
+    auto keep = std::stable_partition(list.begin(), list.end(), [&](T* item) { return !gone(item); });
+    for (auto it = keep; it != list.end(); ++it) {
+        (*it)->removeFromParent(true);
+        (*it)->release();
+    }
+    list.erase(keep, list.end());
+}
+
+kite::Rect moved(const kite::Rect& r, float x, float y) {
+    return {r.origin.x + x, r.origin.y + y, r.size.width, r.size.height};
+}
+
+EnemyData* findEnemy(const ZarnexData* data, int enemyID) {
+    for (EnemyData* e : data->getEnemyDatas())
+        if (e->getenemyID() == enemyID) return e;
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- the setup -------------------------------------------------------------------------------
+
+SandboxSetup SandboxSetup::parse(const std::string& text) {
+    SandboxSetup s;
+    bool wavesGiven = false;
+    for (const std::string& choice : split(text, ',')) {
+        if (choice.empty()) continue;
+        std::vector<std::string> f = split(choice, ':');
+        const std::string& key = f[0];
+        int a = 0, b = 0;
+        auto bad = [&](const char* why) { s.errors.push_back("'" + choice + "': " + why); };
+        if (key == "enemy" || key == "formation" || key == "pattern") {
+            WaveKind kind = key == "enemy" ? kEnemy : key == "formation" ? kFormation : kPattern;
+            if (kind == kPattern && f.size() == 2 && f[1] == "all") {
+                s.waves.push_back({kPattern, -1});
+                wavesGiven = true;
+            } else if (f.size() == 2 && parseInt(f[1], a) && a >= 0) {
+                s.waves.push_back({kind, a});
+                wavesGiven = true;
+            } else {
+                bad("expected a number of 0 or more after the colon");
+            }
+        } else if (key == "boss") {
+            bad("bosses are not in the sandbox yet");
+        } else if (key == "weapon") {
+            if (f.size() == 3 && parseInt(f[1], a) && parseInt(f[2], b) && a >= 0 && b >= 0) {
+                s.planeID = a;
+                s.planeRow = b;
+            } else {
+                bad("expected weapon:<planeID>:<row>");
+            }
+        } else if (key == "stage") {
+            if (f.size() == 2 && parseInt(f[1], a) && a >= 0)
+                s.stage = a;
+            else
+                bad("expected stage:<number>");
+        } else if (key == "map") {
+            if (f.size() == 2 && (f[1] == "off" || f[1] == "on"))
+                s.bMap = f[1] == "on";
+            else
+                bad("expected map:on or map:off");
+        } else {
+            bad("unknown choice (enemy, formation, pattern, boss, weapon, stage or map)");
+        }
+    }
+    if (!wavesGiven) {
+        // A bit of everything: a formation, fighters, a transport with loot, a shield carrier, a
+        // meteorite, and every enemy fire pattern in turn.
+        s.waves = {{kFormation, 1}, {kEnemy, 107}, {kPattern, -1}, {kFormation, 8}, {kEnemy, 358},
+                   {kPattern, -1},  {kEnemy, 113}, {kPattern, -1}, {kEnemy, 120}};
+    }
+    return s;
+}
+
+// ---- life ------------------------------------------------------------------------------------
+
+void GS_Sandbox::setRequestedAtStartup(bool requested, const std::string& text) {
+    g_requested = requested;
+    g_setup = requested ? text : std::string();
+}
+
+bool GS_Sandbox::isRequestedAtStartup() {
+    return g_requested;
+}
+
+const std::string& GS_Sandbox::requestedSetup() {
+    return g_setup;
+}
+
+GS_Sandbox* GS_Sandbox::create(const std::string& text) {
+    auto* sandbox = new GS_Sandbox();
+    if (!sandbox->init(text)) {
+        sandbox->release();
+        return nullptr;
+    }
+    sandbox->autorelease();
+    return sandbox;
+}
+
+GS_Sandbox::~GS_Sandbox() {
+    releaseAll(enemies);
+    releaseAll(weaponBullets);
+    releaseAll(enemyBullets);
+    releaseAll(blasts);
+    releaseAll(lootItems);
+    releaseAll(expls);
+    releaseAll(groupLoots);
+    for (PlaneAttackPoint* p : attackPoints) p->release();
+    for (EnemyData* e : patternEnemies)
+        if (e) e->release();
+}
+
+bool GS_Sandbox::init(const std::string& text) {
+    if (!kite::Layer::init()) return false;
+    setup = SandboxSetup::parse(text);
+    for (const std::string& e : setup.errors) kite::log("[GS_Sandbox] --sandbox %s", e.c_str());
+
+    mapLayer = kite::Node::create();
+    gameLayer = kite::Node::create();
+    if (!mapLayer || !gameLayer) return false;
+    addChild(mapLayer, -99);
+    addChild(gameLayer, -98);
+    if (kite::ColorLayer* back = kite::ColorLayer::create(kBackdrop)) mapLayer->addChild(back, -1);
+
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    if (setup.bMap) {
+        StageInfoData* info = data->getSubStageInfo(0, setup.stage);
+        if (!info) {
+            kite::log("[GS_Sandbox] no story stage %d in the stage table: flying over the plain backdrop", setup.stage);
+        } else if ((map = BgMap::create(info->getmapId())) != nullptr) {
+            map->setMapState(0, kMapSpeed, 0);
+            mapLayer->addChild(map, 0, 100);
+        } else {
+            kite::log("[GS_Sandbox] map %d of stage %d could not be made", info->getmapId(), setup.stage);
+        }
+    }
+    patternEnemies.assign(data->getBulletDatas().size(), nullptr);
+    initPlane();
+    return true;
+}
+
+bool GS_Sandbox::initPlane() {
+    PlaneTables tables = PlaneTables::fromRegistry(*ZarnexData::sharedZarnexData());
+    PlaneData* row = tables.planeRow(setup.planeID, setup.planeRow);
+    if (!row) {
+        kite::log("[GS_Sandbox] --sandbox weapon:%d:%d: no such plane row, flying plane 0 row 3", setup.planeID,
+                  setup.planeRow);
+        setup.planeID = 0;
+        setup.planeRow = 3;
+        row = tables.planeRow(0, 3);
+        if (!row) return false;
+    }
+    planeLook = zx::createBattleAnim("plane/", row->getanimName(), row->getimages(), "the sandbox's plane");
+    if (planeLook) {
+        planeLook->startAnimation(zx::hasBattleAnim(planeLook, kPlaneAnim, "the sandbox's plane") ? kPlaneAnim : 0,
+                                  true);
+        planeLook->setPosition(planeX, planeY);
+        gameLayer->addChild(planeLook, kPlaneZ, kPlaneTag);
+    }
+    const std::string owner = "plane " + std::to_string(setup.planeID) + " row " + std::to_string(setup.planeRow);
+    for (WeaponBulletData* weapon : tables.weaponsFor(row->getweaponIDs(), owner)) {
+        PlaneAttackPoint* point = PlaneAttackPoint::create(this, weapon, false);
+        if (!point) continue;
+        point->retain();
+        point->setAttackPointDelegate(this);
+        attackPoints.push_back(point);
+    }
+    return true;
+}
+
+// ---- the frame -------------------------------------------------------------------------------
+
+void GS_Sandbox::cycle() {
+    cycleLayer();
+    if (map) map->cycle();
+    cyclePlane();
+    cycleEnemies();
+    cycleWeaponBullets();
+    cycleEnemyBullets();
+    cycleBlasts();
+    cycleLoot();
+    cycleWaves();
+    cycleExpls();
+    cycleGroupLoots();
+}
+
+void GS_Sandbox::cycleLayer() {
+    if (map) map->setViewOffRate(BgMap::viewOffRateFor(planeX));
+}
+
+void GS_Sandbox::cyclePlane() {
+    if (planeLook) {
+        planeLook->setPosition(planeX, planeY);
+        planeLook->cycle();
+    }
+    for (std::size_t i = 0; i < attackPoints.size(); ++i) attackPoints[i]->cycle();
+}
+
+void GS_Sandbox::cycleEnemies() {
+    for (std::size_t i = 0; i < enemies.size(); ++i) enemies[i]->cycle();
+    sweep(enemies, [](EnemyPlane* e) { return e->canBeRemove(); });
+}
+
+void GS_Sandbox::cycleWeaponBullets() {
+    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+    for (std::size_t i = 0; i < weaponBullets.size(); ++i) {
+        WeaponBullet* bullet = weaponBullets[i];
+        if (bullet->isFollow()) {
+            // Offer the nearest enemy that can be hit; the bullet keeps the first it locks.
+            EnemyPlane* best = nullptr;
+            float bestD = 0;
+            for (EnemyPlane* e : enemies) {
+                if (e->isDead() || !e->isDamageable()) continue;
+                float d = std::hypot(e->getPosX() - bullet->getPosX(), e->getPosY() - bullet->getPosY());
+                if (!best || d < bestD) best = e, bestD = d;
+            }
+            if (best) bullet->setFollowEnd(best->getId(), best->getPosX(), best->getPosY());
+        }
+        bullet->cycle();
+        if (bullet->isDead() || bullet->isWaiting()) continue;
+        const kite::Rect hit = moved(bullet->getAttackRect(), bullet->getPosX(), bullet->getPosY());
+        if (hit.size.width <= 0 || hit.size.height <= 0) continue;
+        if (bullet->isThrough() && !bullet->isDamage()) continue;
+        bool hitAny = false;
+        for (EnemyPlane* e : enemies) {
+            if (e->isDead() || !e->isDamageable()) continue;
+            if (!moved(e->getBodyRect(), e->getPosX(), e->getPosY()).intersects(hit)) continue;
+            if (!e->hurt(bullet->getAttack())) continue;
+            hitAny = true;
+            if (bullet->isHitBlast())
+                addBlastGroup(bullet->getHitBlastType(), Blast::kHitSpark, bullet->getPosX(), bullet->getPosY());
+            if (e->isDead()) enemyDestroyed(e);
+            if (!bullet->isThrough()) break;
+        }
+        if (!hitAny) continue;
+        if (bullet->isNuclear()) {
+            if (Expl* blast = bullet->releaseNuclear()) {
+                blast->retain();
+                expls.push_back(blast);
+                gameLayer->addChild(blast, kEnemyBulletZ);
+            }
+        }
+        if (bullet->isThrough())
+            bullet->resetDamageCount();
+        else if (!bullet->isLaser())
+            bullet->die();
+    }
+    sweep(weaponBullets,
+          [w, h](WeaponBullet* b) { return b->isDead() || (!b->isLaser() && !b->isInView(0, 0, w, h)); });
+}
+
+void GS_Sandbox::cycleEnemyBullets() {
+    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+    const kite::Rect plane{planeX - kPlaneHalfBox, planeY - kPlaneHalfBox, 2 * kPlaneHalfBox, 2 * kPlaneHalfBox};
+    for (std::size_t i = 0; i < enemyBullets.size(); ++i) {
+        EnemyBullet* bullet = enemyBullets[i];
+        if (bullet->isFollow()) bullet->setFollowEnd(0, planeX, planeY);
+        bullet->cycle();
+        if (bullet->isDead()) continue;
+        // The plane cannot be hurt here: a bullet that reaches it is wiped with its spark.
+        if (moved(bullet->getAttackRect(), bullet->getPosX(), bullet->getPosY()).intersects(plane)) {
+            addBlastGroup(kWipeBlastGroup, Blast::kWipe, bullet->getPosX(), bullet->getPosY());
+            bullet->die();
+        }
+    }
+    sweep(enemyBullets, [w, h](EnemyBullet* b) { return b->isDead() || !b->isInView(0, 0, w, h); });
+}
+
+void GS_Sandbox::cycleBlasts() {
+    for (std::size_t i = 0; i < blasts.size(); ++i) blasts[i]->cycle();
+    sweep(blasts, [](Blast* b) { return b->isDead(); });
+}
+
+void GS_Sandbox::cycleLoot() {
+    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+    for (std::size_t i = 0; i < lootItems.size(); ++i) {
+        LootItem* item = lootItems[i];
+        const float d = std::hypot(item->getPosX() - planeX, item->getPosY() - planeY);
+        if (item->isAttractable() && !item->isAttracted() && d <= float(item->getAttractRange()))
+            item->setAttracted(true);
+        if (item->isAttracted()) {
+            item->moveTo(planeX, planeY);
+            item->setMoveA(1.0f);
+        }
+        item->cycle();
+        if (std::hypot(item->getPosX() - planeX, item->getPosY() - planeY) <= kPickUpRange) {
+            item->die();
+            ++lootCollected;
+        }
+    }
+    sweep(lootItems, [w, h](LootItem* l) { return l->isDead() || !l->isInView(-100, -100, w + 200, h + 200); });
+}
+
+void GS_Sandbox::cycleExpls() {
+    for (std::size_t i = 0; i < expls.size(); ++i) {
+        Expl* expl = expls[i];
+        expl->cycle();
+        if (!expl->isBomb()) continue;
+        expl->setBomb(false);
+        const kite::Rect area = moved(expl->getAttackRect(), expl->getPosX(), expl->getPosY());
+        for (EnemyPlane* e : enemies) {
+            if (e->isDead() || !moved(e->getBodyRect(), e->getPosX(), e->getPosY()).intersects(area)) continue;
+            if (e->hurt(expl->getAttack()) && e->isDead()) enemyDestroyed(e);
+        }
+    }
+    sweep(expls, [](Expl* e) { return e->isDead(); });
+}
+
+void GS_Sandbox::cycleGroupLoots() {
+    for (EnemyGroupLoot* g : groupLoots) {
+        if (g->isDead() || !g->isReward()) continue;
+        dropLoot(g->getLootType(), g->getPosX(), g->getPosY(), 1);
+        g->die();
+    }
+    sweep(groupLoots, [](EnemyGroupLoot* g) { return g->isDead(); });
+}
+
+// ---- waves -----------------------------------------------------------------------------------
+
+void GS_Sandbox::cycleWaves() {
+    if (setup.waves.empty()) return;
+    if (wavesStarted > 0) {
+        ++waveFrames;
+        if (!enemies.empty() && waveFrames < waveLimit) return;
+        if (!enemies.empty()) clearWave();
+        if (++gapFrames < kWaveGap) return;
+    }
+    gapFrames = 0;
+    waveFrames = 0;
+    const SandboxSetup::Wave wave = setup.waves[nextWave];
+    nextWave = (nextWave + 1) % setup.waves.size();
+    ++wavesStarted;
+    startWave(wave);
+}
+
+void GS_Sandbox::clearWave() {
+    for (EnemyPlane* e : enemies) {
+        if (e->isDead()) continue;
+        addBlastGroup(e->getDestroyBlastType(), Blast::kDestroy, e->getPosX(), e->getPosY());
+        e->die();
+    }
+}
+
+void GS_Sandbox::startWave(const SandboxSetup::Wave& wave) {
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    waveLimit = kWaveFrames;
+    switch (wave.kind) {
+        case SandboxSetup::kEnemy: {
+            EnemyData* enemy = findEnemy(data, wave.id);
+            if (!enemy) {
+                kite::log("[GS_Sandbox] --sandbox enemy:%d: no enemy with that id in the enemy table", wave.id);
+                return;
+            }
+            spawnEnemy(enemy, -1, nullptr, 0, -1);
+            break;
+        }
+        case SandboxSetup::kFormation: {
+            const EnemyGroup& rows = data->getEnemyGroup(wave.id);
+            if (rows.empty()) {
+                kite::log("[GS_Sandbox] --sandbox formation:%d: no such formation in the formation table", wave.id);
+                return;
+            }
+            // Centred on the screen as the stages place a formation: its start is the middle of its row.
+            const EnemyGroupData* first = rows.front();
+            float x = float(Common::viewWidth()) / 2 - float(first->getstepX()) * float(first->getcount() + 1) / 2;
+            float y = float(Common::viewHeight()) + kAboveView;
+            int standby = 0, made = 0;
+            const int group = nextGroupId++;
+            for (EnemyGroupData* row : rows) {
+                EnemyData* enemy = data->getEnemyDatas().at(row->getenemyIndex());
+                for (int k = 0; k < row->getcount(); ++k) {
+                    x += float(row->getstepX());
+                    y += float(row->getstepY());
+                    standby += row->getstandbyStep();
+                    if (!enemy) continue;
+                    kite::Vec2 start{x, y};
+                    spawnEnemy(enemy, 0, &start, standby, group);
+                    ++made;
+                }
+            }
+            if (made > 0) {
+                if (EnemyGroupLoot* loot = EnemyGroupLoot::create(group, made, kFormationLoot)) {
+                    loot->retain();
+                    groupLoots.push_back(loot);
+                }
+            }
+            break;
+        }
+        case SandboxSetup::kPattern: {
+            const int count = data->getBulletDatas().count();
+            int index = wave.id;
+            if (index < 0) {
+                index = count > 0 ? nextPattern % count : 0;
+                ++nextPattern;
+            }
+            EnemyData* enemy = patternEnemy(index);
+            if (!enemy) {
+                kite::log("[GS_Sandbox] --sandbox pattern:%d: no such bullet in the enemy bullet table", index);
+                return;
+            }
+            spawnEnemy(enemy, -2, nullptr, 0, -1);
+            waveLimit = kPatternFrames;
+            break;
+        }
+    }
+}
+
+// `track` -1 takes the next track of the table in turn (an arrival is followed by a stop and a
+// departure), -2 the hover at the top, otherwise that track from `start`.
+void GS_Sandbox::spawnEnemy(EnemyData* enemy, int track, const kite::Vec2* start, int standby, int group) {
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    const zx::RefList<TrackData>& table = data->getTrackDatas();
+    if (table.empty()) return;
+    zx::RefList<TrackData> steps;
+    std::vector<float> p1, p2;
+    auto byType = [&](int type, int from) -> TrackData* {
+        for (int k = 0; k < table.count(); ++k) {
+            TrackData* t = table.at((from + k) % table.count());
+            if (t->gettrackType() == type) return t;
+        }
+        return nullptr;
+    };
+    if (track == -2) {
+        steps.push_back(byType(2, 0) ? byType(2, 0) : table.front());
+        p1 = {kArriveStep};
+        p2 = {-1};
+    } else if (track == -1) {
+        // Departures (type 3) start where the plane is; they only follow an arrival.
+        TrackData* t = nullptr;
+        for (int k = 0; k < table.count() && !t; ++k) {
+            TrackData* c = table.at(nextTrack++ % table.count());
+            if (c->gettrackType() != 3) t = c;
+        }
+        if (!t) t = table.front();
+        steps.push_back(t);
+        if (t->gettrackType() == 2) {
+            TrackData* leave = byType(3, nextTrack);
+            p1 = {kArriveStep};
+            p2 = {1.5f};
+            if (leave) {
+                steps.push_back(leave);
+                p1.push_back(kArriveStep);
+                p2.push_back(0);
+            }
+        } else {
+            p1 = {kCrossStep};
+            p2 = {0};
+        }
+    } else {
+        steps.push_back(table.at(track));
+        p1 = {kCrossStep};
+        p2 = {0};
+    }
+    EnemyPlane* plane = EnemyPlane::createOnTrack(enemy, data->getBulletDatas(), steps, p1, p2, start);
+    if (!plane) return;
+    plane->retain();
+    plane->setId(nextEnemyId++);
+    plane->setFireReceiver(this);
+    if (standby > 0) plane->setStandByTime(standby);
+    if (group >= 0) plane->setEnemyGroupID(group);
+    enemies.push_back(plane);
+    gameLayer->addChild(plane, kEnemyZ);
+}
+
+EnemyData* GS_Sandbox::patternEnemy(int bulletIndex) {
+    if (bulletIndex < 0 || static_cast<std::size_t>(bulletIndex) >= patternEnemies.size()) return nullptr;
+    if (EnemyData* made = patternEnemies[static_cast<std::size_t>(bulletIndex)]) return made;
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    // The heavy fighter's look, firing nothing but the pattern, volley after volley.
+    EnemyData* look = findEnemy(data, 107);
+    if (!look) look = data->getEnemyDatas().front();
+    if (!look) return nullptr;
+    EnemyData* e = EnemyData::create();
+    if (!e) return nullptr;
+    e->retain();
+    e->setenemyID(-1);
+    e->setanimName(look->getanimName());
+    e->setimages(look->getimages());
+    e->setlootType(-1);
+    e->setbLoot(false);
+    e->sethp(kPatternHp);
+    e->setattack(look->getattack());
+    e->setbTurnToDir(false);
+    e->setbPauseCountNormal(true);
+    e->setbPauseCountAttack(true);
+    e->setscale(look->getscale());
+    e->setshootPause(1.2f);
+    e->setshootLoop(-1);
+    e->setattackPoints("0,-40;0.3," + std::to_string(bulletIndex) + ",3,0.3");
+    e->buildAttackPoints();
+    e->setdestroyBlastType(look->getdestroyBlastType());
+    e->setspecialType(-1);
+    patternEnemies[static_cast<std::size_t>(bulletIndex)] = e;
+    return e;
+}
+
+void GS_Sandbox::enemyDestroyed(EnemyPlane* enemy) {
+    ++enemiesDestroyed;
+    const float x = enemy->getPosX(), y = enemy->getPosY();
+    if (enemy->isDestoryBlast()) addBlastGroup(enemy->getDestroyBlastType(), Blast::kDestroy, x, y);
+    if (enemy->isEnemyLoot()) dropLoot(enemy->getEnemyLootType(), x, y, 1);
+    if (enemy->isSpecialType() && enemy->getSpecialType() == EnemyPlane::kSpecialExplode) {
+        if (Expl* expl = Expl::create(0, x, y)) {
+            expl->retain();
+            expls.push_back(expl);
+            gameLayer->addChild(expl, kEnemyBulletZ);
+        }
+    }
+    if (enemy->isEnemyGroupLoot()) {
+        for (EnemyGroupLoot* g : groupLoots) {
+            if (g->getEnemyGroupID() != enemy->getEnemyGroupID()) continue;
+            g->setPosX(x);
+            g->setPosY(y);
+            g->addEnemyCount();
+        }
+    }
+}
+
+void GS_Sandbox::dropLoot(int lootType, float x, float y, int count) {
+    LootData* data = ZarnexData::sharedZarnexData()->getLootDatas().at(lootType);
+    if (!data) {
+        kite::log("[GS_Sandbox] loot %d is not in the loot table: nothing dropped", lootType);
+        return;
+    }
+    for (int k = 0; k < count * std::max(1, data->getcount()); ++k) {
+        LootItem* item = LootItem::create(data, x, y);
+        if (!item) continue;
+        item->retain();
+        item->setMoveParam(float(XTool::getNextRnd(6, 10)), -0.25f, float(XTool::getNextRnd(30, 150)));
+        item->setControl(0.8f, 0.5f);
+        lootItems.push_back(item);
+        gameLayer->addChild(item, kLootZ);
+    }
+}
+
+void GS_Sandbox::addBlastGroup(int group, char kind, float x, float y) {
+    if (group < 0) return;
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    for (Blast* blast : zx::createBlastGroup(data->getBlastGroupDatas(group), data->getBlastDatas(), kind, x, y)) {
+        blast->retain();
+        blasts.push_back(blast);
+        gameLayer->addChild(blast, kEnemyBulletZ);
+    }
+}
+
+void GS_Sandbox::addWeaponBullet(WeaponBullet* bullet) {
+    if (!bullet) return;
+    bullet->retain();
+    weaponBullets.push_back(bullet);
+    gameLayer->addChild(bullet, kWeaponBulletZ);
+}
+
+void GS_Sandbox::addEnemyBullet(EnemyBullet* bullet) {
+    if (!bullet) return;
+    bullet->retain();
+    enemyBullets.push_back(bullet);
+    gameLayer->addChild(bullet, kEnemyBulletZ);
+}
+
+// ---- input -----------------------------------------------------------------------------------
+
+// Relative drag steering: the plane moves with the finger wherever the finger lands, a little
+// faster so that a thumb reaches both edges.
+void GS_Sandbox::handleEvent(XTouchEvent* event) {
+    if (!event) return;
+    const kite::Vec2 at = event->getLocation();
+    switch (event->getAction()) {
+        case kTouchEventActionBegan:
+            if (touchId != -1) return;
+            touchId = event->getID();
+            touchFrom = at;
+            break;
+        case kTouchEventActionMoved: {
+            if (event->getID() != touchId) return;
+            const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+            const float rate = (w + 160) / w;
+            planeX = std::clamp(planeX + (at.x - touchFrom.x) * rate, 0.0f, w);
+            planeY = std::clamp(planeY + (at.y - touchFrom.y) * rate, 0.0f, h);
+            touchFrom = at;
+            break;
+        }
+        case kTouchEventActionEnded:
+        case kTouchEventActionCancelled:
+            if (event->getID() == touchId) touchId = -1;
+            break;
+        default:
+            break;
+    }
+}
+
+bool GS_Sandbox::handleKeyClicked(kKeyCode) {
+    return false;
+}

@@ -1,0 +1,164 @@
+// The battle sandbox: the player's plane over a stage's map with chosen enemies, formations or enemy
+// fire patterns coming at it one wave after another, for looking at the battle entities as a player
+// would. Opened instead of the title screen with the --sandbox flag. Not the battle: hits are simple
+// rectangle tests, the plane cannot be hurt and nothing is scored or saved.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Layer.h"
+#include "zarnex/AttackAble.h"
+#include "zarnex/BrixGameState.h"
+#include "zarnex/PlaneAttackPointDelegate.h"
+#include "zarnex/battle/EnemyFireReceiver.h"
+
+class AnimationElement;
+class BgMap;
+class Blast;
+class EnemyBullet;
+class EnemyData;
+class EnemyGroupLoot;
+class EnemyPlane;
+class Expl;
+class LootItem;
+class PlaneAttackPoint;
+class WeaponBullet;
+
+// What the sandbox shows, read from the --sandbox argument: choices separated by commas, e.g.
+// "enemy:107,weapon:2:5,stage:3". Waves repeat in order for as long as the sandbox runs.
+//   enemy:<enemyID>        one enemy of that kind, flown on each track of the table in turn
+//   formation:<groupId>    the formation, flown up the screen
+//   pattern:<bulletID>     a hovering enemy firing that bullet pattern; pattern:all runs them all
+//   boss:<id>              asked for, but bosses are not in the sandbox yet (reported)
+//   weapon:<planeID>:<row> the player's weapons of that plane and power row
+//   stage:<n>              the map of story stage n (default 0); map:off a plain backdrop instead
+// Without an argument, a mix: a formation, a few special enemies and every enemy fire pattern.
+struct SandboxSetup {
+    enum WaveKind { kEnemy, kFormation, kPattern };
+    struct Wave {
+        WaveKind kind;
+        int id;
+    };
+    std::vector<Wave> waves;
+    int planeID = 0;
+    int planeRow = 3;
+    int stage = 0;
+    bool bMap = true;
+    // One line per choice that could not be used, naming it and why; the rest still applies.
+    std::vector<std::string> errors;
+
+    static SandboxSetup parse(const std::string& text);
+};
+
+class GS_Sandbox : public kite::Layer,
+                   public BrixGameState,
+                   public PlaneAttackPointDelegate,
+                   public EnemyFireReceiver,
+                   public AttackAble {
+public:
+    // Depths on the game layer, as in the battle.
+    static constexpr int kEnemyZ = -98, kWeaponBulletZ = -97, kPlaneZ = -96, kLootZ = -96, kEnemyBulletZ = -95;
+    static constexpr int kPlaneTag = 200;
+    // The backdrop colour with map:off.
+    static constexpr kite::Color4 kBackdrop{12, 16, 30, 255};
+    // Where the plane starts, and the frames between one wave's end and the next.
+    static constexpr float kStartX = 320, kStartY = 200;
+    static constexpr int kWaveGap = 45;
+    // A wave still on screen after this long is cleared away for the next.
+    static constexpr int kWaveFrames = 900, kPatternFrames = 360;
+
+    static GS_Sandbox* create(const std::string& setup);
+    ~GS_Sandbox() override;
+    bool init(const std::string& setup);
+
+    // Whether start-up opens the sandbox instead of the title screen (the app's --sandbox flag),
+    // and with what.
+    static void setRequestedAtStartup(bool requested, const std::string& setup = {});
+    static bool isRequestedAtStartup();
+    static const std::string& requestedSetup();
+
+    kite::Layer* getLayer() override { return this; }
+    void cycle() override;
+    void handleEvent(XTouchEvent* event) override;
+    bool handleKeyClicked(kKeyCode key) override;
+
+    void addWeaponBullet(WeaponBullet* bullet) override;
+    void addEnemyBullet(EnemyBullet* bullet) override;
+    kite::Vec2 getAimTarget() override { return {planeX, planeY}; }
+
+    // The stand-in plane: fires from its nose.
+    int getAttackX() override { return toAttackCoordinate(planeX); }
+    int getAttackY() override { return toAttackCoordinate(planeY + kNoseY); }
+    float getAttackRate() override { return 1.0f; }
+
+    // State the tests read.
+    const SandboxSetup& getSetup() const { return setup; }
+    kite::Vec2 getPlanePosition() const { return {planeX, planeY}; }
+    const std::vector<EnemyPlane*>& getEnemies() const { return enemies; }
+    std::size_t getWeaponBulletCount() const { return weaponBullets.size(); }
+    std::size_t getEnemyBulletCount() const { return enemyBullets.size(); }
+    std::size_t getBlastCount() const { return blasts.size(); }
+    std::size_t getLootCount() const { return lootItems.size(); }
+    int getWavesStarted() const { return wavesStarted; }
+    int getEnemiesDestroyed() const { return enemiesDestroyed; }
+    int getLootCollected() const { return lootCollected; }
+    BgMap* getMap() const { return map; }
+
+protected:
+    GS_Sandbox() = default;
+
+private:
+    static constexpr float kNoseY = 40;
+
+    bool initPlane();
+    // The battle's order: parallax, map, plane, enemies, player bullets, enemy bullets, blasts, loot,
+    // spawning, explosions, group loot.
+    void cycleLayer();
+    void cyclePlane();
+    void cycleEnemies();
+    void cycleWeaponBullets();
+    void cycleEnemyBullets();
+    void cycleBlasts();
+    void cycleLoot();
+    void cycleWaves();
+    void cycleExpls();
+    void cycleGroupLoots();
+
+    void startWave(const SandboxSetup::Wave& wave);
+    void spawnEnemy(EnemyData* data, int track, const kite::Vec2* start, int standby, int group);
+    EnemyData* patternEnemy(int bulletIndex);
+    void enemyDestroyed(EnemyPlane* enemy);
+    void dropLoot(int lootType, float x, float y, int count);
+    void addBlastGroup(int group, char kind, float x, float y);
+    void clearWave();
+
+    SandboxSetup setup;
+    kite::Node* mapLayer = nullptr;   // child
+    kite::Node* gameLayer = nullptr;  // child
+    BgMap* map = nullptr;             // child of mapLayer
+
+    AnimationElement* planeLook = nullptr;  // child of gameLayer
+    float planeX = kStartX, planeY = kStartY;
+    int touchId = -1;
+    kite::Vec2 touchFrom;
+    std::vector<PlaneAttackPoint*> attackPoints;  // retained
+
+    // Live entities, each retained and a child of gameLayer (group loots are not drawn).
+    std::vector<EnemyPlane*> enemies;
+    std::vector<WeaponBullet*> weaponBullets;
+    std::vector<EnemyBullet*> enemyBullets;
+    std::vector<Blast*> blasts;
+    std::vector<LootItem*> lootItems;
+    std::vector<Expl*> expls;
+    std::vector<EnemyGroupLoot*> groupLoots;
+    std::vector<EnemyData*> patternEnemies;  // retained, by bullet index; null until made
+
+    std::size_t nextWave = 0;
+    int wavesStarted = 0;
+    int waveFrames = 0, waveLimit = 0, gapFrames = 0;
+    int nextTrack = 0, nextPattern = 0;
+    int nextEnemyId = 0, nextGroupId = 0;
+    int enemiesDestroyed = 0, lootCollected = 0;
+};
