@@ -5,6 +5,7 @@
 #include "common/XStyle.h"
 #include "common/XStyledLabel.h"
 #include "engine/base/ObjectArray.h"
+#include "engine/base/ReleasePool.h"
 #include "engine/text/TextLabel.h"
 #include "tests/widgets/WidgetTestSupport.h"
 
@@ -160,6 +161,11 @@ TEST_F(WidgetTest, DefaultStyleColoursUnmarkedTextAndIsNeverPopped) {
 }
 
 TEST(StyleTest, TagParsing) {
+    // The styles are autoreleased: drain them here, as a frame would.
+    kite::ReleasePool::push();
+    struct PoolScope {
+        ~PoolScope() { kite::ReleasePool::pop(); }
+    } poolScope;
     std::string colour = "C=FF0000,00FF00,2";
     XStyle* s = XStyle::create(colour);
     ASSERT_TRUE(s);
