@@ -50,5 +50,12 @@ TEST_F(AssetCheck, ImagesNamedByAnimationFilesExist) {
     EXPECT_EQ(missingReport(images), "") << "images named by animation files that the asset folder lacks";
 }
 
+TEST_F(AssetCheck, PicturesOfParticleFilesExist) {
+    const ScanResult code = scanGameSources(ZX_SOURCE_DIR);
+    std::string text;
+    for (const std::string& line : particleTextureProblems(code.requests)) text += "  " + line + "\n";
+    EXPECT_EQ(text, "") << "particle files the code asks for that would draw plain dots";
+}
+
 }  // namespace
 }  // namespace assetcheck

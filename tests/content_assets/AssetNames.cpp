@@ -10,6 +10,7 @@
 #include "animation/ImageRectFile.h"
 #include "common/XSprite.h"
 #include "engine/io/AssetFiles.h"
+#include "engine/particles/ParticleConfig.h"
 #include "zarnex/data/ZarnexData.h"
 
 namespace assetcheck {
@@ -153,6 +154,24 @@ std::vector<AssetRequest> animationImageRequests(const std::vector<AssetRequest>
                 out.push_back({image->getimageName(),
                                file + " image " + std::to_string(k) + " (file asked for by " + origin + ")"});
         }
+    }
+    return out;
+}
+
+std::vector<std::string> particleTextureProblems(const std::vector<AssetRequest>& requests) {
+    std::map<std::string, std::string> files;
+    for (const AssetRequest& r : requests)
+        if (r.name.size() > 6 && r.name.compare(r.name.size() - 6, 6, ".plist") == 0 && assetExists(r.name))
+            files.emplace(r.name, r.origin);
+    std::vector<std::string> out;
+    for (const auto& [file, origin] : files) {
+        const auto config = kite::ParticleConfig::load(file);
+        if (!config)
+            out.push_back(file + ": does not load (asked for by " + origin + ")");
+        else if (config->textureName.empty() && config->embeddedImage.empty())
+            out.push_back(file +
+                          ": its picture (textureFileName) is not beside it and none is embedded (asked for by " +
+                          origin + ")");
     }
     return out;
 }

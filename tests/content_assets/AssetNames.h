@@ -28,6 +28,10 @@ std::vector<AssetRequest> tableRequests(std::string& error);
 std::vector<AssetRequest> animationImageRequests(const std::vector<AssetRequest>& requests,
                                                  std::vector<std::string>& loadErrors);
 
+// The particle files among `requests` that the asset folder holds but that do not load, or whose
+// picture is neither found beside them nor embedded: one line each, naming the file and who asked.
+std::vector<std::string> particleTextureProblems(const std::vector<AssetRequest>& requests);
+
 // Whether the asset folder satisfies `name` as the game resolves it: a ".png"/".jpg" picture by
 // its packed ".p"/".j" twin too.
 bool assetExists(const kite::AssetFiles& files, const std::string& name);

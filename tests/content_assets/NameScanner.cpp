@@ -41,9 +41,17 @@ Cleaned clean(const std::string& in) {
     auto addLiteral = [&](std::string text, std::size_t begin, std::size_t end) {
         if (!out.literals.empty()) {
             Literal& last = out.literals.back();
-            bool onlySpace = true;
-            for (std::size_t k = last.end; k < begin; ++k)
-                if (!std::isspace(static_cast<unsigned char>(code[k]))) onlySpace = false;
+            // Joined by the compiler ("a/" "b.p"), or a folder joined at run time to a fixed name
+            // (std::string("ui/") + "fm.am").
+            bool onlySpace = true, plus = false;
+            for (std::size_t k = last.end; k < begin; ++k) {
+                const char ch = code[k];
+                if (ch == '+' && !plus)
+                    plus = true;
+                else if (!std::isspace(static_cast<unsigned char>(ch)) && !(ch == ')' && !plus))
+                    onlySpace = false;
+            }
+            if (plus && (last.text.empty() || last.text.back() != '/')) onlySpace = false;
             if (onlySpace) {
                 last.text += text;
                 last.end = end;
@@ -156,6 +164,22 @@ bool rangeFromLoop(const Cleaned& c, const Literal& lit, std::pair<int, int>& ra
     return first <= end;
 }
 
+// Whether the literal is only a piece of a name built at run time: more text is added after it
+// (std::string("ui/a") + suffix) or it is added to something before it (dir + "b/c.p").
+bool joinedToOtherText(const std::string& code, const Literal& lit) {
+    std::size_t k = lit.end;
+    while (k < code.size() && (std::isspace(static_cast<unsigned char>(code[k])) || code[k] == ')')) ++k;
+    if (k < code.size() && code[k] == '+' && k + 1 < code.size() && code[k + 1] != '+' && code[k + 1] != '=') {
+        ++k;
+        while (k < code.size() && std::isspace(static_cast<unsigned char>(code[k]))) ++k;
+        if (k < code.size() && (code[k] == '"' || std::isalpha(static_cast<unsigned char>(code[k])) || code[k] == '_'))
+            return true;
+    }
+    std::size_t b = lit.offset;
+    while (b > 0 && std::isspace(static_cast<unsigned char>(code[b - 1]))) --b;
+    return b > 0 && code[b - 1] == '+' && !(b > 1 && code[b - 2] == '+');
+}
+
 }  // namespace
 
 bool isResourceName(const std::string& text) {
@@ -202,7 +226,7 @@ ScanResult scanSource(const std::string& text, const std::string& label, const s
     ScanResult result;
     const Cleaned c = clean(text);
     for (const Literal& lit : c.literals) {
-        if (!isResourceName(lit.text)) continue;
+        if (!isResourceName(lit.text) || joinedToOtherText(c.code, lit)) continue;
         const std::string origin = label + ":" + std::to_string(lineOf(c.code, lit.offset));
         const int conversions = integerConversionCount(lit.text);
         if (conversions == 0) {

@@ -34,6 +34,9 @@ TEST(NameScanner, FindsWholeLiteralsThatArePathsButNotComments) {
         // A quote in a character literal or a raw string does not start a literal.
         {R"(c = '"'; r = R"x(")x"; load("item/gem.am");)", {"item/gem.am"}},
         {R"(std::string path = "stage/" + n + ".xd"; auto s = "gallery/row.png";)", {"gallery/row.png"}},
+        // A folder joined to a fixed name is that name; a name joined to more text is not.
+        {R"(a = std::string("ui/") + "fm.am"; b = "ui/" + std::string("x.p"); c = std::string("ui/a.p") + "b"; d = dir + "ui/c.p";)",
+         {"ui/fm.am"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(names(scanSource(c.source, "f.cpp", {})), c.expected) << c.source;
