@@ -70,6 +70,28 @@ TEST_F(BossFlight, WithoutAppearanceOrAttackAnimationsItSkipsThoseActions) {
     EXPECT_EQ(loggedCount("[Boss]"), 0);
 }
 
+TEST_F(BossFlight, AFormWhoseAnimationsTheFileLacksStillFightsAndIsReportedOncePerAnimation) {
+    // "bare" holds the five animations of one form; the second form's numbers 5..9 are missing.
+    ASSERT_NE(makeBoss({FormSpec{.anim = "bare"}, FormSpec{.anim = "bare", .attackIntervals = {0.0f}}}), nullptr);
+    enterFight();
+    ASSERT_TRUE(boss->hurt(200));
+    boss->setFormIndex(1);
+    boss->moveToPos(320, 700, 10);
+    boss->setAction(Boss::kActionEntrance);
+    int attacks = 0;
+    char last = boss->getAction();
+    for (int i = 0; i < 300; ++i) {
+        boss->cycle();
+        attacks += boss->getAction() == Boss::kActionAttackStart && last != Boss::kActionAttackStart ? 1 : 0;
+        last = boss->getAction();
+    }
+    EXPECT_GE(attacks, 3);
+    EXPECT_EQ(loggedCount("none numbered 8"), 1);  // the entrance
+    EXPECT_EQ(loggedCount("none numbered 5"), 1);  // the idle flight, its fallback
+    EXPECT_EQ(loggedCount("none numbered 6"), 1);  // the fire effects
+    EXPECT_EQ(loggedCount("none numbered 7"), 1);
+}
+
 struct WayFrame {
     int afterFight;  // frames after the first frame the boss can be hurt
     float x, y;
