@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <regex>
+#include <cstring>
 
 namespace assetcheck {
 
@@ -136,32 +136,105 @@ std::size_t lineOf(const std::string& text, std::size_t offset) {
     return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
 }
 
+// A small cursor over cleaned code for the few shapes the scanner reads.
+struct Cursor {
+    const std::string& s;
+    std::size_t i;
+
+    void space() {
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    }
+    bool take(char ch) {
+        space();
+        if (i < s.size() && s[i] == ch) {
+            ++i;
+            return true;
+        }
+        return false;
+    }
+    bool take(const std::string& word) {
+        space();
+        if (s.compare(i, word.size(), word) != 0) return false;
+        i += word.size();
+        return true;
+    }
+    std::string ident() {
+        space();
+        std::size_t b = i;
+        if (i < s.size() && (std::isalpha(static_cast<unsigned char>(s[i])) || s[i] == '_'))
+            while (i < s.size() && identChar(s[i])) ++i;
+        return s.substr(b, i - b);
+    }
+    bool integer(int& value) {
+        space();
+        std::size_t b = i;
+        if (i < s.size() && s[i] == '-') ++i;
+        std::size_t digits = i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+        if (i == digits || i - digits > 9) return false;
+        value = std::stoi(s.substr(b, i - b));
+        return true;
+    }
+    // A plain literal whose characters are all in `allowed` (besides letters and digits).
+    bool literal(std::string& text, const char* allowed) {
+        space();
+        if (i >= s.size() || s[i] != '"') return false;
+        std::size_t k = i + 1;
+        while (k < s.size() && s[k] != '"') {
+            if (!std::isalnum(static_cast<unsigned char>(s[k])) && !std::strchr(allowed, s[k])) return false;
+            ++k;
+        }
+        if (k >= s.size()) return false;
+        text = s.substr(i + 1, k - i - 1);
+        i = k + 1;
+        return true;
+    }
+};
+
+// Reads "for (int i = A; i <= B;" (or "<") at `at`: the loop variable and its inclusive range.
+bool countingLoop(const std::string& code, std::size_t at, std::string& var, std::pair<int, int>& range) {
+    Cursor c{code, at};
+    if (!c.take("for") || !c.take('(')) return false;
+    std::string name = c.ident();
+    if (name == "std" && c.take("::")) name = c.ident();
+    if (name == "int" || name == "unsigned" || name == "auto" || name == "size_t") name = c.ident();
+    int first = 0, last = 0;
+    if (name.empty() || !c.take('=') || !c.integer(first) || !c.take(';') || c.ident() != name) return false;
+    const bool inclusive = c.take("<=");
+    if (!inclusive && !c.take('<')) return false;
+    if (!c.integer(last) || !c.take(';')) return false;
+    var = name;
+    range = {first, inclusive ? last : last - 1};
+    return range.first <= range.second;
+}
+
 // The range of a one-conversion name filled in by a counting loop just above it, as in
 //   for (int i = 1; i <= 5; ++i) ... format("ui/shop_%d.p", i) or (..., i + 1)
 // False when the code does not say it that plainly.
 bool rangeFromLoop(const Cleaned& c, const Literal& lit, std::pair<int, int>& range) {
     const std::size_t from = lit.offset > 600 ? lit.offset - 600 : 0;
-    const std::string before = c.code.substr(from, lit.offset - from);
-    static const std::regex loop(
-        R"(for\s*\(\s*(?:int|unsigned|auto|std::size_t|size_t)?\s*([A-Za-z_]\w*)\s*=\s*(-?\d+)\s*;\s*([A-Za-z_]\w*)\s*(<=|<)\s*(-?\d+)\s*;)");
-    std::smatch m, last;
+    std::string var;
     bool found = false;
-    for (auto it = std::sregex_iterator(before.begin(), before.end(), loop); it != std::sregex_iterator(); ++it) {
-        last = *it;
-        found = true;
+    for (std::size_t at = lit.offset; at-- > from;) {
+        if (c.code.compare(at, 3, "for") == 0 && (at == 0 || !identChar(c.code[at - 1])) &&
+            countingLoop(c.code, at, var, range)) {
+            found = true;
+            break;
+        }
     }
-    if (!found || last[1] != last[3]) return false;
-    const std::string var = last[1];
-    int first = std::stoi(last[2]);
-    int end = std::stoi(last[5]);
-    if (last[4] == "<") --end;
+    if (!found) return false;
     // The value passed right after the literal: the loop variable, maybe shifted by a constant.
-    const std::string after = c.code.substr(lit.end, 80);
-    static const std::regex arg(R"(^\s*,\s*([A-Za-z_]\w*)\s*(?:([+-])\s*(\d+))?\s*[,)])");
-    if (!std::regex_search(after, m, arg) || m[1] != var) return false;
-    int shift = m[2].matched ? std::stoi(m[3]) * (m[2] == "-" ? -1 : 1) : 0;
-    range = {first + shift, end + shift};
-    return first <= end;
+    Cursor after{c.code, lit.end};
+    if (!after.take(',') || after.ident() != var) return false;
+    int shift = 0;
+    if (after.take('+') || after.take('-')) {
+        const bool minus = c.code[after.i - 1] == '-';
+        if (!after.integer(shift)) return false;
+        if (minus) shift = -shift;
+    }
+    if (!after.take(',') && !after.take(')')) return false;
+    range = {range.first + shift, range.second + shift};
+    return true;
 }
 
 // Whether the literal is only a piece of a name built at run time: more text is added after it
@@ -260,17 +333,28 @@ ScanResult scanSource(const std::string& text, const std::string& label, const s
     // Players made from a folder, a file name and a list of image names:
     //   createBattleAnim("enemy/", "laser", {"laser-pair"}, ...) -> enemy/laser.am, enemy/laser-pair.p
     // and the same three arguments further along a call's list.
-    static const std::regex composed(R"re([(,]\s*"([A-Za-z0-9_/-]+/)"\s*,\s*"([A-Za-z0-9_-]+)"\s*,\s*\{([^{}]*)\})re");
-    static const std::regex item(R"re("([A-Za-z0-9_-]+)")re");
-    for (auto it = std::sregex_iterator(c.code.begin(), c.code.end(), composed); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        const std::string origin =
-            label + ":" + std::to_string(lineOf(c.code, static_cast<std::size_t>(m.position(0))));
-        const std::string folder = m[1];
-        result.requests.push_back({folder + std::string(m[2]) + ".am", origin});
-        const std::string list = m[3];
-        for (auto im = std::sregex_iterator(list.begin(), list.end(), item); im != std::sregex_iterator(); ++im)
-            result.requests.push_back({folder + std::string((*im)[1]) + ".p", origin});
+    for (std::size_t at = 0; at < c.code.size(); ++at) {
+        if (c.code[at] != '(' && c.code[at] != ',') continue;
+        Cursor k{c.code, at + 1};
+        std::string folder, name;
+        if (!k.literal(folder, "_/-") || folder.empty() || folder.back() != '/' || !k.take(',') ||
+            !k.literal(name, "_-") || name.empty() || !k.take(',') || !k.take('{'))
+            continue;
+        const std::size_t close = c.code.find_first_of("{}", k.i);
+        if (close == std::string::npos || c.code[close] != '}') continue;
+        const std::string origin = label + ":" + std::to_string(lineOf(c.code, at));
+        result.requests.push_back({folder + name + ".am", origin});
+        while (k.i < close) {
+            if (c.code[k.i] != '"') {
+                ++k.i;
+                continue;
+            }
+            const std::size_t quote = c.code.find('"', k.i + 1);
+            std::string image;
+            if (k.literal(image, "_-") && !image.empty()) result.requests.push_back({folder + image + ".p", origin});
+            if (quote == std::string::npos) break;
+            k.i = quote + 1;
+        }
     }
     return result;
 }

@@ -90,6 +90,9 @@ TEST(NameScanner, PlayerBuiltFromFolderNameAndImages) {
     EXPECT_EQ(names(r), (std::vector<std::string>{"enemy/laser.am", "enemy/laser-pair.p", "enemy/glow.p"}));
     EXPECT_EQ(names(scanSource(R"(hero = addPlayer(body, "effect/", "hero", {"hero"}, 1, 0);)", "f.cpp", {})),
               (std::vector<std::string>{"effect/hero.am", "effect/hero.p"}));
+    // Only image names that are plain names count.
+    EXPECT_EQ(names(scanSource(R"(make("item/", "gem", {"gem", "a b", "glow"});)", "f.cpp", {})),
+              (std::vector<std::string>{"item/gem.am", "item/gem.p", "item/glow.p"}));
     // A file or images from a record are the tables' to check.
     EXPECT_TRUE(scanSource(R"(addPlayer(body, "wing/", last->getanimName(), last->getimages());)", "f.cpp", {})
                     .requests.empty());
