@@ -164,7 +164,12 @@ public:
 
     // --- presentation ------------------------------------------------------------------------------
     void showUpgrade(char kind);
+    // A score number rising from the plane in effectNode.
+    void showRewardScore(int score);
+    // Graze grade 0..5: its row of the grade picture flies off the plane, with its voice.
     void showCTPGrade(char grade);
+    // Eight sparks bursting from (x, y) in design coordinates.
+    void showCTPEffect(float x, float y);
     // The fly-out at the end of a stage; the listener hears of its end.
     void pass();
     bool isPass() const { return bPass; }

@@ -427,15 +427,6 @@ void XPlane::showUpgrade(char kind) {
     tip->startAnimation(anim, false);
 }
 
-void XPlane::showCTPGrade(char grade) {
-    if (grade < 0 || grade > 5) {
-        zx::logOnce("ctpgrade:" + std::to_string(grade),
-                    "[XPlane] graze grade " + std::to_string(grade) + " is outside 0..5; not shown");
-        return;
-    }
-    MusicTool::sharedMusicTool()->setPlayEffectMusic(gradeVoices[static_cast<int>(grade)], false);
-}
-
 void XPlane::setFadeInPlane(float seconds) {
     for (AnimationElement* e : animElements) {
         e->setOpacity(0);
