@@ -200,7 +200,10 @@ std::string missingReport(const kite::AssetFiles& files, const std::vector<Asset
     std::string text;
     for (const auto& [name, origins] : missing) {
         text += "  " + name + "    asked for by ";
-        for (std::size_t k = 0; k < origins.size(); ++k) text += (k ? "; " : "") + origins[k];
+        // A name many records share is named by its first few.
+        constexpr std::size_t kShown = 3;
+        for (std::size_t k = 0; k < origins.size() && k < kShown; ++k) text += (k ? "; " : "") + origins[k];
+        if (origins.size() > kShown) text += "; and " + std::to_string(origins.size() - kShown) + " more";
         text += "\n";
     }
     return text;

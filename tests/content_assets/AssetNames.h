@@ -38,7 +38,8 @@ bool assetExists(const kite::AssetFiles& files, const std::string& name);
 // The same in the game's asset folder.
 bool assetExists(const std::string& name);
 
-// The missing names, one a line: "  <name>    asked for by <origin>[; <origin>...]". Empty when all exist.
+// The missing names, one a line: "  <name>    asked for by <origin>[; <origin>...]" (the first three,
+// then how many more). Empty when all exist.
 std::string missingReport(const kite::AssetFiles& files, const std::vector<AssetRequest>& requests);
 // The same against the game's asset folder.
 std::string missingReport(const std::vector<AssetRequest>& requests);

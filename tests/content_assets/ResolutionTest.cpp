@@ -40,6 +40,11 @@ TEST(AssetResolution, PackedTwinSatisfiesAPlainPictureNameButNotTheReverse) {
     EXPECT_EQ(missingReport(files, requests),
               "  media/gone.ogg    asked for by zarnex/B.cpp:9\n"
               "  ui/none.png    asked for by zarnex/A.cpp:3; data/plane_data.xd record 2 images[0]\n");
+    std::vector<AssetRequest> many;
+    for (int k = 0; k < 5; ++k) many.push_back({"ui/none.png", "data/x.xd record " + std::to_string(k) + " images[0]"});
+    EXPECT_EQ(missingReport(files, many),
+              "  ui/none.png    asked for by data/x.xd record 0 images[0]; data/x.xd record 1 images[0]; "
+              "data/x.xd record 2 images[0]; and 2 more\n");
     fs::remove_all(root);
 }
 
