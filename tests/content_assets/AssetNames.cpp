@@ -21,6 +21,8 @@ const std::vector<FormattedRange>& formattedRanges() {
     // Add a formatted name here, with the values its screen passes, when its code computes them in
     // a way the scanner cannot read (a table lookup, a saved value, a loop over another list).
     static const std::vector<FormattedRange> table = {
+        // Both screens below are still to come; the values are the pictures planned for them.
+        // Check them against the code when it lands.
         // Upgrade screen: one picture per upgrade item 1..5.
         {"ui/shop_%d.p", {{1, 5}}},
         {"ui/shop_%d.png", {{1, 5}}},

@@ -312,7 +312,9 @@ ScanResult scanSource(const std::string& text, const std::string& label, const s
             if (f.pattern == lit.text && static_cast<int>(f.ranges.size()) == conversions) ranges = f.ranges;
         std::pair<int, int> loopRange;
         if (ranges.empty() && conversions == 1 && rangeFromLoop(c, lit, loopRange)) ranges.push_back(loopRange);
-        if (ranges.empty()) {
+        const bool backwards =
+            std::any_of(ranges.begin(), ranges.end(), [](const auto& r) { return r.first > r.second; });
+        if (ranges.empty() || backwards) {
             result.unexpanded.push_back({lit.text, origin});
             continue;
         }

@@ -80,6 +80,8 @@ TEST(NameScanner, AFormattedNameWithUnknownValuesIsReportedNotGuessed) {
     ASSERT_EQ(r.unexpanded.size(), 1u);
     EXPECT_EQ(r.unexpanded[0].name, "ui/ui-boss/b%d.p");
     EXPECT_EQ(r.unexpanded[0].origin, "f.cpp:1");
+    // A table entry whose range runs backwards expands to nothing and says so.
+    EXPECT_EQ(scanSource("fmt(\"ui/s%d.p\", k);", "f.cpp", {{"ui/s%d.p", {{5, 1}}}}).unexpanded.size(), 1u);
     // A name filled from data ("%s") is left to the table check.
     EXPECT_TRUE(scanSource("fmt(\"enemy/%s.am\", n);", "f.cpp", {}).unexpanded.empty());
 }
