@@ -75,9 +75,9 @@ TEST_F(HudAnimations, EveryPartShowsARectangleInsideItsPicture) {
                 const Picture& pic = *pictures[part->getimageIndex()];
                 EXPECT_TRUE(r->getx() >= 0 && r->gety() >= 0 && r->getwidth() > 0 && r->getheight() > 0 &&
                             r->getx() + r->getwidth() <= pic.width() && r->gety() + r->getheight() <= pic.height())
-                    << "frame " << f << ": rectangle " << r->getx() << "," << r->gety() << " " << r->getwidth()
-                    << "x" << r->getheight() << " outside " << image->getimageName() << " (" << pic.width()
-                    << "x" << pic.height() << ")";
+                    << "frame " << f << ": rectangle " << r->getx() << "," << r->gety() << " " << r->getwidth() << "x"
+                    << r->getheight() << " outside " << image->getimageName() << " (" << pic.width() << "x"
+                    << pic.height() << ")";
             }
         }
         for (Picture* p : pictures) delete p;
