@@ -43,6 +43,26 @@ TEST_F(BossFlight, EntersAtTenPointsAFrameFillingTheFirstBarInHalfASecond) {
     }
 }
 
+struct FrameRate {
+    bool lowCpu;
+    int framesToFullBar;    // from creation
+    int framesToFirstMove;  // from the first frame of the fight
+    int attackWait;         // an interval of 1 s
+};
+
+TEST_F(BossFlight, SecondsInTheFormBecomeFramesAtTheDevicesRate) {
+    const FrameRate cases[] = {{false, 31, 31, 60}, {true, 16, 16, 30}};
+    for (const FrameRate& c : cases) {
+        SCOPED_TRACE(c.lowCpu ? "30 frames per second" : "60 frames per second");
+        Common::setLowCpu(c.lowCpu);
+        ASSERT_NE(makeBoss({FormSpec{.stayTimes = {0.5f}, .attackIntervals = {1.0f}}}), nullptr);
+        EXPECT_EQ(stepUntil([&] { return boss->isHpFilled(); }), c.framesToFullBar);
+        enterFight();
+        EXPECT_EQ(boss->getAttackWait(), c.attackWait);
+        EXPECT_EQ(stepUntil([&] { return boss->getTarget().x == 200; }), c.framesToFirstMove);
+    }
+}
+
 TEST_F(BossFlight, AppearanceLastsItsAnimationThenTheFightStarts) {
     ASSERT_NE(makeBoss({FormSpec{}}), nullptr);
     stepUntil([&] { return boss->getAction() == Boss::kActionAppear; });
