@@ -148,5 +148,15 @@ TEST_F(HudRender, RewardPlateOpensFromTheRowsMiddle) {
     EXPECT_LT(at(60, -200), kEmpty);
 }
 
+// The tutorial places the hand's origin on the button it points at: the fingertip must be there.
+TEST_F(HudRender, HandPointsWithItsFingertipAtTheOrigin) {
+    for (int anim : {1, 3, 4}) {
+        draw(AnimationElement::create("ui/yindao.am", "ui/yindao-001.p", nullptr), anim);
+        EXPECT_GT(at(2, -10), kPainted) << "animation " << anim << ": the finger just below the tip";
+        EXPECT_LT(at(0, 12), kEmpty) << "animation " << anim << ": nothing above the tip";
+        EXPECT_LT(at(-30, 10), kEmpty) << "animation " << anim << ": nothing up and left of the tip";
+    }
+}
+
 }  // namespace
 }  // namespace content_hud
