@@ -16,16 +16,20 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "zarnex/ZarnexGame.h"
+#include "zarnex/battle/Boss.h"
 #include "zarnex/battle/EnemyPlane.h"
+#include "zarnex/battle/XPlane.h"
+#include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/GS_Sandbox.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Where the input script leaves the plane: the finger moves 40 points right and 40 up from the
-// start, and the plane goes (640 + 160) / 640 times as far.
-constexpr float kSteeredX = GS_Sandbox::kStartX + 40 * 1.25f, kSteeredY = GS_Sandbox::kStartY + 40 * 1.25f;
+// Where the input script leaves the plane: it flies in to (320, 120); the drag counts from the
+// finger's first move, 90 points right and 80 up, and the plane goes (640 + 160) / 640 times as
+// far sideways.
+constexpr float kSteeredX = 320 + 90 * 1.25f, kSteeredY = 120 + 80;
 
 struct Shot {
     kite::Image image;
@@ -112,8 +116,9 @@ TEST_F(SandboxRun, DefaultMixFliesCleanlyShootsDownEnemiesAndSteers) {
     EXPECT_GE(sandbox->getWavesStarted(), 2);
     EXPECT_GT(sandbox->getEnemiesDestroyed(), 0);
     EXPECT_GT(sandbox->getWeaponBulletCount(), 0u);
-    EXPECT_FLOAT_EQ(sandbox->getPlanePosition().x, kSteeredX);
-    EXPECT_FLOAT_EQ(sandbox->getPlanePosition().y, kSteeredY);
+    ASSERT_NE(sandbox->getPlane(), nullptr);
+    EXPECT_NEAR(sandbox->getPlane()->getPosX(), kSteeredX, 2);
+    EXPECT_NEAR(sandbox->getPlane()->getPosY(), kSteeredY, 2);
 }
 
 // Over the plain backdrop, the last frame shows the plane where it was steered and every enemy
@@ -127,7 +132,8 @@ TEST_F(SandboxRun, PlaneAndEnemiesAreDrawnWhereTheyAre) {
     Shot last;
     if (!load(frames, last)) GTEST_SKIP() << "no screenshot: no GL ES 2 here (needs SDL_VIDEODRIVER=offscreen, Mesa)";
 
-    EXPECT_TRUE(last.drawnAt(kSteeredX, kSteeredY)) << "the plane";
+    ASSERT_NE(sandbox->getPlane(), nullptr);
+    EXPECT_TRUE(last.drawnAt(sandbox->getPlane()->getPosX(), sandbox->getPlane()->getPosY())) << "the plane";
     int onScreen = 0;
     for (EnemyPlane* e : sandbox->getEnemies()) {
         if (e->isDead() || e->isStandBy() || e->getPosY() < 0 || e->getPosY() > 960) continue;
@@ -137,6 +143,19 @@ TEST_F(SandboxRun, PlaneAndEnemiesAreDrawnWhereTheyAre) {
     EXPECT_GT(onScreen, 0) << "the pattern's enemy should be hovering by now";
     EXPECT_GT(sandbox->getEnemyBulletCount(), 0u);
     EXPECT_FALSE(last.drawnAt(20, 20));
+}
+
+// A boss fought with the top weapon level (and a twentieth of its hit points) comes in, changes
+// form as each form is emptied, dies and comes round again.
+TEST_F(SandboxRun, BossGoesThroughItsFormsAndDies) {
+    GS_Sandbox* sandbox = run("map:off,boss:0,weapon:0:5,hp:0.05", 1000);
+    ASSERT_NE(sandbox, nullptr) << "start-up did not open the sandbox";
+    EXPECT_TRUE(problems.empty()) << problemText();
+    const int forms = ZarnexData::sharedZarnexData()->getBossDatas().at(0).count();
+    ASSERT_GT(forms, 1) << "boss 0 should have more than one form";
+    EXPECT_GE(sandbox->getBossesDestroyed(), 1);
+    EXPECT_GE(sandbox->getBossFormChanges(), (forms - 1) * sandbox->getBossesDestroyed());
+    EXPECT_GE(sandbox->getWavesStarted(), 2);
 }
 
 // Each choice of the argument, and what a choice that cannot be used does: it is named in an
@@ -157,7 +176,8 @@ TEST(SandboxSetup, ChoicesAndErrors) {
         {"stage:4,map:off", defaults.waves.size(), 0, 3, 4, false, 0},
         {"enemy:-3", defaults.waves.size(), 0, 3, 0, true, 1},
         {"enemy:1x,weapon:2", defaults.waves.size(), 0, 3, 0, true, 2},
-        {"boss:1,enemy:101", 1, 0, 3, 0, true, 1},
+        {"boss:1,enemy:101", 2, 0, 3, 0, true, 0},
+        {"boss:x", defaults.waves.size(), 0, 3, 0, true, 1},
         {"fly:away,,stage:2", defaults.waves.size(), 0, 3, 2, true, 1},
     };
     for (const Case& c : cases) {

@@ -5,24 +5,22 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "animation/AnimationElement.h"
 #include "common/Common.h"
 #include "common/XTool.h"
 #include "engine/base/Log.h"
 #include "engine/scene/ColorLayer.h"
 #include "zarnex/XTouchEvent.h"
-#include "zarnex/battle/BattleAnim.h"
 #include "zarnex/battle/BgMap.h"
 #include "zarnex/battle/Blast.h"
 #include "zarnex/battle/BlastGroup.h"
+#include "zarnex/battle/Boss.h"
 #include "zarnex/battle/EnemyBullet.h"
 #include "zarnex/battle/EnemyGroupLoot.h"
 #include "zarnex/battle/EnemyPlane.h"
 #include "zarnex/battle/Expl.h"
 #include "zarnex/battle/LootItem.h"
-#include "zarnex/battle/PlaneAttackPoint.h"
-#include "zarnex/battle/PlaneTables.h"
 #include "zarnex/battle/WeaponBullet.h"
+#include "zarnex/battle/XPlane.h"
 #include "zarnex/data/ZarnexData.h"
 
 namespace {
@@ -30,8 +28,7 @@ namespace {
 bool g_requested = false;
 std::string g_setup;
 
-// The plane's body animation (level flight) and the loot a formation pays when all its planes fall.
-constexpr int kPlaneAnim = 2;
+// The loot a formation pays when all its planes fall.
 constexpr int kFormationLoot = 0;
 // Map speed in points per frame, as the stages open.
 constexpr float kMapSpeed = 1.4f;
@@ -39,8 +36,10 @@ constexpr float kMapSpeed = 1.4f;
 constexpr float kCrossStep = 0.004f, kArriveStep = 0.006f;
 // Enemy fire patterns hover at the top for a while with this much life.
 constexpr int kPatternHp = 1000000;
-// The player's plane is hit within this box around it; loot is picked up this close.
-constexpr float kPlaneHalfBox = 14, kPickUpRange = 40;
+// Loot is picked up this close to the plane.
+constexpr float kPickUpRange = 40;
+// Where a boss goes to enter its next form, and how fast.
+constexpr float kBossFormY = 700, kBossFormSpeed = 10;
 // Formations start this far above the view, as the stage scripts place them.
 constexpr float kAboveView = 80;
 // The blast group of a wiped enemy bullet.
@@ -108,8 +107,11 @@ SandboxSetup SandboxSetup::parse(const std::string& text) {
         const std::string& key = f[0];
         int a = 0, b = 0;
         auto bad = [&](const char* why) { s.errors.push_back("'" + choice + "': " + why); };
-        if (key == "enemy" || key == "formation" || key == "pattern") {
-            WaveKind kind = key == "enemy" ? kEnemy : key == "formation" ? kFormation : kPattern;
+        if (key == "enemy" || key == "formation" || key == "pattern" || key == "boss") {
+            WaveKind kind = key == "enemy"       ? kEnemy
+                            : key == "formation" ? kFormation
+                            : key == "pattern"   ? kPattern
+                                                 : kBoss;
             if (kind == kPattern && f.size() == 2 && f[1] == "all") {
                 s.waves.push_back({kPattern, -1});
                 wavesGiven = true;
@@ -119,8 +121,6 @@ SandboxSetup SandboxSetup::parse(const std::string& text) {
             } else {
                 bad("expected a number of 0 or more after the colon");
             }
-        } else if (key == "boss") {
-            bad("bosses are not in the sandbox yet");
         } else if (key == "weapon") {
             if (f.size() == 3 && parseInt(f[1], a) && parseInt(f[2], b) && a >= 0 && b >= 0) {
                 s.planeID = a;
@@ -133,20 +133,27 @@ SandboxSetup SandboxSetup::parse(const std::string& text) {
                 s.stage = a;
             else
                 bad("expected stage:<number>");
+        } else if (key == "hp") {
+            char* end = nullptr;
+            const float rate = f.size() == 2 ? std::strtof(f[1].c_str(), &end) : 0.0f;
+            if (f.size() == 2 && !f[1].empty() && *end == '\0' && rate > 0 && rate <= 100)
+                s.hpRate = rate;
+            else
+                bad("expected hp:<rate> with a rate above 0 and at most 100");
         } else if (key == "map") {
             if (f.size() == 2 && (f[1] == "off" || f[1] == "on"))
                 s.bMap = f[1] == "on";
             else
                 bad("expected map:on or map:off");
         } else {
-            bad("unknown choice (enemy, formation, pattern, boss, weapon, stage or map)");
+            bad("unknown choice (enemy, formation, pattern, boss, weapon, stage, map or hp)");
         }
     }
     if (!wavesGiven) {
         // A bit of everything: a formation, fighters, a transport with loot, a shield carrier, a
-        // meteorite, and every enemy fire pattern in turn.
+        // meteorite, every enemy fire pattern in turn, and the first boss.
         s.waves = {{kFormation, 1}, {kEnemy, 107}, {kPattern, -1}, {kFormation, 8}, {kEnemy, 358},
-                   {kPattern, -1},  {kEnemy, 113}, {kPattern, -1}, {kEnemy, 120}};
+                   {kPattern, -1},  {kEnemy, 113}, {kPattern, -1}, {kEnemy, 120},   {kBoss, 0}};
     }
     return s;
 }
@@ -184,7 +191,8 @@ GS_Sandbox::~GS_Sandbox() {
     releaseAll(lootItems);
     releaseAll(expls);
     releaseAll(groupLoots);
-    for (PlaneAttackPoint* p : attackPoints) p->release();
+    removeBoss();
+    kite::releaseAndClear(plane);
     for (EnemyData* e : patternEnemies)
         if (e) e->release();
 }
@@ -219,32 +227,27 @@ bool GS_Sandbox::init(const std::string& text) {
 }
 
 bool GS_Sandbox::initPlane() {
-    PlaneTables tables = PlaneTables::fromRegistry(*ZarnexData::sharedZarnexData());
-    PlaneData* row = tables.planeRow(setup.planeID, setup.planeRow);
-    if (!row) {
+    XPlane* made = XPlane::create(this, setup.planeID, setup.planeRow, false);
+    if (!made) {
         kite::log("[GS_Sandbox] --sandbox weapon:%d:%d: no such plane row, flying plane 0 row 3", setup.planeID,
                   setup.planeRow);
         setup.planeID = 0;
         setup.planeRow = 3;
-        row = tables.planeRow(0, 3);
-        if (!row) return false;
+        made = XPlane::create(this, 0, 3, false);
+        if (!made) return false;
     }
-    planeLook = zx::createBattleAnim("plane/", row->getanimName(), row->getimages(), "the sandbox's plane");
-    if (planeLook) {
-        planeLook->startAnimation(zx::hasBattleAnim(planeLook, kPlaneAnim, "the sandbox's plane") ? kPlaneAnim : 0,
-                                  true);
-        planeLook->setPosition(planeX, planeY);
-        gameLayer->addChild(planeLook, kPlaneZ, kPlaneTag);
-    }
-    const std::string owner = "plane " + std::to_string(setup.planeID) + " row " + std::to_string(setup.planeRow);
-    for (WeaponBulletData* weapon : tables.weaponsFor(row->getweaponIDs(), owner)) {
-        PlaneAttackPoint* point = PlaneAttackPoint::create(this, weapon, false);
-        if (!point) continue;
-        point->retain();
-        point->setAttackPointDelegate(this);
-        attackPoints.push_back(point);
-    }
+    kite::assignRetained(plane, made);
+    gameLayer->addChild(plane, kPlaneZ, kPlaneTag);
+    gameLayer->addChild(plane->getEffectNode(), kEffectZ);
+    gameLayer->addChild(plane->getTipNode(), kEffectZ);
+    const float w = float(Common::viewWidth());
+    plane->setMoveRate((w + 160) / w);
+    plane->born();
     return true;
+}
+
+kite::Vec2 GS_Sandbox::getAimTarget() {
+    return plane ? kite::Vec2{plane->getPosX(), plane->getPosY()} : Common::viewCenter();
 }
 
 // ---- the frame -------------------------------------------------------------------------------
@@ -258,21 +261,18 @@ void GS_Sandbox::cycle() {
     cycleEnemyBullets();
     cycleBlasts();
     cycleLoot();
+    cycleBoss();
     cycleWaves();
     cycleExpls();
     cycleGroupLoots();
 }
 
 void GS_Sandbox::cycleLayer() {
-    if (map) map->setViewOffRate(BgMap::viewOffRateFor(planeX));
+    if (map && plane) map->setViewOffRate(BgMap::viewOffRateFor(plane->getPosX()));
 }
 
 void GS_Sandbox::cyclePlane() {
-    if (planeLook) {
-        planeLook->setPosition(planeX, planeY);
-        planeLook->cycle();
-    }
-    for (std::size_t i = 0; i < attackPoints.size(); ++i) attackPoints[i]->cycle();
+    if (plane) plane->cycle();
 }
 
 void GS_Sandbox::cycleEnemies() {
@@ -311,6 +311,13 @@ void GS_Sandbox::cycleWeaponBullets() {
             if (e->isDead()) enemyDestroyed(e);
             if (!bullet->isThrough()) break;
         }
+        if ((!hitAny || bullet->isThrough()) && boss && boss->isDamageable() &&
+            moved(boss->getBodyRect(), boss->getPosX(), boss->getPosY()).intersects(hit)) {
+            hitAny = true;
+            if (bullet->isHitBlast())
+                addBlastGroup(bullet->getHitBlastType(), Blast::kHitSpark, bullet->getPosX(), bullet->getPosY());
+            hurtBoss(bullet->getAttack());
+        }
         if (!hitAny) continue;
         if (bullet->isNuclear()) {
             if (Expl* blast = bullet->releaseNuclear()) {
@@ -330,14 +337,15 @@ void GS_Sandbox::cycleWeaponBullets() {
 
 void GS_Sandbox::cycleEnemyBullets() {
     const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
-    const kite::Rect plane{planeX - kPlaneHalfBox, planeY - kPlaneHalfBox, 2 * kPlaneHalfBox, 2 * kPlaneHalfBox};
+    const kite::Vec2 aim = getAimTarget();
+    const kite::Rect body = plane ? moved(plane->getBodyRect(), aim.x, aim.y) : kite::Rect();
     for (std::size_t i = 0; i < enemyBullets.size(); ++i) {
         EnemyBullet* bullet = enemyBullets[i];
-        if (bullet->isFollow()) bullet->setFollowEnd(0, planeX, planeY);
+        if (bullet->isFollow()) bullet->setFollowEnd(0, aim.x, aim.y);
         bullet->cycle();
         if (bullet->isDead()) continue;
         // The plane cannot be hurt here: a bullet that reaches it is wiped with its spark.
-        if (moved(bullet->getAttackRect(), bullet->getPosX(), bullet->getPosY()).intersects(plane)) {
+        if (!body.isZero() && moved(bullet->getAttackRect(), bullet->getPosX(), bullet->getPosY()).intersects(body)) {
             addBlastGroup(kWipeBlastGroup, Blast::kWipe, bullet->getPosX(), bullet->getPosY());
             bullet->die();
         }
@@ -352,6 +360,8 @@ void GS_Sandbox::cycleBlasts() {
 
 void GS_Sandbox::cycleLoot() {
     const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+    const kite::Vec2 to = getAimTarget();
+    const float planeX = to.x, planeY = to.y;
     for (std::size_t i = 0; i < lootItems.size(); ++i) {
         LootItem* item = lootItems[i];
         const float d = std::hypot(item->getPosX() - planeX, item->getPosY() - planeY);
@@ -381,6 +391,9 @@ void GS_Sandbox::cycleExpls() {
             if (e->isDead() || !moved(e->getBodyRect(), e->getPosX(), e->getPosY()).intersects(area)) continue;
             if (e->hurt(expl->getAttack()) && e->isDead()) enemyDestroyed(e);
         }
+        if (boss && boss->isDamageable() &&
+            moved(boss->getBodyRect(), boss->getPosX(), boss->getPosY()).intersects(area))
+            hurtBoss(expl->getAttack());
     }
     sweep(expls, [](Expl* e) { return e->isDead(); });
 }
@@ -400,8 +413,9 @@ void GS_Sandbox::cycleWaves() {
     if (setup.waves.empty()) return;
     if (wavesStarted > 0) {
         ++waveFrames;
-        if (!enemies.empty() && waveFrames < waveLimit) return;
-        if (!enemies.empty()) clearWave();
+        const bool busy = !enemies.empty() || boss;
+        if (busy && waveFrames < waveLimit) return;
+        if (busy) clearWave();
         if (++gapFrames < kWaveGap) return;
     }
     gapFrames = 0;
@@ -417,6 +431,10 @@ void GS_Sandbox::clearWave() {
         if (e->isDead()) continue;
         addBlastGroup(e->getDestroyBlastType(), Blast::kDestroy, e->getPosX(), e->getPosY());
         e->die();
+    }
+    if (boss) {
+        addBlastGroup(boss->getDestroyBlastType(), Blast::kDestroy, boss->getPosX(), boss->getPosY());
+        removeBoss();
     }
 }
 
@@ -465,6 +483,23 @@ void GS_Sandbox::startWave(const SandboxSetup::Wave& wave) {
             }
             break;
         }
+        case SandboxSetup::kBoss: {
+            const std::vector<BossGroup>& groups = data->getBossDatas();
+            if (wave.id >= int(groups.size()) || groups[std::size_t(wave.id)].empty()) {
+                kite::log("[GS_Sandbox] --sandbox boss:%d: no boss with that id in the boss table", wave.id);
+                return;
+            }
+            removeBoss();
+            Boss* made = Boss::create(groups[std::size_t(wave.id)], data->getBulletDatas());
+            if (!made) return;  // reported by the boss
+            kite::assignRetained(boss, made);
+            boss->initHpRate(setup.hpRate);
+            boss->setFireReceiver(this);
+            gameLayer->addChild(boss, kEnemyZ, kBossTag);
+            bossDeathFrames = -1;
+            waveLimit = kBossFrames;
+            break;
+        }
         case SandboxSetup::kPattern: {
             const int count = data->getBulletDatas().count();
             int index = wave.id;
@@ -487,6 +522,7 @@ void GS_Sandbox::startWave(const SandboxSetup::Wave& wave) {
 // `track` -1 takes the next track of the table in turn (an arrival is followed by a stop and a
 // departure), -2 the hover at the top, otherwise that track from `start`.
 void GS_Sandbox::spawnEnemy(EnemyData* enemy, int track, const kite::Vec2* start, int standby, int group) {
+    const bool hpScaled = track != -2;  // a pattern's enemy outlives its pattern anyway
     ZarnexData* data = ZarnexData::sharedZarnexData();
     const zx::RefList<TrackData>& table = data->getTrackDatas();
     if (table.empty()) return;
@@ -530,15 +566,16 @@ void GS_Sandbox::spawnEnemy(EnemyData* enemy, int track, const kite::Vec2* start
         p1 = {kCrossStep};
         p2 = {0};
     }
-    EnemyPlane* plane = EnemyPlane::createOnTrack(enemy, data->getBulletDatas(), steps, p1, p2, start);
-    if (!plane) return;
-    plane->retain();
-    plane->setId(nextEnemyId++);
-    plane->setFireReceiver(this);
-    if (standby > 0) plane->setStandByTime(standby);
-    if (group >= 0) plane->setEnemyGroupID(group);
-    enemies.push_back(plane);
-    gameLayer->addChild(plane, kEnemyZ);
+    EnemyPlane* made = EnemyPlane::createOnTrack(enemy, data->getBulletDatas(), steps, p1, p2, start);
+    if (!made) return;
+    made->retain();
+    if (hpScaled) made->initHpRate(setup.hpRate);
+    made->setId(nextEnemyId++);
+    made->setFireReceiver(this);
+    if (standby > 0) made->setStandByTime(standby);
+    if (group >= 0) made->setEnemyGroupID(group);
+    enemies.push_back(made);
+    gameLayer->addChild(made, kEnemyZ);
 }
 
 EnemyData* GS_Sandbox::patternEnemy(int bulletIndex) {
@@ -595,6 +632,55 @@ void GS_Sandbox::enemyDestroyed(EnemyPlane* enemy) {
     }
 }
 
+// The battle's form change, without its bomb and HUD: an emptied form bursts, drops its loot and the
+// boss flies back up to enter the next; the last one starts the death sequence.
+void GS_Sandbox::hurtBoss(int damage) {
+    if (!boss || bossDeathFrames >= 0 || !boss->hurt(damage)) return;
+    const int form = boss->getFormIndex();
+    if (boss->getFormHp()[std::size_t(form)] >= 1) return;
+    if (boss->isDestoryBlast())
+        addBlastGroup(boss->getDestroyBlastType(), Blast::kDestroy, boss->getPosX(), boss->getPosY());
+    if (boss->isEnemyLoot()) {
+        for (int loot : boss->getLootTypes()) dropLoot(loot, boss->getPosX(), boss->getPosY(), 1);
+    }
+    for (EnemyBullet* b : enemyBullets) b->die();
+    if (form + 1 < boss->getFormNum()) {
+        boss->setFormIndex(form + 1);
+        boss->moveToPos(float(Common::viewWidth()) / 2, kBossFormY, kBossFormSpeed);
+        boss->setAction(Boss::kActionEntrance);
+        ++bossFormChanges;
+    } else {
+        boss->blast();
+        bossDeathFrames = 0;
+    }
+}
+
+void GS_Sandbox::cycleBoss() {
+    if (!boss) return;
+    boss->cycle();
+    if (bossDeathFrames < 0) return;
+    // Sparks burst over the body while it shakes apart (silent: the form's blast had the sound),
+    // then it is gone.
+    if (bossDeathFrames % 10 == 0) {
+        const kite::Rect r = boss->getBodyRect();
+        const float x = boss->getPosX() + r.origin.x + float(XTool::getNextRnd(0, std::max(0, int(r.size.width))));
+        const float y = boss->getPosY() + r.origin.y + float(XTool::getNextRnd(0, std::max(0, int(r.size.height))));
+        addBlastGroup(boss->getDestroyBlastType(), Blast::kHitSpark, x, y);
+    }
+    if (++bossDeathFrames >= kBossDeathFrames) {
+        ++bossesDestroyed;
+        removeBoss();
+    }
+}
+
+void GS_Sandbox::removeBoss() {
+    if (!boss) return;
+    boss->die();
+    boss->removeFromParent(true);
+    kite::releaseAndClear(boss);
+    bossDeathFrames = -1;
+}
+
 void GS_Sandbox::dropLoot(int lootType, float x, float y, int count) {
     LootData* data = ZarnexData::sharedZarnexData()->getLootDatas().at(lootType);
     if (!data) {
@@ -638,29 +724,19 @@ void GS_Sandbox::addEnemyBullet(EnemyBullet* bullet) {
 
 // ---- input -----------------------------------------------------------------------------------
 
-// Relative drag steering: the plane moves with the finger wherever the finger lands, a little
-// faster so that a thumb reaches both edges.
+// The battle's steering: a moving finger drags the plane once the plane takes it; a finger that
+// lands or lifts stops it.
 void GS_Sandbox::handleEvent(XTouchEvent* event) {
-    if (!event) return;
-    const kite::Vec2 at = event->getLocation();
+    if (!event || !plane) return;
+    if (touchId != -1 && event->getID() != touchId) return;
     switch (event->getAction()) {
+        case kTouchEventActionMoved:
+            if (plane->moveToPos(event->getLocation())) touchId = event->getID();
+            break;
         case kTouchEventActionBegan:
-            if (touchId != -1) return;
-            touchId = event->getID();
-            touchFrom = at;
-            break;
-        case kTouchEventActionMoved: {
-            if (event->getID() != touchId) return;
-            const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
-            const float rate = (w + 160) / w;
-            planeX = std::clamp(planeX + (at.x - touchFrom.x) * rate, 0.0f, w);
-            planeY = std::clamp(planeY + (at.y - touchFrom.y) * rate, 0.0f, h);
-            touchFrom = at;
-            break;
-        }
         case kTouchEventActionEnded:
-        case kTouchEventActionCancelled:
-            if (event->getID() == touchId) touchId = -1;
+            plane->stopMoving();
+            touchId = -1;
             break;
         default:
             break;

@@ -1,7 +1,7 @@
 // The battle sandbox: the player's plane over a stage's map with chosen enemies, formations or enemy
 // fire patterns coming at it one wave after another, for looking at the battle entities as a player
 // would. Opened instead of the title screen with the --sandbox flag. Not the battle: hits are simple
-// rectangle tests, the plane cannot be hurt and nothing is scored or saved.
+// rectangle tests, the plane cannot be hurt, loot is only collected and nothing is scored or saved.
 #pragma once
 
 #include <string>
@@ -9,34 +9,36 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
-#include "zarnex/AttackAble.h"
 #include "zarnex/BrixGameState.h"
 #include "zarnex/PlaneAttackPointDelegate.h"
 #include "zarnex/battle/EnemyFireReceiver.h"
 
-class AnimationElement;
 class BgMap;
 class Blast;
+class Boss;
 class EnemyBullet;
 class EnemyData;
 class EnemyGroupLoot;
 class EnemyPlane;
 class Expl;
 class LootItem;
-class PlaneAttackPoint;
 class WeaponBullet;
+class XPlane;
 
 // What the sandbox shows, read from the --sandbox argument: choices separated by commas, e.g.
 // "enemy:107,weapon:2:5,stage:3". Waves repeat in order for as long as the sandbox runs.
 //   enemy:<enemyID>        one enemy of that kind, flown on each track of the table in turn
 //   formation:<groupId>    the formation, flown up the screen
 //   pattern:<bulletID>     a hovering enemy firing that bullet pattern; pattern:all runs them all
-//   boss:<id>              asked for, but bosses are not in the sandbox yet (reported)
-//   weapon:<planeID>:<row> the player's weapons of that plane and power row
+//   boss:<id>              the boss, through all its forms to its death
+//   weapon:<planeID>:<row> the player's plane and the weapon row it starts on (1..5 levels,
+//                          6 berserk, 10 the mini burst)
 //   stage:<n>              the map of story stage n (default 0); map:off a plain backdrop instead
-// Without an argument, a mix: a formation, a few special enemies and every enemy fire pattern.
+//   hp:<rate>              enemies' and bosses' hit points times rate (default 1), to see more of
+//                          a boss's forms or less of a wave
+// Without waves given, a mix: formations, special enemies, every enemy fire pattern, a boss.
 struct SandboxSetup {
-    enum WaveKind { kEnemy, kFormation, kPattern };
+    enum WaveKind { kEnemy, kFormation, kPattern, kBoss };
     struct Wave {
         WaveKind kind;
         int id;
@@ -46,28 +48,27 @@ struct SandboxSetup {
     int planeRow = 3;
     int stage = 0;
     bool bMap = true;
+    float hpRate = 1.0f;
     // One line per choice that could not be used, naming it and why; the rest still applies.
     std::vector<std::string> errors;
 
     static SandboxSetup parse(const std::string& text);
 };
 
-class GS_Sandbox : public kite::Layer,
-                   public BrixGameState,
-                   public PlaneAttackPointDelegate,
-                   public EnemyFireReceiver,
-                   public AttackAble {
+class GS_Sandbox : public kite::Layer, public BrixGameState, public PlaneAttackPointDelegate, public EnemyFireReceiver {
 public:
     // Depths on the game layer, as in the battle.
     static constexpr int kEnemyZ = -98, kWeaponBulletZ = -97, kPlaneZ = -96, kLootZ = -96, kEnemyBulletZ = -95;
-    static constexpr int kPlaneTag = 200;
+    static constexpr int kEffectZ = -93;
+    static constexpr int kPlaneTag = 200, kBossTag = 900;
     // The backdrop colour with map:off.
     static constexpr kite::Color4 kBackdrop{12, 16, 30, 255};
-    // Where the plane starts, and the frames between one wave's end and the next.
-    static constexpr float kStartX = 320, kStartY = 200;
+    // Frames between one wave's end and the next.
     static constexpr int kWaveGap = 45;
     // A wave still on screen after this long is cleared away for the next.
-    static constexpr int kWaveFrames = 900, kPatternFrames = 360;
+    static constexpr int kWaveFrames = 900, kPatternFrames = 360, kBossFrames = 3600;
+    // Frames of the boss's death sequence, blasts bursting over it, before it is gone.
+    static constexpr int kBossDeathFrames = 120;
 
     static GS_Sandbox* create(const std::string& setup);
     ~GS_Sandbox() override;
@@ -86,16 +87,15 @@ public:
 
     void addWeaponBullet(WeaponBullet* bullet) override;
     void addEnemyBullet(EnemyBullet* bullet) override;
-    kite::Vec2 getAimTarget() override { return {planeX, planeY}; }
-
-    // The stand-in plane: fires from its nose.
-    int getAttackX() override { return toAttackCoordinate(planeX); }
-    int getAttackY() override { return toAttackCoordinate(planeY + kNoseY); }
-    float getAttackRate() override { return 1.0f; }
+    kite::Vec2 getAimTarget() override;
 
     // State the tests read.
     const SandboxSetup& getSetup() const { return setup; }
-    kite::Vec2 getPlanePosition() const { return {planeX, planeY}; }
+    XPlane* getPlane() const { return plane; }
+    Boss* getBoss() const { return boss; }
+    // Form changes of every boss so far.
+    int getBossFormChanges() const { return bossFormChanges; }
+    int getBossesDestroyed() const { return bossesDestroyed; }
     const std::vector<EnemyPlane*>& getEnemies() const { return enemies; }
     std::size_t getWeaponBulletCount() const { return weaponBullets.size(); }
     std::size_t getEnemyBulletCount() const { return enemyBullets.size(); }
@@ -110,8 +110,6 @@ protected:
     GS_Sandbox() = default;
 
 private:
-    static constexpr float kNoseY = 40;
-
     bool initPlane();
     // The battle's order: parallax, map, plane, enemies, player bullets, enemy bullets, blasts, loot,
     // spawning, explosions, group loot.
@@ -122,6 +120,7 @@ private:
     void cycleEnemyBullets();
     void cycleBlasts();
     void cycleLoot();
+    void cycleBoss();
     void cycleWaves();
     void cycleExpls();
     void cycleGroupLoots();
@@ -130,6 +129,8 @@ private:
     void spawnEnemy(EnemyData* data, int track, const kite::Vec2* start, int standby, int group);
     EnemyData* patternEnemy(int bulletIndex);
     void enemyDestroyed(EnemyPlane* enemy);
+    void hurtBoss(int damage);
+    void removeBoss();
     void dropLoot(int lootType, float x, float y, int count);
     void addBlastGroup(int group, char kind, float x, float y);
     void clearWave();
@@ -139,11 +140,11 @@ private:
     kite::Node* gameLayer = nullptr;  // child
     BgMap* map = nullptr;             // child of mapLayer
 
-    AnimationElement* planeLook = nullptr;  // child of gameLayer
-    float planeX = kStartX, planeY = kStartY;
+    XPlane* plane = nullptr;  // retained, child of gameLayer
     int touchId = -1;
-    kite::Vec2 touchFrom;
-    std::vector<PlaneAttackPoint*> attackPoints;  // retained
+    Boss* boss = nullptr;      // retained, child of gameLayer while it lives
+    int bossDeathFrames = -1;  // counting once the last form is emptied
+    int bossFormChanges = 0, bossesDestroyed = 0;
 
     // Live entities, each retained and a child of gameLayer (group loots are not drawn).
     std::vector<EnemyPlane*> enemies;
