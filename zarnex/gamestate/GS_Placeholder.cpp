@@ -5,6 +5,10 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Director.h"
 #include "engine/text/TextLabel.h"
+#include "zarnex/UserData.h"
+#include "zarnex/XTouchEvent.h"
+#include "zarnex/ZarnexGame.h"
+#include "zarnex/gamestate/GS_Game.h"
 
 GS_Placeholder* GS_Placeholder::create() {
     auto* state = new GS_Placeholder();
@@ -47,7 +51,16 @@ void GS_Placeholder::cycle() {
     }
 }
 
-void GS_Placeholder::handleEvent(XTouchEvent*) {}
+// Until the hub exists a tap goes straight into the first story stage, through the battle's doors.
+void GS_Placeholder::handleEvent(XTouchEvent* event) {
+    if (!event || event->getAction() != kTouchEventActionEnded) return;
+    UserData* user = UserData::sharedUserData();
+    user->gameMode = 0;
+    user->pickStageID = 0;
+    // A stage that cannot be built leaves the title running (the manager refuses a null state).
+    GS_Game* game = GS_Game::create();
+    ZarnexGame::getInstance()->setGameState(game, 2);
+}
 
 bool GS_Placeholder::handleKeyClicked(kKeyCode) {
     return false;

@@ -4,8 +4,8 @@
 #include "engine/scene/Layer.h"
 #include "zarnex/BrixGameState.h"
 
-// Touches and keys are not acted on yet: the back key is not taken, so it closes the app as it will
-// on the title screen.
+// A tap starts the first story stage. The back key is not taken, so it closes the app as it will on
+// the title screen.
 class GS_Placeholder : public kite::Layer, public BrixGameState {
 public:
     static constexpr int kNameTag = 1;

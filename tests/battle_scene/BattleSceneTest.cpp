@@ -1,0 +1,340 @@
+// The battle scene over the pack's tables, frame by frame: refusing a stage it has no record for,
+// the stage script's clock (held by a waiting wave and by a boss, one action a frame), the end of
+// a cleared stage, the order of the play step, steering and the back key.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/Common.h"
+#include "engine/base/Log.h"
+#include "engine/base/ReleasePool.h"
+#include "engine/input/Touch.h"
+#include "engine/render/TextureCache.h"
+#include "zarnex/UserData.h"
+#include "zarnex/XTouchEvent.h"
+#include "zarnex/ZarnexGame.h"
+#include "zarnex/battle/BattleWarnings.h"
+#include "zarnex/battle/Boss.h"
+#include "zarnex/battle/EnemyPlane.h"
+#include "zarnex/battle/XPlane.h"
+#include "zarnex/data/ZarnexData.h"
+#include "zarnex/gamestate/GS_Game.h"
+#include "zarnex/gamestate/GS_Placeholder.h"
+
+namespace {
+
+class BattleScene : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        kite::setLogQuiet(true);
+        loaded = ZarnexData::sharedZarnexData()->load();
+        kite::setLogQuiet(false);
+    }
+
+    void SetUp() override {
+        kite::ReleasePool::push();
+        ASSERT_TRUE(loaded) << ZarnexData::sharedZarnexData()->getLoadError();
+        Common::resetForTests();
+        Common::setLowCpu(false);
+        Common::applyWindowSize(640, 960);
+        battle::resetWarnings();
+        UserData::resetForTests();
+        UserData* user = UserData::sharedUserData();
+        user->gameMode = 0;
+        user->pickStageID = 1;
+        user->planeHp = 3;
+        user->bGuideTouch = true;
+        srand48(5);
+        kite::setLogQuiet(true);
+        kite::setLogSink([this](kite::LogLevel, const std::string&, const std::string& line) { log.push_back(line); });
+    }
+    void TearDown() override {
+        kite::releaseAndClear(game);
+        for (const auto& line : log)
+            if (line.find("Assert failed") != std::string::npos || line.find("missing") != std::string::npos)
+                ADD_FAILURE() << line;
+        ZarnexGame::resetForTests();
+        kite::setLogSink({});
+        kite::setLogQuiet(false);
+        kite::ReleasePool::pop();
+        kite::TextureCache::shared().clear();
+        UserData::resetForTests();
+        Common::resetForTests();
+    }
+
+    // A scene for the current mode and stage, flying `script` instead of the stage's own.
+    GS_Game* make(const zx::RefList<EnemyAction>* script = nullptr) {
+        game = GS_Game::create();
+        if (!game) return nullptr;
+        game->retain();
+        if (script) game->setStageScript(*script);
+        return game;
+    }
+    // Runs the loading frames; the next cycle() is the first frame of play.
+    void open() {
+        for (int k = 0; k < 40 && game->getSceneState() != GS_Game::kStatePlay; ++k) game->cycle();
+        ASSERT_EQ(game->getSceneState(), GS_Game::kStatePlay);
+        ASSERT_EQ(game->getPlayFrames(), 0);
+    }
+    // Plays until `done` or `limit` frames; the frame count of play when `done` first held, or -1.
+    template <class Pred>
+    long playUntil(Pred done, long limit) {
+        for (long k = 0; k < limit; ++k) {
+            game->cycle();
+            if (done()) return game->getPlayFrames();
+        }
+        return -1;
+    }
+
+    // A copy of the first action of stage 1's own script with `type`, so that enemies, formations
+    // and bosses are the pack's.
+    static EnemyAction* actionOfType(int type, float delay, bool waitClear) {
+        ZarnexData* data = ZarnexData::sharedZarnexData();
+        StageInfoData* info = data->getSubStageInfo(0, 1);
+        if (!info) return nullptr;
+        const std::string file = info->getscriptName() + ".xd";
+        for (EnemyAction* a : data->createStageData(file.c_str())) {
+            if (a->getactionType() != type) continue;
+            EnemyAction* copy = EnemyAction::create();
+            copy->setactionType(type);
+            copy->setdataId(a->getdataId());
+            copy->setbHasStart(a->getbHasStart());
+            copy->setstartX(a->getstartX());
+            copy->setstartY(a->getstartY());
+            copy->settrackIds(a->gettrackIds());
+            copy->settrackParams1(a->gettrackParams1());
+            copy->settrackParams2(a->gettrackParams2());
+            copy->setgroupLootType(a->getgroupLootType());
+            copy->setguideId(-1);
+            copy->setbMapState(false);
+            copy->setdelay(delay);
+            copy->setbWaitClear(waitClear);
+            return copy;
+        }
+        return nullptr;
+    }
+
+    static bool loaded;
+    GS_Game* game = nullptr;
+    std::vector<std::string> log;
+};
+bool BattleScene::loaded = false;
+
+// A stage without its record is refused at creation, with the mode and the stage named, and the
+// title stays on screen: the manager keeps its current state when handed nothing.
+TEST_F(BattleScene, AStageWithoutItsRecordIsNotStartedAndTheTitleStays) {
+    UserData::sharedUserData()->pickStageID = 60;
+    EXPECT_EQ(GS_Game::create(), nullptr);
+    bool named = false;
+    for (const auto& line : log)
+        named = named || (line.find("stage 60") != std::string::npos && line.find("game mode 0") != std::string::npos);
+    EXPECT_TRUE(named);
+
+    ZarnexGame* manager = ZarnexGame::getInstance();
+    manager->getScene();
+    GS_Placeholder* title = GS_Placeholder::create();
+    manager->setGameState(title);
+    // A tap on the title asks for stage 0, which the pack has; without it the title would stay.
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    ASSERT_NE(data->getSubStageInfo(0, 0), nullptr);
+    kite::Touch* touch = kite::Touch::create(0, {320, 480});
+    title->handleEvent(XTouchEvent::create(touch, kTouchEventActionEnded));
+    EXPECT_TRUE(manager->isChanging());
+    EXPECT_NE(dynamic_cast<GS_Game*>(manager->getNextGameState()), nullptr);
+    EXPECT_EQ(manager->getChangeMode(), 2);
+}
+
+TEST_F(BattleScene, TheTitleTapEntersTheBattleThroughAModeTwoChange) {
+    ZarnexGame* manager = ZarnexGame::getInstance();
+    manager->getScene();
+    GS_Placeholder* title = GS_Placeholder::create();
+    manager->setGameState(title);
+    title->handleEvent(XTouchEvent::create(kite::Touch::create(0, {320, 480}), kTouchEventActionEnded));
+    for (int k = 0; k < 40; ++k) manager->cycle();
+    auto* battle = dynamic_cast<GS_Game*>(manager->getGameState());
+    ASSERT_NE(battle, nullptr);
+    EXPECT_FALSE(manager->isChanging());
+    EXPECT_EQ(battle->getSceneState(), GS_Game::kStatePlay);
+    EXPECT_EQ(UserData::sharedUserData()->pickStageID, 0);
+    EXPECT_EQ(UserData::sharedUserData()->gameMode, 0);
+}
+
+// The first frame of play never counts; an action whose delay has passed runs on the frame the
+// clock reaches it, and two due actions run on consecutive frames, never in the same one.
+TEST_F(BattleScene, OneActionPerFrameWithTheClockCountingFromTheSecondFrame) {
+    struct Case {
+        std::vector<float> delays;
+        std::vector<long> runFrames;  // the frame of play on which each action runs
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {2, 3, 4}},
+        {{0.5f, 0}, {31, 32}},
+        {{0.1f, 0.1f}, {7, 13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "delays " << c.delays.size() << " first " << c.delays[0]);
+        zx::RefList<EnemyAction> script;
+        for (float d : c.delays) script.push_back(actionOfType(EnemyAction::kSingleEnemy, d, false));
+        ASSERT_EQ(script.count(), int(c.delays.size()));
+        kite::releaseAndClear(game);
+        ASSERT_NE(make(&script), nullptr);
+        open();
+        for (std::size_t k = 0; k < c.runFrames.size(); ++k) {
+            const int want = int(k) + 1;
+            EXPECT_EQ(playUntil([&] { return game->getScriptIndex() >= want; }, 200), c.runFrames[k]);
+            EXPECT_EQ(game->getScriptIndex(), want) << "more than one action ran in a frame";
+            EXPECT_EQ(game->getNextEnemyId(), want);
+        }
+    }
+}
+
+// A wave with bWaitClear holds the clock until its last enemy has left; the next delay counts
+// from the frame after that.
+TEST_F(BattleScene, AWaitingWaveHoldsTheClockUntilItsLastEnemyHasLeft) {
+    zx::RefList<EnemyAction> script;
+    script.push_back(actionOfType(EnemyAction::kSingleEnemy, 0, true));
+    script.push_back(actionOfType(EnemyAction::kSingleEnemy, 0.1f, false));
+    ASSERT_EQ(script.count(), 2);
+    ASSERT_NE(make(&script), nullptr);
+    open();
+    ASSERT_EQ(playUntil([&] { return game->getScriptIndex() == 1; }, 10), 2);
+    ASSERT_EQ(game->getEnemies().count(), 1);
+    EXPECT_TRUE(game->getbWaitClear());
+    // Long past the second action's delay, the wave still holds it.
+    for (int k = 0; k < 60; ++k) game->cycle();
+    EXPECT_EQ(game->getScriptIndex(), 1);
+    EXPECT_EQ(game->getSpawnFrames(), 0);
+    game->getEnemies().front()->die();
+    const long gone = playUntil([&] { return game->getEnemies().empty(); }, 600);
+    ASSERT_GT(gone, 0);
+    EXPECT_EQ(game->getSpawnFrames(), 0);
+    EXPECT_EQ(playUntil([&] { return game->getScriptIndex() == 2; }, 20), gone + 6);
+}
+
+// A boss action waits for the earlier waves; the living boss holds the clock, which starts again
+// on the frame after the boss has gone.
+TEST_F(BattleScene, ABossWaitsForEarlierWavesAndHoldsTheClockWhileItLives) {
+    zx::RefList<EnemyAction> script;
+    script.push_back(actionOfType(EnemyAction::kSingleEnemy, 0, false));
+    script.push_back(actionOfType(EnemyAction::kBoss, 0, false));
+    script.push_back(actionOfType(EnemyAction::kSingleEnemy, 0, false));
+    ASSERT_EQ(script.count(), 3);
+    ASSERT_NE(make(&script), nullptr);
+    open();
+    ASSERT_EQ(playUntil([&] { return game->getScriptIndex() == 2; }, 10), 3);
+    EXPECT_EQ(game->getBossActions().count(), 1);
+    for (int k = 0; k < 30; ++k) {
+        game->cycle();
+        ASSERT_EQ(game->getBoss(), nullptr) << "the boss came while an enemy of an earlier wave lived";
+    }
+    EXPECT_EQ(game->getScriptIndex(), 2);
+    game->getEnemies().front()->die();
+    const long came = playUntil([&] { return game->getBoss() != nullptr; }, 600);
+    ASSERT_GT(came, 0);
+    EXPECT_TRUE(game->getEnemies().empty());
+    EXPECT_TRUE(game->getBossActions().empty());
+    EXPECT_EQ(game->getBoss()->getTag(), GS_Game::kBossTag);
+    for (int k = 0; k < 120; ++k) game->cycle();
+    EXPECT_EQ(game->getScriptIndex(), 2);
+    game->getBoss()->die();
+    const long gone = playUntil([&] { return game->getBoss() == nullptr; }, 5);
+    ASSERT_GT(gone, 0);
+    EXPECT_EQ(game->getScriptIndex(), 2);
+    game->cycle();
+    EXPECT_EQ(game->getScriptIndex(), 3);
+}
+
+// With nothing to fly, the stage ends 3 s of clear field after play starts; frames in which a
+// blast (here the loading warm-up's) still burns do not count toward the wait.
+TEST_F(BattleScene, AnEmptyScriptEndsTheStageAfterThreeSecondsOfClearField) {
+    zx::RefList<EnemyAction> none;
+    ASSERT_NE(make(&none), nullptr);
+    open();
+    EXPECT_EQ(game->getEndDelay(), 180);
+    long blastFrames = 0, ended = -1;
+    for (long k = 0; k < 2000 && ended < 0; ++k) {
+        game->cycle();
+        if (game->getSceneState() == GS_Game::kStateSummery)
+            ended = game->getPlayFrames();
+        else if (!game->getBlasts().empty())
+            ++blastFrames;
+    }
+    EXPECT_GT(blastFrames, 0) << "the warm-up blasts should still burn when play starts";
+    EXPECT_EQ(ended, 180 + blastFrames);
+    EXPECT_TRUE(game->getbOnPause());
+    ASSERT_NE(game->getPlane(), nullptr);
+    EXPECT_TRUE(game->getPlane()->isPauseShoot());
+}
+
+// Steps run in their fixed order within a frame: an enemy the script spawns (step 10) is first
+// moved on the next frame (step 4), and the layers show once loading is done.
+TEST_F(BattleScene, AnEnemySpawnedByTheScriptFirstMovesOnTheNextFrame) {
+    zx::RefList<EnemyAction> script;
+    script.push_back(actionOfType(EnemyAction::kSingleEnemy, 0, false));
+    ASSERT_NE(make(&script), nullptr);
+    EXPECT_FALSE(game->getGameLayer()->isVisible());
+    open();
+    EXPECT_TRUE(game->getGameLayer()->isVisible());
+    EXPECT_TRUE(game->getMapLayer()->isVisible());
+    game->cycle();
+    game->cycle();
+    ASSERT_EQ(game->getEnemies().count(), 1);
+    EnemyPlane* enemy = game->getEnemies().front();
+    EXPECT_EQ(enemy->getLifeFrames(), 0);
+    game->cycle();
+    EXPECT_EQ(enemy->getLifeFrames(), 1);
+}
+
+// Dragging steers the plane; a second finger while the first steers is ignored; until the touch
+// tutorial has been passed no finger steers.
+TEST_F(BattleScene, OneFingerSteersAndOthersAreIgnored) {
+    zx::RefList<EnemyAction> none;
+    ASSERT_NE(make(&none), nullptr);
+    open();
+    XPlane* plane = game->getPlane();
+    ASSERT_NE(plane, nullptr);
+    for (int k = 0; k < 120; ++k) game->cycle();  // the plane flies in to its start
+    auto touch = [&](int id, kite::Vec2 at, kTouchEventAction action) {
+        game->handleEvent(XTouchEvent::create(kite::Touch::create(id, at), action));
+    };
+    touch(3, {320, 300}, kTouchEventActionBegan);
+    EXPECT_EQ(game->getTouchId(), -1);
+    touch(3, {330, 310}, kTouchEventActionMoved);
+    ASSERT_EQ(game->getTouchId(), 3);
+    touch(4, {100, 100}, kTouchEventActionMoved);
+    EXPECT_EQ(game->getTouchId(), 3);
+    touch(3, {330, 310}, kTouchEventActionEnded);
+    EXPECT_EQ(game->getTouchId(), -1);
+
+    UserData::sharedUserData()->bGuideTouch = false;
+    touch(5, {330, 310}, kTouchEventActionMoved);
+    EXPECT_EQ(game->getTouchId(), -1);
+}
+
+// The back key is always taken; it asks for the pause only once the stage has started, and not
+// on the result.
+TEST_F(BattleScene, TheBackKeyIsTakenButIgnoredWhileLoadingAndOnTheResult) {
+    zx::RefList<EnemyAction> none;
+    ASSERT_NE(make(&none), nullptr);
+    game->cycle();
+    ASSERT_EQ(game->getSceneState(), GS_Game::kStateDoor);
+    EXPECT_TRUE(game->handleKeyClicked(kKeyCodeBack));
+    EXPECT_FALSE(game->isPauseViewAsked());
+    open();
+    while (game->getSceneState() != GS_Game::kStateSummery && game->getPlayFrames() < 2000) game->cycle();
+    ASSERT_EQ(game->getSceneState(), GS_Game::kStateSummery);
+    EXPECT_TRUE(game->handleKeyClicked(kKeyCodeBack));
+    EXPECT_FALSE(game->isPauseViewAsked());
+}
+
+TEST_F(BattleScene, TheBackKeyAsksForThePauseDuringPlay) {
+    zx::RefList<EnemyAction> none;
+    ASSERT_NE(make(&none), nullptr);
+    open();
+    game->cycle();
+    EXPECT_TRUE(game->handleKeyClicked(kKeyCodeBack));
+    EXPECT_TRUE(game->isPauseViewAsked());
+}
+
+}  // namespace

@@ -1,0 +1,400 @@
+// The battle scene's creation, staged loading, scene states and leaving.
+#include "zarnex/gamestate/GS_Game.h"
+
+#include "animation/AnimationElement.h"
+#include "animation/AnimationFile.h"
+#include "common/Common.h"
+#include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
+#include "zarnex/MusicTool.h"
+#include "zarnex/UserData.h"
+#include "zarnex/ZarnexGame.h"
+#include "zarnex/battle/BattleAnim.h"
+#include "zarnex/battle/BgMap.h"
+#include "zarnex/battle/Blast.h"
+#include "zarnex/battle/Boss.h"
+#include "zarnex/battle/EnemyBullet.h"
+#include "zarnex/battle/EnemyGroupLoot.h"
+#include "zarnex/battle/EnemyPlane.h"
+#include "zarnex/battle/Expl.h"
+#include "zarnex/battle/LootItem.h"
+#include "zarnex/battle/WeaponBullet.h"
+#include "zarnex/battle/XPlane.h"
+#include "zarnex/data/RecordText.h"
+#include "zarnex/data/ZarnexData.h"
+#include "zarnex/gamestate/GS_Placeholder.h"
+
+namespace {
+
+constexpr float kBerserkDrain[7] = {-55, -41, -33, -27, -23, -20, -18};
+constexpr float kCrystalRate[7] = {1.0f, 1.2f, 1.4f, 1.55f, 1.7f, 1.85f, 2.0f};
+
+template <class T>
+T levelEntry(const T (&table)[7], int level) {
+    return table[level < 0 ? 0 : (level > 6 ? 6 : level)];
+}
+
+void purgeAnimationCaches() {
+    AnimationElement::purgeCache();
+    AnimationFile::purgeAnimationFileCache();
+}
+
+}  // namespace
+
+GS_Game* GS_Game::create() {
+    auto* scene = new GS_Game();
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+GS_Game::~GS_Game() {
+    kite::releaseAndClear(stageInfo);
+    kite::log("=========~game========");
+    if (UserData::sharedUserData()->gameMode != 3) purgeAnimationCaches();
+    kite::TextureCache::shared().removeUnused();
+}
+
+bool GS_Game::init() {
+    if (!kite::Layer::init()) return false;
+    UserData* user = UserData::sharedUserData();
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+
+    // Every (mode, stage) the menus offer must have its record; a missing one keeps the caller's
+    // screen instead of starting a battle without a map or a script.
+    stageInfo = data->getSubStageInfo(user->gameMode, user->pickStageID);
+    if (!stageInfo) {
+        kite::log("[GS_Game] error: cfg/stageInfo has no stage %d for game mode %d: the battle is not started",
+                  user->pickStageID, int(user->gameMode));
+        return false;
+    }
+    stageInfo->retain();
+
+    user->IInterruptGame = 1;
+    if (user->gameMode != 3) purgeAnimationCaches();
+    kite::TextureCache::shared().removeUnused();
+    user->bShotSoundHold = true;
+    user->bPlaneSoundHold = true;
+    initData();
+    if (!initStage()) return false;
+
+    mapLayer = kite::Node::create();
+    gameLayer = kite::Node::create();
+    uiLayer = kite::Node::create();
+    doorLayer = kite::Node::create();
+    if (!mapLayer || !gameLayer || !uiLayer || !doorLayer) return false;
+    addChild(mapLayer, -99);
+    addChild(gameLayer, -98);
+    addChild(uiLayer, -97);
+    addChild(doorLayer, 100);
+    mapLayer->setVisible(false);
+    gameLayer->setVisible(false);
+    uiLayer->setVisible(false);
+
+    initMedia();
+    initDoor();
+    sceneState = kStateDoor;
+    bStarted = false;
+    bOnPause = false;
+    bOnGuide = false;
+    return true;
+}
+
+void GS_Game::initData() {
+    UserData* user = UserData::sharedUserData();
+    stageScore = stageGold = stageHits = 0;
+    energy = 0;
+    bBerserk = false;
+    bNoDamage = true;
+    bombCount = user->gameMode == 3 ? 1 : user->bombNum;
+    berserkDrain = levelEntry(kBerserkDrain, user->strengthen_energyTime);
+    crystalRate = levelEntry(kCrystalRate, user->strengthen_crystal);
+}
+
+bool GS_Game::initStage() {
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    const std::string file = stageInfo->getscriptName() + ".xd";
+    stageScript = data->createStageData(file.c_str());
+    // A missing or broken script is reported by the registry (naming the file); the stage is then
+    // flown without waves and ends as a cleared field does.
+    blastDatas = data->getBlastDatas();
+    scriptIndex = 0;
+    spawnFrames = 0;
+    deathFrames = 0;
+    return true;
+}
+
+void GS_Game::setStageScript(const zx::RefList<EnemyAction>& script) {
+    KITE_ASSERT(playFrames == 0, "GS_Game::setStageScript: replace the script before play starts");
+    stageScript = script;
+    scriptIndex = 0;
+    spawnFrames = 0;
+}
+
+void GS_Game::initMedia() {
+    MusicTool* music = MusicTool::sharedMusicTool();
+    for (const char* effect : {"media/missionbegin.ogg", "media/stagecomplete.ogg", "media/powermax.ogg"})
+        music->setPreloadEffect(effect);
+    const int stage = UserData::sharedUserData()->pickStageID;
+    const char* track = "media/beijing1.ogg";
+    if (UserData::sharedUserData()->gameMode == 3 || stage == 17) {
+        track = "media/bossbeijing0.ogg";
+    } else if (stage == 0) {
+        music->setPreloadEffect("media/ZS3.ogg");
+    } else {
+        static const char* const tracks[3] = {"media/beijing0.ogg", "media/beijing1.ogg", "media/beijing2.ogg"};
+        track = tracks[(stage - 1) % 3];
+    }
+    music->setPlayBgMusic(track, true);
+}
+
+// The door art and its animations come with the result screens; until then the stage loads in
+// plain steps behind an empty door layer and opens as soon as loading is done.
+void GS_Game::initDoor() {
+    bLoading = true;
+    loadStep = 0;
+}
+
+void GS_Game::cycleDoor() {
+    ZarnexGame* manager = ZarnexGame::getInstance();
+    if (bLeaving) {
+        // The doors have closed over the battle: on to the next screen, then off the stage.
+        if (manager->isChanging() && manager->getGameState() == this) {
+            manager->gameStateChangeOver(true);
+        }
+        return;
+    }
+    // Entering through a mode-2 change: the old screen goes once the doors have closed over it.
+    if (manager->isChanging() && manager->getNextGameState() == this && manager->getChangeMode() == 2)
+        manager->gameStateChangeOver(true);
+    if (bLoading) {
+        loadStep = loadLevel(loadStep);
+        return;
+    }
+    openScene();
+}
+
+int GS_Game::loadLevel(int step) {
+    switch (step) {
+        case 0:
+            initMap();
+            return 10;
+        case 10:
+            loadGameRes();
+            return 20;
+        case 20:
+            initPlane();
+            return 30;
+        case 30:
+            initUI();
+            return 40;
+        case 40:
+            initPause();
+            return 50;
+        case 50:
+            initSummery();
+            return 60;
+        case 60:
+            return 70;
+        case 70:
+            achiDatas = ZarnexData::sharedZarnexData()->getAchiDatas();
+            return 80;
+        case 80:
+            for (int group = 0; group < kBlastGroupCount; ++group)
+                addBlastGroup(group, Blast::kHitSpark, 0, -float(Common::viewHeight()), false);
+            return 90;
+        case 90:
+            return kLoadDone;
+        case kLoadDone:
+        default:
+            bLoading = false;
+            return 0;
+    }
+}
+
+void GS_Game::initMap() {
+    if (BgMap* map = BgMap::create(stageInfo->getmapId())) mapLayer->addChild(map, 0, kMapTag);
+}
+
+// Creates and drops one player per animation the stage will show, so files and frames are cached
+// before the first wave instead of during it.
+void GS_Game::loadGameRes() {
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    auto warmEnemy = [data](int index) {
+        if (EnemyData* enemy = data->getEnemyDatas().at(index))
+            zx::createBattleAnim("enemy/", enemy->getanimName(), enemy->getimages(), "the battle's warm-up");
+    };
+    for (EnemyAction* action : stageScript) {
+        switch (action->getactionType()) {
+            case EnemyAction::kSingleEnemy:
+                warmEnemy(action->getdataId());
+                break;
+            case EnemyAction::kEnemyGroup:
+                for (EnemyGroupData* row : data->getEnemyGroup(action->getdataId())) warmEnemy(row->getenemyIndex());
+                break;
+            case EnemyAction::kBoss: {
+                const auto& groups = data->getBossDatas();
+                const int id = action->getdataId();
+                if (id >= 0 && std::size_t(id) < groups.size() && !groups[std::size_t(id)].empty()) {
+                    BossData* form = groups[std::size_t(id)].front();
+                    zx::createBattleAnim("enemy/boss/", form->getanimName(), form->getimages(), "the battle's warm-up");
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    for (BlastData* blast : blastDatas)
+        zx::createBattleAnim("effect/", blast->getanimName(), blast->getimages(), "the battle's warm-up");
+    zx::createBattleAnim("item/", "baozou", {"diaoluodaoju"}, "the battle's warm-up");
+}
+
+void GS_Game::initPlane() {
+    UserData* user = UserData::sharedUserData();
+    XPlane* plane = XPlane::create(this, user->curPlaneID, 0, user->gameMode == 3);
+    if (!plane) {
+        kite::log("[GS_Game] error: fighter %d could not be built: the stage is flown without a plane",
+                  user->curPlaneID);
+        return;
+    }
+    plane->setListener(this);
+    plane->setHp(user->gameMode == 3 ? 3 : user->planeHp);
+    gameLayer->addChild(plane, kPlaneZ, kPlaneTag);
+    const float w = float(Common::viewWidth());
+    plane->setMoveRate((w + 160) / w);
+    if (user->gameMode == 3) {
+        plane->setbInitAdd(2);
+    } else if (user->transShieldNum < 1) {
+        plane->setbInitAdd(1);
+    }
+    plane->born();
+    plane->setPauseShoot(true);
+    bTrans = bExitSprint = bSprintBlasts = bPlaneShake = bPlaneReady = false;
+    exitSprintFrames = 0;
+    sprintBlastCount = sprintHitCount = 0;
+    touchId = -1;
+}
+
+void GS_Game::initSummery() {
+    endDelay = zx::secondsToFrames(3.0f);
+}
+
+void GS_Game::openScene() {
+    mapLayer->setVisible(true);
+    gameLayer->setVisible(true);
+    uiLayer->setVisible(true);
+    UserData::sharedUserData()->bShotSoundHold = false;
+    UserData::sharedUserData()->bPlaneSoundHold = false;
+    if (XPlane* plane = getPlane()) plane->setPauseShoot(false);
+    bStarted = true;
+    sceneState = kStatePlay;
+}
+
+// The summary view comes with the result screens; the state is entered so the stage stops here.
+void GS_Game::gotoSummery() {
+    bOnPause = true;
+    sceneState = kStateSummery;
+    setPlanePauseShoot(true);
+}
+
+// Scoring and saving the result come with the result screens.
+void GS_Game::commitData(bool) {}
+
+void GS_Game::doorCloseToMain() {
+    if (bLeaving) return;
+    bLeaving = true;
+    sceneState = kStateDoor;
+    gotoMain();
+}
+
+// Until the hub exists the battle returns to the title placeholder, underneath, and leaves.
+void GS_Game::gotoMain() {
+    mapLayer->setVisible(false);
+    gameLayer->setVisible(false);
+    uiLayer->setVisible(false);
+    UserData* user = UserData::sharedUserData();
+    user->IInterruptGame = 2;
+    user->bMenuMusic = true;
+    GS_Placeholder* next = GS_Placeholder::create();
+    ZarnexGame::getInstance()->setGameState(next, 1);
+}
+
+XPlane* GS_Game::getPlane() const {
+    return gameLayer ? dynamic_cast<XPlane*>(gameLayer->getChildByTag(kPlaneTag)) : nullptr;
+}
+
+Boss* GS_Game::getBoss() const {
+    return gameLayer ? dynamic_cast<Boss*>(gameLayer->getChildByTag(kBossTag)) : nullptr;
+}
+
+BgMap* GS_Game::getMap() const {
+    return mapLayer ? dynamic_cast<BgMap*>(mapLayer->getChildByTag(kMapTag)) : nullptr;
+}
+
+EnemyPlane* GS_Game::getEnemy(int id) const {
+    for (EnemyPlane* e : enemies)
+        if (!e->isDead() && e->getId() == id) return e;
+    return nullptr;
+}
+
+kite::Vec2 GS_Game::getAimTarget() {
+    if (XPlane* plane = getPlane()) return {plane->getPosX(), plane->getPosY()};
+    return {float(Common::viewWidth()) / 2, 0};
+}
+
+void GS_Game::addWeaponBullet(WeaponBullet* bullet) {
+    if (!bullet) return;
+    weaponBullets.push_back(bullet);
+    gameLayer->addChild(bullet, kWeaponBulletZ);
+}
+
+void GS_Game::addEnemyBullet(EnemyBullet* bullet) {
+    if (!bullet) return;
+    enemyBullets.push_back(bullet);
+    gameLayer->addChild(bullet, kBulletZ);
+}
+
+void GS_Game::addEnemy(EnemyPlane* plane) {
+    if (!plane) return;
+    ++nextEnemyId;
+    plane->setFireReceiver(this);
+    enemies.push_back(plane);
+    gameLayer->addChild(plane, kEnemyZ);
+}
+
+void GS_Game::addBlast(Blast* blast) {
+    if (!blast) return;
+    blasts.push_back(blast);
+    gameLayer->addChild(blast, kBulletZ);
+}
+
+void GS_Game::addExpl(Expl* expl) {
+    if (!expl) return;
+    expls.push_back(expl);
+    gameLayer->addChild(expl, kBulletZ);
+}
+
+void GS_Game::addLootItem(LootItem* item) {
+    if (!item) return;
+    lootItems.push_back(item);
+    gameLayer->addChild(item, kLootZ);
+}
+
+void GS_Game::addEffect(AnimationElement* effect) {
+    if (!effect) return;
+    effect->setDelegate(this);
+    effects.push_back(effect);
+    gameLayer->addChild(effect, kEffectZ);
+}
+
+void GS_Game::addEnemyGroupLoot(EnemyGroupLoot* loot) {
+    groupLoots.push_back(loot);
+}
+
+// Button effects come with the HUD, pause and result screens.
+void GS_Game::actionPerformed(XActionEvent*) {}

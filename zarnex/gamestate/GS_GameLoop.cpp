@@ -1,0 +1,307 @@
+// The battle scene's per-frame loop: the states, the fixed order of the play step, and input.
+#include <algorithm>
+
+#include "animation/AnimationElement.h"
+#include "common/Common.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "zarnex/UserData.h"
+#include "zarnex/XTouchEvent.h"
+#include "zarnex/battle/BgMap.h"
+#include "zarnex/battle/Blast.h"
+#include "zarnex/battle/Boss.h"
+#include "zarnex/battle/EnemyBullet.h"
+#include "zarnex/battle/EnemyGroupLoot.h"
+#include "zarnex/battle/EnemyPlane.h"
+#include "zarnex/battle/Expl.h"
+#include "zarnex/battle/LootItem.h"
+#include "zarnex/battle/WeaponBullet.h"
+#include "zarnex/battle/XPlane.h"
+#include "zarnex/data/RecordText.h"
+#include "zarnex/data/ZarnexData.h"
+#include "zarnex/gamestate/GS_Game.h"
+
+namespace {
+
+// Drops the entries `gone` picks, taking each off the game layer; the list keeps its order.
+template <class T, class Pred>
+void sweep(zx::RefList<T>& list, Pred gone) {
+    zx::RefList<T> kept;
+    for (T* item : list) {
+        if (gone(item)) {
+            item->removeFromParent();
+        } else {
+            kept.push_back(item);
+        }
+    }
+    list.swap(kept);
+}
+
+}  // namespace
+
+void GS_Game::cycle() {
+    switch (sceneState) {
+        case kStatePlay:
+            cycleGame();
+            break;
+        case kStateDoor:
+            cycleDoor();
+            break;
+        case kStatePause:
+            cyclePause();
+            break;
+        case kStateSummery:
+            cycleSummery();
+            break;
+        case kStateFlyOut:
+            cycleGame();
+            break;
+        case kStateGuide:
+            cycleGuide();
+            break;
+        default:
+            break;
+    }
+    cycleShowPauseView();
+}
+
+// Later steps see what earlier ones did in the same frame; the order is part of the game's feel
+// (a bullet fired this frame is tested against enemies that already moved).
+void GS_Game::cycleGame() {
+    ++playFrames;
+    stepOrder.clear();
+    for (int n = 1; n <= 18; ++n) step(n);
+}
+
+void GS_Game::step(int number) {
+    stepOrder.push_back(number);
+    switch (number) {
+        case 1:
+            cycleLayer();
+            break;
+        case 2:
+            cycleMap();
+            break;
+        case 3:
+            cyclePlane();
+            break;
+        case 4:
+            cycleEnemyPlane();
+            break;
+        case 5:
+            cycleWeaponBulletSet();
+            break;
+        case 6:
+            cycleEnemyBulletSet();
+            break;
+        case 7:
+            cycleBlastSet();
+            break;
+        case 8:
+            cycleLootItem();
+            break;
+        case 9:
+            cycleBoss();
+            break;
+        case 10:
+            cycleEnemyCreate();
+            break;
+        case 11:
+            cycleBomb();
+            break;
+        case 12:
+            cycleTrans();
+            break;
+        case 13:
+            cycleExpl();
+            break;
+        case 14:
+            cycleEnemyGroupLoot();
+            break;
+        case 15:
+            cycleBossWaring();
+            break;
+        case 16:
+            cycleUI();
+            break;
+        case 17:
+            cycleEbCLoseToP();
+            break;
+        case 18:
+            cycleEffect();
+            break;
+        default:
+            break;
+    }
+}
+
+void GS_Game::cycleLayer() {
+    const float w = float(Common::viewWidth());
+    const float planeX = getPlane() ? getPlane()->getPosX() : w / 2;
+    viewOffX = std::clamp(160 * (w / 2 - planeX) / w, -80.0f, 80.0f);
+    viewOffY = 0;
+    if (BgMap* map = getMap()) map->setViewOffRate(viewOffX / 80);
+    gameLayer->setPosition(0, 0);
+}
+
+void GS_Game::cycleMap() {
+    if (BgMap* map = getMap()) map->cycle();
+}
+
+// Hits on the plane and its stagger come with hits and damage.
+void GS_Game::cyclePlane() {
+    XPlane* plane = getPlane();
+    if (!plane) return;
+    plane->cycle();
+    if (plane->isDead()) {
+        if (++deathFrames == kDeathFrames) {
+            commitData(false);
+            doorCloseToMain();
+        }
+    }
+}
+
+// Ramming and laser pairs come with hits and damage.
+void GS_Game::cycleEnemyPlane() {
+    // Checked before the sweep: the frame in which the last enemy of a waiting wave leaves still
+    // holds the clock, which starts again on the next one.
+    if (bWaitClear && !enemies.empty()) bSpawnTick = false;
+    for (EnemyPlane* e : enemies) e->cycle();
+    sweep(enemies, [](EnemyPlane* e) { return e->canBeRemove(); });
+}
+
+void GS_Game::cycleWeaponBulletSet() {
+    for (WeaponBullet* b : weaponBullets) b->cycle();
+    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+    sweep(weaponBullets,
+          [w, h](WeaponBullet* b) { return b->isDead() || (!b->isLaser() && !b->isInView(0, 0, w, h)); });
+}
+
+void GS_Game::cycleEnemyBulletSet() {
+    for (EnemyBullet* b : enemyBullets) b->cycle();
+    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+    sweep(enemyBullets, [w, h](EnemyBullet* b) { return b->isDead() || !b->isInView(0, 0, w, h); });
+}
+
+void GS_Game::cycleBlastSet() {
+    for (Blast* b : blasts) b->cycle();
+    sweep(blasts, [](Blast* b) { return b->isDead(); });
+}
+
+// Pick-ups and their score come with scoring.
+void GS_Game::cycleLootItem() {
+    for (LootItem* l : lootItems) l->cycle();
+    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+    sweep(lootItems, [w, h](LootItem* l) { return l->isDead() || !l->isInView(-100, -100, w + 200, h + 200); });
+}
+
+// A waiting boss action becomes the boss once the earlier waves are gone. The script clock stands
+// still while a boss lives or waits. Contact damage, the HP bar and the death sequence come with
+// hits and damage.
+void GS_Game::cycleBoss() {
+    Boss* boss = getBoss();
+    // Also the frame in which the boss goes: the clock starts again on the next one.
+    if (boss || !bossActions.empty()) bSpawnTick = false;
+    if (!boss && !bossActions.empty() && enemies.empty()) {
+        EnemyAction* action = bossActions.front();
+        ZarnexData* data = ZarnexData::sharedZarnexData();
+        const auto& groups = data->getBossDatas();
+        const int id = action->getdataId();
+        if (id >= 0 && std::size_t(id) < groups.size()) {
+            boss = Boss::create(groups[std::size_t(id)], data->getBulletDatas());
+        }
+        if (boss) {
+            boss->initHpRate(stageInfo->getbossHpRate());
+            boss->setFireReceiver(this);
+            gameLayer->addChild(boss, kEnemyZ, kBossTag);
+        } else {
+            kite::log("[GS_Game] error: stage \"%s\" asks for boss %d, which the boss table does not have: skipped",
+                      stageInfo->getscriptName().c_str(), id);
+        }
+        zx::RefList<EnemyAction> rest;
+        for (int k = 1; k < bossActions.count(); ++k) rest.push_back(bossActions.at(k));
+        bossActions.swap(rest);
+    }
+    if (boss) {
+        boss->cycle();
+        if (boss->isDead()) {
+            boss->removeFromParent();
+        }
+    }
+}
+
+// Explosion damage comes with hits and damage.
+void GS_Game::cycleExpl() {
+    for (Expl* e : expls) e->cycle();
+    sweep(expls, [](Expl* e) { return e->isDead(); });
+}
+
+// Group rewards come with scoring.
+void GS_Game::cycleEnemyGroupLoot() {
+    sweep(groupLoots, [](EnemyGroupLoot* g) { return g->isDead(); });
+}
+
+void GS_Game::cycleEffect() {
+    // A visit over a copy: an effect that ends leaves `effects` from inside its own cycle().
+    const zx::RefList<AnimationElement> visit = effects;
+    for (AnimationElement* e : visit) e->cycle();
+}
+
+void GS_Game::animationDidFinish(AnimationElement* element) {
+    sweep(effects, [element](AnimationElement* e) { return e == element; });
+}
+
+void GS_Game::clearPlaneLasers() {
+    sweep(weaponBullets, [](WeaponBullet* b) { return b->isLaser(); });
+}
+
+void GS_Game::setPlanePauseShoot(bool pause) {
+    XPlane* plane = getPlane();
+    if (!plane || plane->isPauseShoot() == pause) return;
+    if (pause) {
+        plane->setPauseShoot(true);
+        clearPlaneLasers();
+        return;
+    }
+    if (Boss* boss = getBoss(); boss && !boss->isDamageable()) return;
+    plane->setPauseShoot(false);
+}
+
+// ---- input ---------------------------------------------------------------------------------------
+
+void GS_Game::handleEvent(XTouchEvent* event) {
+    if (event) setSelfHandleEvent(event);
+}
+
+// The sprint of the first stage flies the plane on its own for a while.
+bool GS_Game::isSteeringHeld() const {
+    if (!bExitSprint) return false;
+    const double interval = zx::dataFrameInterval();
+    return exitSprintFrames >= 0.5 / interval && exitSprintFrames < 7.5 / interval;
+}
+
+void GS_Game::setSelfHandleEvent(XTouchEvent* event) {
+    if (sceneState != kStatePlay) return;  // the door, pause, result and tutorial views take their own
+    const int id = event->getID();
+    // HUD buttons and the tutorial dialog come first for any finger that is not steering.
+    if (touchId != -1 && id != touchId) return;
+    XPlane* plane = getPlane();
+    if (!plane || !UserData::sharedUserData()->bGuideTouch || bPlaneShake || isSteeringHeld()) return;
+    switch (event->getAction()) {
+        case kTouchEventActionMoved:
+            if (plane->moveToPos(event->getLocation())) touchId = id;
+            break;
+        case kTouchEventActionBegan:
+        case kTouchEventActionEnded:
+            plane->stopMoving();
+            touchId = -1;
+            break;
+        default:
+            break;
+    }
+}
+
+bool GS_Game::handleKeyClicked(kKeyCode key) {
+    if (key == kKeyCodeBack && !bOnPause && bStarted && sceneState != kStateSummery && !bOnGuide) setShowPauseView();
+    return true;
+}

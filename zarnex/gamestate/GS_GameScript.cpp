@@ -1,0 +1,220 @@
+// The stage script runner: the spawn clock, the actions, the end of the stage and the first
+// stage's scripted sprint to the exit.
+#include <cstdlib>
+
+#include "common/Common.h"
+#include "common/XTool.h"
+#include "engine/base/Log.h"
+#include "zarnex/UserData.h"
+#include "zarnex/battle/BgMap.h"
+#include "zarnex/battle/Blast.h"
+#include "zarnex/battle/BlastGroup.h"
+#include "zarnex/battle/Boss.h"
+#include "zarnex/battle/EnemyGroupLoot.h"
+#include "zarnex/battle/EnemyPlane.h"
+#include "zarnex/battle/XPlane.h"
+#include "zarnex/data/RecordText.h"
+#include "zarnex/data/ZarnexData.h"
+#include "zarnex/gamestate/GS_Game.h"
+
+namespace {
+
+// Script position at which the first stage's exit comes into view.
+constexpr int kExitSprintAction = 45;
+
+bool isFirstStoryStage() {
+    const UserData* user = UserData::sharedUserData();
+    return user->gameMode == 0 && user->pickStageID == 0;
+}
+
+// Whether the counter has reached exactly `seconds` (the sprint's cues fire once each).
+bool atSeconds(float counter, double seconds) {
+    return double(counter) == double(int(seconds / zx::dataFrameInterval()));
+}
+
+}  // namespace
+
+// The clock `spawnFrames` counts only on frames whose earlier steps left `bSpawnTick` set: a
+// waiting wave, a boss and an open tutorial dialog clear it, and the first frame never counts.
+void GS_Game::cycleEnemyCreate() {
+    if (isFirstStoryStage()) cycleExitSprint();
+    if (scriptIndex < stageScript.count()) {
+        if (bSpawnTick) {
+            ++spawnFrames;
+            EnemyAction* action = stageScript.at(scriptIndex);
+            if (double(spawnFrames) >= double(action->getdelay()) / zx::dataFrameInterval()) {
+                addEnemy(action);
+                if (action->getbMapState()) {
+                    if (BgMap* map = getMap())
+                        map->setMapState(action->getmapState(), action->getmapSpeed(), action->getmapFrames());
+                }
+                if (action->getguideId() >= 0) lastGuideId = action->getguideId();
+                ++scriptIndex;
+                spawnFrames = 0;
+            }
+        }
+        bSpawnTick = true;
+        return;
+    }
+    cycleStageEnd();
+}
+
+// The script is done: once nothing is left to fight and the last blast has burnt out, the stage
+// ends after the wait.
+void GS_Game::cycleStageEnd() {
+    if (sceneState != kStatePlay) return;
+    if (!enemies.empty() || !bossActions.empty() || getBoss()) return;
+    setPlanePauseShoot(true);
+    if (!blasts.empty()) return;
+    if (++endFrames < endDelay) return;
+    if (UserData::sharedUserData()->gameMode == 3) {
+        commitData(true);
+        doorCloseToMain();
+    } else {
+        gotoSummery();
+        commitData(true);
+    }
+}
+
+void GS_Game::addEnemy(EnemyAction* action) {
+    if (!action) return;
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    const float originX = action->getstartX() + float(Common::viewWidth()) / 2;
+    switch (action->getactionType()) {
+        case EnemyAction::kBoss:
+            bossActions.push_back(action);
+            break;
+        case EnemyAction::kSingleEnemy: {
+            EnemyPlane* plane =
+                makeEnemy(action->getdataId(), action, action->getbHasStart(), originX, action->getstartY());
+            bWaitClear = action->getbWaitClear();
+            addEnemy(plane);
+            break;
+        }
+        case EnemyAction::kEnemyGroup: {
+            const EnemyGroup& rows = data->getEnemyGroup(action->getdataId());
+            if (rows.empty()) {
+                kite::log("[GS_Game] error: stage \"%s\" action %d asks for formation %d, which is not in the table",
+                          stageInfo->getscriptName().c_str(), scriptIndex, action->getdataId());
+            }
+            const bool withLoot = action->getgroupLootType() >= 0;
+            float x = originX, y = action->getstartY();
+            int standby = 0, made = 0;
+            for (EnemyGroupData* row : rows) {
+                for (int k = 0; k < row->getcount(); ++k) {
+                    x += float(row->getstepX());
+                    y += float(row->getstepY());
+                    standby += row->getstandbyStep();
+                    EnemyPlane* plane = makeEnemy(row->getenemyIndex(), action, true, x, y);
+                    if (!plane) continue;
+                    plane->setStandByTime(standby);
+                    if (withLoot) plane->setEnemyGroupID(nextGroupId);
+                    addEnemy(plane);
+                    ++made;
+                }
+            }
+            bWaitClear = action->getbWaitClear();
+            if (withLoot) {
+                addEnemyGroupLoot(EnemyGroupLoot::create(nextGroupId, made, action->getgroupLootType()));
+                ++nextGroupId;
+            }
+            break;
+        }
+        default:
+            break;  // unknown types are skipped; the script goes on
+    }
+}
+
+// An enemy of the table at `enemyIndex` on the action's track, with the next enemy id; null (and
+// reported with the stage and action) when the table has no such enemy.
+EnemyPlane* GS_Game::makeEnemy(int enemyIndex, const EnemyAction* action, bool hasStart, float x, float y) {
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    EnemyData* enemy = data->getEnemyDatas().at(enemyIndex);
+    if (!enemy) {
+        kite::log("[GS_Game] error: stage \"%s\" action %d asks for enemy %d, which is not in the enemy table",
+                  stageInfo->getscriptName().c_str(), scriptIndex, enemyIndex);
+        return nullptr;
+    }
+    EnemyPlane* plane = EnemyPlane::create(enemy, data->getBulletDatas());
+    if (!plane) return nullptr;
+    plane->initHpRate(stageInfo->getenemyHpRate());
+    const EnemyPlane::TrackSteps steps = EnemyPlane::resolveTrackSteps(*action, data->getTrackDatas());
+    if (hasStart) {
+        plane->initTrack(steps.tracks, steps.params1, steps.params2, x, y);
+    } else {
+        plane->initTrack(steps.tracks, steps.params1, steps.params2);
+    }
+    plane->setId(nextEnemyId);
+    return plane;
+}
+
+void GS_Game::addBlastGroup(int group, char kind, float x, float y, bool fall) {
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    for (Blast* blast : zx::createBlastGroup(data->getBlastGroupDatas(group), blastDatas, kind, x, y)) {
+        if (fall) blast->setbMove(true);
+        addBlast(blast);
+    }
+}
+
+void GS_Game::showSprintBomb(int number) {
+    const int w = Common::viewWidth(), h = Common::viewHeight();
+    const int x = XTool::getNextRnd(0, w / 4) + XTool::getNextRnd(0, 1) * w * 3 / 4;
+    const int y = XTool::getNextRnd(h / 5 * 4, h);
+    addBlastGroup(38 + number % 5, Blast::kDestroy, float(x), float(y), true);
+}
+
+// The exit of the first stage: the assistant points at it, the plane sprints out on its own past
+// falling blasts, and whatever is still flying in the lower part of the screen is shot down.
+// Damage to enemies comes with hits and damage; the dialog with the tutorial.
+void GS_Game::cycleExitSprint() {
+    if (scriptIndex == kExitSprintAction && exitSprintFrames == 0 && !bExitSprint) bExitSprint = true;
+    XPlane* plane = getPlane();
+    if (bExitSprint) {
+        exitSprintFrames += 1;
+        if (atSeconds(exitSprintFrames, 1.7)) {
+            bBerserk = false;
+            setPlanePauseShoot(true);
+            if (plane) {
+                plane->setbStartSprint(true);
+                plane->startSprint();
+            }
+        } else if (atSeconds(exitSprintFrames, 2.0)) {
+            bSprintBlasts = true;
+        } else if (atSeconds(exitSprintFrames, 5.6)) {
+            if (plane && energy <= 9999) plane->deEnergy();
+        } else if (atSeconds(exitSprintFrames, 6.0)) {
+            if (plane) plane->endSprint();
+        } else if (atSeconds(exitSprintFrames, 7.5)) {
+            if (energy > 9999) bBerserk = true;
+        } else if (atSeconds(exitSprintFrames, 9.0)) {
+            bExitSprint = false;
+            if (plane) plane->setbStartSprint(false);
+        }
+    }
+    if (bSprintBlasts) {
+        const int n = sprintBlastCount;
+        if (n >= 206) {
+            for (int k = 0; k < 10; ++k) showSprintBomb(n + XTool::getNextRnd(0, 15));
+            bSprintBlasts = false;
+            sprintBlastCount = 0;
+        } else {
+            bool fire = false;
+            if (n > 195)
+                fire = true;
+            else if (n > 180)
+                fire = (n & 1) == 0;
+            else if (n > 150)
+                fire = (n & 3) == 0;
+            else if (n > 115)
+                fire = (n & 7) == 0;
+            else if (n > 55)
+                fire = n % 5 == 0;
+            else if (n > 25)
+                fire = n % 18 == 0;
+            else
+                fire = true;
+            if (fire) showSprintBomb(n + XTool::getNextRnd(0, 15));
+            sprintBlastCount += 1;
+        }
+    }
+}
