@@ -38,6 +38,8 @@ constexpr float kCrossStep = 0.004f, kArriveStep = 0.006f;
 constexpr int kPatternHp = 1000000;
 // Loot is picked up this close to the plane.
 constexpr float kPickUpRange = 40;
+// The id homing bullets lock on the boss by (enemy ids count from 0).
+constexpr int kBossFollowId = 1 << 20;
 // Where a boss goes to enter its next form, and how fast.
 constexpr float kBossFormY = 700, kBossFormSpeed = 10;
 // Formations start this far above the view, as the stage scripts place them.
@@ -293,7 +295,10 @@ void GS_Sandbox::cycleWeaponBullets() {
                 float d = std::hypot(e->getPosX() - bullet->getPosX(), e->getPosY() - bullet->getPosY());
                 if (!best || d < bestD) best = e, bestD = d;
             }
-            if (best) bullet->setFollowEnd(best->getId(), best->getPosX(), best->getPosY());
+            if (best)
+                bullet->setFollowEnd(best->getId(), best->getPosX(), best->getPosY());
+            else if (boss && boss->isDamageable())
+                bullet->setFollowEnd(kBossFollowId, boss->getPosX(), boss->getPosY());
         }
         bullet->cycle();
         if (bullet->isDead() || bullet->isWaiting()) continue;
