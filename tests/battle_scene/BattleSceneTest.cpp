@@ -16,6 +16,7 @@
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/BattleWarnings.h"
 #include "zarnex/battle/Boss.h"
+#include "zarnex/battle/EnemyGroupLoot.h"
 #include "zarnex/battle/EnemyPlane.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/ZarnexData.h"
@@ -335,6 +336,91 @@ TEST_F(BattleScene, TheBackKeyAsksForThePauseDuringPlay) {
     game->cycle();
     EXPECT_TRUE(game->handleKeyClicked(kKeyCodeBack));
     EXPECT_TRUE(game->isPauseViewAsked());
+}
+
+// A formation with group loot: every plane of every row is made, counted into one group loot,
+// and carries that group's id; the group counter moves on.
+TEST_F(BattleScene, AFormationWithGroupLootMakesEveryPlaneOfItsRows) {
+    EnemyAction* formation = actionOfType(EnemyAction::kEnemyGroup, 0, false);
+    ASSERT_NE(formation, nullptr);
+    formation->setgroupLootType(0);
+    int planes = 0;
+    for (EnemyGroupData* row : ZarnexData::sharedZarnexData()->getEnemyGroup(formation->getdataId()))
+        planes += row->getcount();
+    ASSERT_GT(planes, 1);
+    zx::RefList<EnemyAction> script;
+    script.push_back(formation);
+    ASSERT_NE(make(&script), nullptr);
+    open();
+    game->cycle();
+    game->cycle();
+    ASSERT_EQ(game->getEnemies().count(), planes);
+    EXPECT_EQ(game->getNextEnemyId(), planes);
+    EXPECT_EQ(game->getNextGroupId(), 1);
+    ASSERT_EQ(game->getGroupLoots().count(), 1);
+    EXPECT_EQ(game->getGroupLoots().front()->getEnemyNum(), planes);
+    for (int k = 0; k < planes; ++k) {
+        EXPECT_EQ(game->getEnemies().at(k)->getId(), k);
+        EXPECT_EQ(game->getEnemies().at(k)->getEnemyGroupID(), 0);
+    }
+}
+
+// Leaving through the manager: the battle hands over to the title underneath and removes itself.
+class BattleSceneLeaving : public BattleScene {
+protected:
+    GS_Game* enterThroughManager() {
+        ZarnexGame* manager = ZarnexGame::getInstance();
+        manager->getScene();
+        manager->setGameState(GS_Placeholder::create());
+        zx::RefList<EnemyAction> none;
+        GS_Game* battle = make(&none);
+        if (!battle) return nullptr;
+        manager->setGameState(battle, 2);
+        for (int k = 0; k < 40 && battle->getSceneState() != GS_Game::kStatePlay; ++k) manager->cycle();
+        return manager->getGameState() == battle ? battle : nullptr;
+    }
+    // Frames of play until the title is current again, or -1.
+    long playUntilTitle(long limit) {
+        ZarnexGame* manager = ZarnexGame::getInstance();
+        for (long k = 1; k <= limit; ++k) {
+            manager->cycle();
+            if (dynamic_cast<GS_Placeholder*>(manager->getGameState()) && !manager->isChanging()) return k;
+        }
+        return -1;
+    }
+};
+
+// In the boss challenge a cleared field leads straight back through the doors, without a summary.
+TEST_F(BattleSceneLeaving, ABossChallengeClearLeavesWithoutASummary) {
+    int stage = -1;
+    for (StageInfoData* info : ZarnexData::sharedZarnexData()->getStageInfoDatas())
+        if (info->getstageMode() == 3 && stage < 0) stage = info->getstageId();
+    ASSERT_GE(stage, 0) << "the pack has no boss challenge stage";
+    UserData::sharedUserData()->gameMode = 3;
+    UserData::sharedUserData()->pickStageID = stage;
+    GS_Game* battle = enterThroughManager();
+    ASSERT_NE(battle, nullptr);
+    bool summary = false;
+    ZarnexGame* manager = ZarnexGame::getInstance();
+    for (int k = 0; k < 2000 && !dynamic_cast<GS_Placeholder*>(manager->getGameState()); ++k) {
+        manager->cycle();
+        summary = summary || battle->getSceneState() == GS_Game::kStateSummery;
+    }
+    EXPECT_NE(dynamic_cast<GS_Placeholder*>(manager->getGameState()), nullptr);
+    EXPECT_FALSE(summary);
+    EXPECT_EQ(battle->parent(), nullptr) << "the battle should be off the root scene";
+    EXPECT_EQ(UserData::sharedUserData()->IInterruptGame, 2);
+}
+
+// A destroyed plane does not stop the play; 70 frames later the stage is given up.
+TEST_F(BattleSceneLeaving, TheStageIsGivenUpSeventyFramesAfterThePlaneIsDestroyed) {
+    GS_Game* battle = enterThroughManager();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_NE(battle->getPlane(), nullptr);
+    battle->getPlane()->die();
+    // 70 frames of play, then one frame in which the outgoing battle completes the change.
+    EXPECT_EQ(playUntilTitle(200), GS_Game::kDeathFrames + 1);
+    EXPECT_EQ(battle->parent(), nullptr);
 }
 
 }  // namespace
