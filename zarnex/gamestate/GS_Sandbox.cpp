@@ -300,8 +300,13 @@ void GS_Sandbox::cycleWeaponBullets() {
             else if (boss && boss->isDamageable())
                 bullet->setFollowEnd(kBossFollowId, boss->getPosX(), boss->getPosY());
         }
+        if (bullet->isLaser()) bullet->setPosByOwner();
         bullet->cycle();
         if (bullet->isDead() || bullet->isWaiting()) continue;
+        if (bullet->isLaser()) {
+            cycleLaserHits(bullet);
+            continue;
+        }
         const kite::Rect hit = moved(bullet->getAttackRect(), bullet->getPosX(), bullet->getPosY());
         if (hit.size.width <= 0 || hit.size.height <= 0) continue;
         if (bullet->isThrough() && !bullet->isDamage()) continue;
@@ -338,6 +343,39 @@ void GS_Sandbox::cycleWeaponBullets() {
     }
     sweep(weaponBullets,
           [w, h](WeaponBullet* b) { return b->isDead() || (!b->isLaser() && !b->isInView(0, 0, w, h)); });
+}
+
+// A beam stops one fifth into the nearest thing it meets, which it hurts at its damage interval.
+void GS_Sandbox::cycleLaserHits(WeaponBullet* laser) {
+    const kite::Rect atk = laser->getAttackRect();
+    const kite::Rect beam{laser->getPosX() + atk.origin.x, laser->getPosY() + atk.origin.y, atk.size.width,
+                          laser->getLaserHeight()};
+    EnemyPlane* nearest = nullptr;
+    kite::Rect target;
+    for (EnemyPlane* e : enemies) {
+        if (e->isDead() || !e->isDamageable()) continue;
+        const kite::Rect r = moved(e->getBodyRect(), e->getPosX(), e->getPosY());
+        if (r.intersects(beam) && (!nearest || r.minY() < target.minY())) nearest = e, target = r;
+    }
+    bool onBoss = false;
+    if (boss && boss->isDamageable()) {
+        const kite::Rect r = moved(boss->getBodyRect(), boss->getPosX(), boss->getPosY());
+        if (r.intersects(beam) && (!nearest || r.minY() < target.minY())) nearest = nullptr, onBoss = true, target = r;
+    }
+    if (nearest || onBoss) {
+        laser->setLaserHeight(target.minY() + target.size.height / 5 - laser->getPosY() - atk.origin.y);
+        laser->showLaserHit();
+        if (laser->isDamage()) {
+            laser->resetDamageCount();
+            const float x = laser->getPosX(), y = target.minY() + target.size.height / 5;
+            if (laser->isHitBlast()) addBlastGroup(laser->getHitBlastType(), Blast::kHitSpark, x, y);
+            if (onBoss)
+                hurtBoss(laser->getAttack());
+            else if (nearest->hurt(laser->getAttack()) && nearest->isDead())
+                enemyDestroyed(nearest);
+        }
+    }
+    laser->setLaserAEScissor();
 }
 
 void GS_Sandbox::cycleEnemyBullets() {

@@ -117,6 +117,7 @@ private:
     void cyclePlane();
     void cycleEnemies();
     void cycleWeaponBullets();
+    void cycleLaserHits(WeaponBullet* laser);
     void cycleEnemyBullets();
     void cycleBlasts();
     void cycleLoot();
