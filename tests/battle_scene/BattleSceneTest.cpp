@@ -29,7 +29,9 @@ class BattleScene : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         kite::setLogQuiet(true);
+        kite::ReleasePool::push();
         loaded = ZarnexData::sharedZarnexData()->load();
+        kite::ReleasePool::pop();
         kite::setLogQuiet(false);
     }
 
