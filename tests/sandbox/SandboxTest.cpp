@@ -62,7 +62,8 @@ protected:
             // Warnings alone do not count: a headless run outpaces real time, so sound effects pile
             // up and the mixer reports running out of channels now and then.
             bool bad = level == kite::LogLevel::Error;
-            for (const char* word : {"Assert failed", "could not", "cannot", "missing", "not in the", "no such"})
+            for (const char* word :
+                 {"Assert failed", "could not", "cannot", "missing", "lacks", "skipped", "not in the", "no such"})
                 bad = bad || line.find(word) != std::string::npos;
             if (bad) problems.push_back(line);
         });
