@@ -15,6 +15,7 @@
 #include "zarnex/XTouchEvent.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/BattleWarnings.h"
+#include "zarnex/battle/BgMap.h"
 #include "zarnex/battle/Boss.h"
 #include "zarnex/battle/EnemyGroupLoot.h"
 #include "zarnex/battle/EnemyPlane.h"
@@ -338,6 +339,74 @@ TEST_F(BattleScene, TheBackKeyAsksForThePauseDuringPlay) {
     game->cycle();
     EXPECT_TRUE(game->handleKeyClicked(kKeyCodeBack));
     EXPECT_TRUE(game->isPauseViewAsked());
+}
+
+// An action of no known type spawns nothing but still takes its place in the script; its map
+// change and tutorial text are applied all the same.
+TEST_F(BattleScene, AnUnknownActionIsSkippedWithItsMapChangeApplied) {
+    zx::RefList<EnemyAction> script;
+    EnemyAction* odd = EnemyAction::create();
+    odd->setactionType(7);
+    odd->setdelay(0);
+    odd->setguideId(2);
+    odd->setbMapState(true);
+    odd->setmapState(1);
+    odd->setmapSpeed(3.0f);
+    odd->setmapFrames(10);
+    script.push_back(odd);
+    script.push_back(actionOfType(EnemyAction::kSingleEnemy, 0, false));
+    ASSERT_NE(make(&script), nullptr);
+    open();
+    ASSERT_NE(game->getMap(), nullptr);
+    game->cycle();
+    game->cycle();
+    EXPECT_EQ(game->getScriptIndex(), 1);
+    EXPECT_TRUE(game->getEnemies().empty());
+    EXPECT_EQ(game->getMap()->getMapState(), 1);
+    EXPECT_EQ(game->getLastGuideId(), 2);
+    game->cycle();
+    EXPECT_EQ(game->getScriptIndex(), 2);
+    EXPECT_EQ(game->getEnemies().count(), 1);
+}
+
+// In the first story stage the sprint to the exit starts when the script reaches its 45th action;
+// from 0.5 s to 7.5 s into it the plane flies on its own and no finger steers, and after 9 s it
+// is over.
+TEST_F(BattleScene, TheFirstStageSprintTakesTheSteeringForAWhile) {
+    UserData::sharedUserData()->pickStageID = 0;
+    zx::RefList<EnemyAction> script;
+    // The first action waits until the plane has flown in; the ones after the exit keep the stage
+    // going through the sprint.
+    for (int k = 0; k < 50; ++k) {
+        EnemyAction* idle = EnemyAction::create();
+        idle->setactionType(7);
+        idle->setdelay(k == 0 ? 3.0f : (k > 45 ? 60.0f : 0.0f));
+        idle->setguideId(-1);
+        script.push_back(idle);
+    }
+    ASSERT_NE(make(&script), nullptr);
+    open();
+    // The sprint starts on the frame that sees action 45 next: 181 frames for the first action,
+    // 44 for the rest, and the next frame.
+    EXPECT_EQ(playUntil([&] { return game->isExitSprint(); }, 400), 181 + 44 + 1);
+    EXPECT_EQ(game->getExitSprintFrames(), 1);
+    auto steer = [&](int id, kite::Vec2 at) {
+        game->handleEvent(XTouchEvent::create(kite::Touch::create(id, at), kTouchEventActionMoved));
+        const bool took = game->getTouchId() == id;
+        game->handleEvent(XTouchEvent::create(kite::Touch::create(id, at), kTouchEventActionEnded));
+        return took;
+    };
+    while (game->getExitSprintFrames() < 29) game->cycle();
+    EXPECT_TRUE(steer(1, {330, 300})) << "still steerable before 0.5 s";
+    while (game->getExitSprintFrames() < 30) game->cycle();
+    EXPECT_FALSE(steer(2, {330, 300})) << "held from 0.5 s";
+    while (game->getExitSprintFrames() < 449) game->cycle();
+    EXPECT_FALSE(steer(3, {330, 300})) << "held until 7.5 s";
+    while (game->getExitSprintFrames() < 450) game->cycle();
+    EXPECT_TRUE(steer(4, {330, 300})) << "steerable again from 7.5 s";
+    for (int k = 0; k < 100; ++k) game->cycle();
+    EXPECT_FALSE(game->isExitSprint());
+    EXPECT_FALSE(game->getPlane()->getbStartSprint());
 }
 
 // A formation with group loot: every plane of every row is made, counted into one group loot,
