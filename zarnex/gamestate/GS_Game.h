@@ -194,7 +194,7 @@ private:
     void cycleEbCLoseToP() {}
     void cycleEffect();
     void cyclePause() {}
-    void cycleSummery() {}
+    void cycleSummery();
     void cycleGuide() {}
     void cycleShowPauseView() {}
     void setSelfHandleEvent(XTouchEvent* event);

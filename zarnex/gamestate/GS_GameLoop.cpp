@@ -241,6 +241,12 @@ void GS_Game::cycleEnemyGroupLoot() {
     sweep(groupLoots, [](EnemyGroupLoot* g) { return g->isDead(); });
 }
 
+// Until the summary view exists a finished stage goes straight back through the doors, so that a
+// played stage never ends on a still screen.
+void GS_Game::cycleSummery() {
+    doorCloseToMain();
+}
+
 void GS_Game::cycleEffect() {
     // A visit over a copy: an effect that ends leaves `effects` from inside its own cycle().
     const zx::RefList<AnimationElement> visit = effects;
