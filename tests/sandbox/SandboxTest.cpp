@@ -62,8 +62,8 @@ protected:
             // Warnings alone do not count: a headless run outpaces real time, so sound effects pile
             // up and the mixer reports running out of channels now and then.
             bool bad = level == kite::LogLevel::Error;
-            for (const char* word :
-                 {"Assert failed", "could not", "cannot", "missing", "lacks", "skipped", "not in the", "no such"})
+            for (const char* word : {"Assert failed", "could not", "cannot", "missing", "lacks", "skipped",
+                                     "not in the", "no such", "no enemy"})
                 bad = bad || line.find(word) != std::string::npos;
             if (bad) problems.push_back(line);
         });
@@ -159,6 +159,24 @@ TEST_F(SandboxRun, BossGoesThroughItsFormsAndDies) {
     EXPECT_GE(sandbox->getBossesDestroyed(), 1);
     EXPECT_GE(sandbox->getBossFormChanges(), (forms - 1) * sandbox->getBossesDestroyed());
     EXPECT_GE(sandbox->getWavesStarted(), 2);
+}
+
+// A wave naming nothing in the tables is reported once, naming the choice, and the others still
+// come round.
+TEST_F(SandboxRun, UnknownWaveIsReportedOnceAndLeftOut) {
+    GS_Sandbox* sandbox = run("map:off,enemy:5,enemy:101,hp:0.01", 400);
+    ASSERT_NE(sandbox, nullptr) << "start-up did not open the sandbox";
+    int reports = 0;
+    for (const std::string& line : problems) {
+        if (line.find("--sandbox enemy:5: no enemy with that id") != std::string::npos)
+            ++reports;
+        else
+            ADD_FAILURE() << line;
+    }
+    EXPECT_EQ(reports, 1);
+    ASSERT_EQ(sandbox->getSetup().waves.size(), 1u);
+    EXPECT_GE(sandbox->getWavesStarted(), 2);
+    EXPECT_GE(sandbox->getEnemiesDestroyed(), 1);
 }
 
 // Each choice of the argument, and what a choice that cannot be used does: it is named in an

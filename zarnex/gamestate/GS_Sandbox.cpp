@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -62,6 +63,13 @@ std::vector<std::string> split(const std::string& text, char sep) {
     std::string part;
     while (std::getline(in, part, sep)) parts.push_back(part);
     return parts;
+}
+
+// `format` with its one %d filled in.
+std::string withId(const char* format, int id) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, id);
+    return text;
 }
 
 template <class T>
@@ -224,8 +232,41 @@ bool GS_Sandbox::init(const std::string& text) {
         }
     }
     patternEnemies.assign(data->getBulletDatas().size(), nullptr);
+    dropUnknownWaves();
     initPlane();
     return true;
+}
+
+// Waves naming nothing in the tables are reported once, here, and left out of the rotation.
+void GS_Sandbox::dropUnknownWaves() {
+    const ZarnexData* data = ZarnexData::sharedZarnexData();
+    std::vector<SandboxSetup::Wave> known;
+    for (const SandboxSetup::Wave& wave : setup.waves) {
+        const char* missing = nullptr;
+        switch (wave.kind) {
+            case SandboxSetup::kEnemy:
+                if (!findEnemy(data, wave.id)) missing = "enemy:%d: no enemy with that id in the enemy table";
+                break;
+            case SandboxSetup::kFormation:
+                if (data->getEnemyGroup(wave.id).empty())
+                    missing = "formation:%d: no such formation in the formation table";
+                break;
+            case SandboxSetup::kPattern:
+                if (wave.id >= data->getBulletDatas().count())
+                    missing = "pattern:%d: no such bullet in the enemy bullet table";
+                break;
+            case SandboxSetup::kBoss:
+                if (wave.id >= int(data->getBossDatas().size()) || data->getBossDatas()[std::size_t(wave.id)].empty())
+                    missing = "boss:%d: no boss with that id in the boss table";
+                break;
+        }
+        if (!missing) {
+            known.push_back(wave);
+            continue;
+        }
+        kite::log("[GS_Sandbox] --sandbox %s", withId(missing, wave.id).c_str());
+    }
+    setup.waves.swap(known);
 }
 
 bool GS_Sandbox::initPlane() {

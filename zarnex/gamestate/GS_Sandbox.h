@@ -110,6 +110,7 @@ protected:
     GS_Sandbox() = default;
 
 private:
+    void dropUnknownWaves();
     bool initPlane();
     // The battle's order: parallax, map, plane, enemies, player bullets, enemy bullets, blasts, loot,
     // spawning, explosions, group loot.
