@@ -9,6 +9,7 @@
 #include "engine/scene/Node.h"
 #include "zarnex/MusicTool.h"
 #include "zarnex/UserData.h"
+#include "zarnex/Utilities.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/BattleAnim.h"
 #include "zarnex/battle/BgMap.h"
@@ -99,6 +100,8 @@ bool GS_Game::init() {
     initDoor();
     sceneState = kStateDoor;
     bStarted = false;
+    // A new player's first kill is worth the hidden first achievement.
+    if (user->hitEnemy <= 9) Utilities::sharedUtilities()->setAddHade(0, 0, achiPopY);
     bOnPause = false;
     bOnGuide = false;
     return true;

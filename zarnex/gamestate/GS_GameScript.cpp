@@ -6,6 +6,7 @@
 #include "common/XTool.h"
 #include "engine/base/Log.h"
 #include "zarnex/UserData.h"
+#include "zarnex/Utilities.h"
 #include "zarnex/battle/BgMap.h"
 #include "zarnex/battle/Blast.h"
 #include "zarnex/battle/BlastGroup.h"
@@ -68,6 +69,7 @@ void GS_Game::cycleStageEnd() {
     if (!blasts.empty()) return;
     if (++endFrames < endDelay) return;
     if (UserData::sharedUserData()->gameMode == 3) {
+        Utilities::sharedUtilities()->showAchiPop(4);
         commitData(true);
         doorCloseToMain();
     } else {
