@@ -212,6 +212,9 @@ TEST(SandboxSetup, ChoicesAndErrors) {
         ASSERT_EQ(s.errors.size(), c.errors);
         for (const std::string& e : s.errors) EXPECT_EQ(e.find('\''), 0u) << e;  // names the choice
     }
+    EXPECT_EQ(SandboxSetup::parse("shot:all").shot, SandboxSetup::kEveryShot);
+    EXPECT_EQ(SandboxSetup::parse("shot:12").shot, 12);
+    EXPECT_EQ(SandboxSetup::parse("shot:-1").shot, SandboxSetup::kOwnWeapons);
     SandboxSetup all = SandboxSetup::parse("pattern:all");
     ASSERT_EQ(all.waves.size(), 1u);
     EXPECT_EQ(all.waves[0].kind, SandboxSetup::kPattern);

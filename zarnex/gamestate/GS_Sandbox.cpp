@@ -20,6 +20,7 @@
 #include "zarnex/battle/EnemyPlane.h"
 #include "zarnex/battle/Expl.h"
 #include "zarnex/battle/LootItem.h"
+#include "zarnex/battle/PlaneAttackPoint.h"
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/ZarnexData.h"
@@ -143,6 +144,13 @@ SandboxSetup SandboxSetup::parse(const std::string& text) {
                 s.stage = a;
             else
                 bad("expected stage:<number>");
+        } else if (key == "shot") {
+            if (f.size() == 2 && f[1] == "all")
+                s.shot = kEveryShot;
+            else if (f.size() == 2 && parseInt(f[1], a) && a >= 0)
+                s.shot = a;
+            else
+                bad("expected shot:<weapon> or shot:all");
         } else if (key == "hp") {
             char* end = nullptr;
             const float rate = f.size() == 2 ? std::strtof(f[1].c_str(), &end) : 0.0f;
@@ -156,7 +164,7 @@ SandboxSetup SandboxSetup::parse(const std::string& text) {
             else
                 bad("expected map:on or map:off");
         } else {
-            bad("unknown choice (enemy, formation, pattern, boss, weapon, stage, map or hp)");
+            bad("unknown choice (enemy, formation, pattern, boss, weapon, shot, stage, map or hp)");
         }
     }
     if (!wavesGiven) {
@@ -202,6 +210,7 @@ GS_Sandbox::~GS_Sandbox() {
     releaseAll(expls);
     releaseAll(groupLoots);
     removeBoss();
+    kite::releaseAndClear(shotPoint);
     kite::releaseAndClear(plane);
     for (EnemyData* e : patternEnemies)
         if (e) e->release();
@@ -270,6 +279,7 @@ void GS_Sandbox::dropUnknownWaves() {
 }
 
 bool GS_Sandbox::initPlane() {
+    const ZarnexData* data = ZarnexData::sharedZarnexData();
     XPlane* made = XPlane::create(this, setup.planeID, setup.planeRow, false);
     if (!made) {
         kite::log("[GS_Sandbox] --sandbox weapon:%d:%d: no such plane row, flying plane 0 row 3", setup.planeID,
@@ -286,6 +296,12 @@ bool GS_Sandbox::initPlane() {
     const float w = float(Common::viewWidth());
     plane->setMoveRate((w + 160) / w);
     plane->born();
+    if (setup.shot >= data->getWeaponBulletDatas().count()) {
+        kite::log("[GS_Sandbox] --sandbox shot:%d: no such record in the weapon table; the plane fires its own row",
+                  setup.shot);
+        setup.shot = SandboxSetup::kOwnWeapons;
+    }
+    if (setup.shot != SandboxSetup::kOwnWeapons) plane->setPauseShoot(true);
     return true;
 }
 
@@ -316,6 +332,27 @@ void GS_Sandbox::cycleLayer() {
 
 void GS_Sandbox::cyclePlane() {
     if (plane) plane->cycle();
+    cycleShot();
+}
+
+// One weapon record fired from the plane's firing spot; with shot:all the next one takes over after
+// a while, and the beams of the one before go out.
+void GS_Sandbox::cycleShot() {
+    if (!plane || setup.shot == SandboxSetup::kOwnWeapons) return;
+    const auto& weapons = ZarnexData::sharedZarnexData()->getWeaponBulletDatas();
+    if (weapons.empty()) return;
+    if (!shotPoint || (setup.shot == SandboxSetup::kEveryShot && ++shotFrames >= kShotFrames)) {
+        const int index = setup.shot >= 0 ? setup.shot : nextShot++ % weapons.count();
+        shotFrames = 0;
+        for (WeaponBullet* b : weaponBullets)
+            if (b->isLaser()) b->die();
+        kite::releaseAndClear(shotPoint);
+        if (PlaneAttackPoint* point = PlaneAttackPoint::create(plane, weapons.at(index), false)) {
+            kite::assignRetained(shotPoint, point);
+            shotPoint->setAttackPointDelegate(this);
+        }
+    }
+    if (shotPoint) shotPoint->cycle();
 }
 
 void GS_Sandbox::cycleEnemies() {

@@ -20,6 +20,7 @@ class EnemyBullet;
 class EnemyData;
 class EnemyGroupLoot;
 class EnemyPlane;
+class PlaneAttackPoint;
 class Expl;
 class LootItem;
 class WeaponBullet;
@@ -33,6 +34,8 @@ class XPlane;
 //   boss:<id>              the boss, through all its forms to its death
 //   weapon:<planeID>:<row> the player's plane and the weapon row it starts on (1..5 levels,
 //                          6 berserk, 10 the mini burst)
+//   shot:<n>               the plane fires weapon record n of the weapon table instead of its own
+//                          row; shot:all runs every record in turn, a few seconds each
 //   stage:<n>              the map of story stage n (default 0); map:off a plain backdrop instead
 //   hp:<rate>              enemies' and bosses' hit points times rate (default 1), to see more of
 //                          a boss's forms or less of a wave
@@ -49,6 +52,9 @@ struct SandboxSetup {
     int stage = 0;
     bool bMap = true;
     float hpRate = 1.0f;
+    // kOwnWeapons, kEveryShot or a weapon table position.
+    static constexpr int kOwnWeapons = -2, kEveryShot = -1;
+    int shot = kOwnWeapons;
     // One line per choice that could not be used, naming it and why; the rest still applies.
     std::vector<std::string> errors;
 
@@ -69,6 +75,8 @@ public:
     static constexpr int kWaveFrames = 900, kPatternFrames = 360, kBossFrames = 3600;
     // Frames of the boss's death sequence, blasts bursting over it, before it is gone.
     static constexpr int kBossDeathFrames = 120;
+    // Frames each weapon record fires for with shot:all.
+    static constexpr int kShotFrames = 240;
 
     static GS_Sandbox* create(const std::string& setup);
     ~GS_Sandbox() override;
@@ -96,6 +104,8 @@ public:
     // Form changes of every boss so far.
     int getBossFormChanges() const { return bossFormChanges; }
     int getBossesDestroyed() const { return bossesDestroyed; }
+    // The weapon record fired instead of the plane's row; null without shot:.
+    PlaneAttackPoint* getShotPoint() const { return shotPoint; }
     const std::vector<EnemyPlane*>& getEnemies() const { return enemies; }
     std::size_t getWeaponBulletCount() const { return weaponBullets.size(); }
     std::size_t getEnemyBulletCount() const { return enemyBullets.size(); }
@@ -116,6 +126,7 @@ private:
     // spawning, explosions, group loot.
     void cycleLayer();
     void cyclePlane();
+    void cycleShot();
     void cycleEnemies();
     void cycleWeaponBullets();
     void cycleLaserHits(WeaponBullet* laser);
@@ -144,6 +155,8 @@ private:
 
     XPlane* plane = nullptr;  // retained, child of gameLayer
     int touchId = -1;
+    PlaneAttackPoint* shotPoint = nullptr;  // retained
+    int shotFrames = 0, nextShot = 0;
     Boss* boss = nullptr;      // retained, child of gameLayer while it lives
     int bossDeathFrames = -1;  // counting once the last form is emptied
     int bossFormChanges = 0, bossesDestroyed = 0;
