@@ -20,16 +20,16 @@ class EnemyBullet;
 class EnemyData;
 class EnemyGroupLoot;
 class EnemyPlane;
-class PlaneAttackPoint;
 class Expl;
 class LootItem;
+class PlaneAttackPoint;
 class WeaponBullet;
 class XPlane;
 
 // What the sandbox shows, read from the --sandbox argument: choices separated by commas, e.g.
 // "enemy:107,weapon:2:5,stage:3". Waves repeat in order for as long as the sandbox runs.
 //   enemy:<enemyID>        one enemy of that kind, flown on each track of the table in turn
-//   formation:<groupId>    the formation, flown up the screen
+//   formation:<groupId>    the formation, entering from the top as the stages send it
 //   pattern:<bulletID>     a hovering enemy firing that bullet pattern; pattern:all runs them all
 //   boss:<id>              the boss, through all its forms to its death
 //   weapon:<planeID>:<row> the player's plane and the weapon row it starts on (1..5 levels,
