@@ -203,6 +203,60 @@ private:
     void clearPlaneLasers();
     bool isSteeringHeld() const;
 
+    // Hits and damage (GS_GameHits.cpp)
+public:
+    // 0 when the enemy took no damage, 1 otherwise; a kill pays its score, blasts and loot.
+    int hurtEnemy(EnemyPlane* enemy, int damage);
+    // 1 when the plane was hit, 0 when it cannot be hurt now; every hit costs exactly one hit
+    // point, so the damage value is not used.
+    int hurtPlane(int damage);
+    // 1 when the boss took damage; an emptied form queues the form change or the death sequence.
+    int hurtBoss(int damage);
+    bool isBossBlasting() const { return bBossBlasting; }
+    int getBossBlastPhase() const { return bossBlastPhase; }
+    int getBossBlastFrames() const { return bossBlastFrames; }
+    bool isBossTransform() const { return bBossTransform; }
+    int getBossFormIndex() const { return bossFormIndex; }
+    int getStageScore() const { return stageScore; }
+    int getStageHits() const { return stageHits; }
+
+private:
+    void bossTransform(int form);
+    void bossBlast();
+    void cycleBossBlast();
+    void shakeGameLayer();
+    void clearPlaneBullets(bool sparks);
+    void clearEnemyBullet(bool sparks, EnemyBullet* bullet);
+    void clearEnemyBullets(bool sparks);
+    void clearEnemyBulletsAndLaser();
+    // Blast group g spawned at (x, y) with every blast's y jittered by 10 * random(-3..4).
+    void addHitSparks(int group, float x, float y);
+    // Step 5 for one bullet, after it moved.
+    void hitByWeaponBullet(WeaponBullet* bullet, Boss* boss);
+    // Step 6 for one bullet: grazing is counted with scoring; here only the hit on the plane.
+    void hitPlaneByEnemyBullet(EnemyBullet* bullet);
+    void hitByExpl(Expl* expl);
+    void hitPlaneByEnemyBody(EnemyPlane* enemy);
+    void hitPlaneByBossBody(Boss* boss);
+    // Filled by the score part; here they keep the stage's running totals.
+    void addGameScore(int score);
+    void addHitEnemy(int count);
+    void generateEnemyLoot(EnemyPlane*) {}
+    void generateBossLoot(Boss*) {}
+    void generatePlaneLoot(float, float) {}
+    void endGrazeChain() {}
+    bool isQuantumShieldOn() const { return bTrans; }
+    void showTrans(bool) {}
+
+    bool bBossBlasting = false;
+    int bossBlastFrames = 0;
+    int bossBlastPhase = 0;
+    bool bBossBombSound = false;
+    bool bBossTransform = false;
+    int bossFormIndex = 0;
+    bool bBossBgmOn = false;
+    bool bSlashAlive = false;
+
     // Stage script (GS_GameScript.cpp)
     void cycleEnemyCreate();
     void cycleStageEnd();

@@ -153,7 +153,22 @@ void GS_Game::cyclePlane() {
     XPlane* plane = getPlane();
     if (!plane) return;
     plane->cycle();
+    // The hit stagger: the screen shakes and lasers stop; the bullets still flying are wiped
+    // shortly before the plane returns.
+    const int standby = plane->getStandbyCount();
+    if (standby >= 1 && standby <= 25) {
+        clearPlaneLasers();
+        shakeGameLayer();
+        bPlaneShake = true;
+    } else if (standby == 65) {
+        for (EnemyBullet* b : zx::RefList<EnemyBullet>(enemyBullets))
+            if (!b->isDead()) clearEnemyBullet(true, b);
+    } else if (standby == 0) {
+        bPlaneShake = false;
+    }
     if (plane->isDead()) {
+        bPlaneShake = true;
+        if (deathFrames < 25) shakeGameLayer();
         if (++deathFrames == kDeathFrames) {
             commitData(false);
             doorCloseToMain();
@@ -166,19 +181,29 @@ void GS_Game::cycleEnemyPlane() {
     // Checked before the sweep: the frame in which the last enemy of a waiting wave leaves still
     // holds the clock, which starts again on the next one.
     if (bWaitClear && !enemies.empty()) bSpawnTick = false;
-    for (EnemyPlane* e : enemies) e->cycle();
+    for (EnemyPlane* e : zx::RefList<EnemyPlane>(enemies)) {
+        e->cycle();
+        hitPlaneByEnemyBody(e);
+    }
     sweep(enemies, [](EnemyPlane* e) { return e->canBeRemove(); });
 }
 
 void GS_Game::cycleWeaponBulletSet() {
-    for (WeaponBullet* b : weaponBullets) b->cycle();
+    Boss* boss = getBoss();
+    for (WeaponBullet* b : zx::RefList<WeaponBullet>(weaponBullets)) {
+        b->cycle();
+        hitByWeaponBullet(b, boss);
+    }
     const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
     sweep(weaponBullets,
           [w, h](WeaponBullet* b) { return b->isDead() || (!b->isLaser() && !b->isInView(0, 0, w, h)); });
 }
 
 void GS_Game::cycleEnemyBulletSet() {
-    for (EnemyBullet* b : enemyBullets) b->cycle();
+    for (EnemyBullet* b : zx::RefList<EnemyBullet>(enemyBullets)) {
+        hitPlaneByEnemyBullet(b);
+        b->cycle();
+    }
     const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
     sweep(enemyBullets, [w, h](EnemyBullet* b) { return b->isDead() || !b->isInView(0, 0, w, h); });
 }
@@ -214,6 +239,9 @@ void GS_Game::cycleBoss() {
             boss->initHpRate(stageInfo->getbossHpRate());
             boss->setFireReceiver(this);
             gameLayer->addChild(boss, kEnemyZ, kBossTag);
+            bSlashAlive = boss->isSlash();
+            bBossTransform = false;
+            bossFormIndex = 0;
         } else {
             kite::log("[GS_Game] error: stage \"%s\" asks for boss %d, which the boss table does not have: skipped",
                       stageInfo->getscriptName().c_str(), id);
@@ -224,15 +252,27 @@ void GS_Game::cycleBoss() {
     }
     if (boss) {
         boss->cycle();
-        if (boss->isDead()) {
+        if (bBossTransform) {
+            bossTransform(bossFormIndex);
+            bBossTransform = false;
+        }
+        hitPlaneByBossBody(boss);
+        setPlanePauseShoot(false);
+        // A boss in its death sequence leaves through it, which pays for it first.
+        if (boss->isDead() && !bBossBlasting) {
             boss->removeFromParent();
+        } else {
+            cycleBossBlast();
         }
     }
 }
 
 // Explosion damage comes with hits and damage.
 void GS_Game::cycleExpl() {
-    for (Expl* e : expls) e->cycle();
+    for (Expl* e : zx::RefList<Expl>(expls)) {
+        e->cycle();
+        hitByExpl(e);
+    }
     sweep(expls, [](Expl* e) { return e->isDead(); });
 }
 

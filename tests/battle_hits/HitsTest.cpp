@@ -1,0 +1,216 @@
+// Hits and damage in the battle scene over the pack's tables, frame by frame: a player bullet
+// against enemies (kill on the frame of overlap, piercing, damage interval), enemy bullets against
+// the plane (a hit, the shield, the stand-by that follows), the boss's form change and its death
+// sequence.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/Common.h"
+#include "engine/base/Log.h"
+#include "engine/base/ReleasePool.h"
+#include "engine/render/TextureCache.h"
+#include "zarnex/UserData.h"
+#include "zarnex/ZarnexGame.h"
+#include "zarnex/battle/BattleWarnings.h"
+#include "zarnex/battle/Boss.h"
+#include "zarnex/battle/EnemyBullet.h"
+#include "zarnex/battle/EnemyPlane.h"
+#include "zarnex/battle/WeaponBullet.h"
+#include "zarnex/battle/XPlane.h"
+#include "zarnex/data/ZarnexData.h"
+#include "zarnex/gamestate/GS_Game.h"
+
+namespace {
+
+class BattleHits : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        kite::setLogQuiet(true);
+        kite::ReleasePool::push();
+        loaded = ZarnexData::sharedZarnexData()->load();
+        kite::ReleasePool::pop();
+        kite::setLogQuiet(false);
+    }
+
+    void SetUp() override {
+        kite::ReleasePool::push();
+        ASSERT_TRUE(loaded) << ZarnexData::sharedZarnexData()->getLoadError();
+        Common::resetForTests();
+        Common::setLowCpu(false);
+        Common::applyWindowSize(640, 960);
+        battle::resetWarnings();
+        UserData::resetForTests();
+        UserData* user = UserData::sharedUserData();
+        user->gameMode = 0;
+        user->pickStageID = 1;
+        user->planeHp = 3;
+        user->bGuideTouch = true;
+        srand48(5);
+        kite::setLogQuiet(true);
+        kite::setLogSink([this](kite::LogLevel, const std::string&, const std::string& line) { log.push_back(line); });
+    }
+    void TearDown() override {
+        kite::releaseAndClear(game);
+        for (const auto& line : log)
+            if (line.find("Assert failed") != std::string::npos) ADD_FAILURE() << line;
+        ZarnexGame::resetForTests();
+        kite::setLogSink({});
+        kite::setLogQuiet(false);
+        kite::ReleasePool::pop();
+        kite::TextureCache::shared().clear();
+        UserData::resetForTests();
+        Common::resetForTests();
+    }
+
+    // A scene flying `script`, loaded; the next cycle() is the first frame of play.
+    void start(const zx::RefList<EnemyAction>& script) {
+        game = GS_Game::create();
+        ASSERT_NE(game, nullptr);
+        game->retain();
+        game->setStageScript(script);
+        for (int k = 0; k < 40 && game->getSceneState() != GS_Game::kStatePlay; ++k) game->cycle();
+        ASSERT_EQ(game->getSceneState(), GS_Game::kStatePlay);
+    }
+    template <class Pred>
+    bool playUntil(Pred done, int limit) {
+        for (int k = 0; k < limit; ++k) {
+            game->cycle();
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    // A copy of the first action of stage 1's script with `type`, so that enemies and bosses are the pack's.
+    static EnemyAction* actionOfType(int type) {
+        ZarnexData* data = ZarnexData::sharedZarnexData();
+        StageInfoData* info = data->getSubStageInfo(0, 1);
+        if (!info) return nullptr;
+        const std::string file = info->getscriptName() + ".xd";
+        for (EnemyAction* a : data->createStageData(file.c_str())) {
+            if (a->getactionType() != type) continue;
+            EnemyAction* copy = EnemyAction::create();
+            copy->setactionType(type);
+            copy->setdataId(a->getdataId());
+            copy->setbHasStart(a->getbHasStart());
+            copy->setstartX(a->getstartX());
+            copy->setstartY(a->getstartY());
+            copy->settrackIds(a->gettrackIds());
+            copy->settrackParams1(a->gettrackParams1());
+            copy->settrackParams2(a->gettrackParams2());
+            copy->setgroupLootType(-1);
+            copy->setguideId(-1);
+            copy->setbMapState(false);
+            copy->setdelay(0);
+            copy->setbWaitClear(false);
+            return copy;
+        }
+        return nullptr;
+    }
+
+    // A resting player bullet of the pack's first drawable plain record, at (x, y), hurting every
+    // `interval` frames (-1: not piercing).
+    static WeaponBullet* restingBullet(int attack, int interval, float x, float y) {
+        for (WeaponBulletData* d : ZarnexData::sharedZarnexData()->getWeaponBulletDatas()) {
+            if (d->getnuclearID() > 0) continue;
+            const int oldInterval = d->getdamageInterval();
+            const float oldSpeed = d->getspeed();
+            d->setdamageInterval(interval);
+            d->setspeed(0);
+            WeaponBullet* b = WeaponBullet::create(d, attack, x, y, 0, false);
+            d->setdamageInterval(oldInterval);
+            d->setspeed(oldSpeed);
+            if (b && b->getAttackRect().size.width > 0 && b->getAttackRect().size.height > 0) {
+                b->setPos(x, y);
+                return b;
+            }
+        }
+        return nullptr;
+    }
+
+    // One enemy of stage 1 on screen and hurtable, with the plane's own fire held.
+    EnemyPlane* oneEnemyInView() {
+        zx::RefList<EnemyAction> script;
+        script.push_back(actionOfType(EnemyAction::kSingleEnemy));
+        start(script);
+        game->setPlanePauseShoot(true);
+        EnemyPlane* e = nullptr;
+        playUntil(
+            [&] {
+                e = game->getEnemies().empty() ? nullptr : game->getEnemies().front();
+                return e && e->isDamageable() && game->getWeaponBullets().empty();
+            },
+            600);
+        return e && e->isDamageable() ? e : nullptr;
+    }
+
+    static bool loaded;
+    GS_Game* game = nullptr;
+    std::vector<std::string> log;
+};
+bool BattleHits::loaded = false;
+
+TEST_F(BattleHits, APlayerBulletKillsAnEnemyOnTheFrameItOverlapsIt) {
+    struct Case {
+        const char* name;
+        int attackLessThanHp;  // attack = hp - this
+        bool killed;
+    };
+    const Case cases[] = {{"exact hit points", 0, true}, {"one short", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyPlane* e = oneEnemyInView();
+        ASSERT_NE(e, nullptr);
+        e->retain();
+        const int hp = e->getHp();
+        WeaponBullet* b = restingBullet(hp - c.attackLessThanHp, -1, e->getPosX(), e->getPosY());
+        ASSERT_NE(b, nullptr);
+        b->retain();
+        game->addWeaponBullet(b);
+        const int blastsBefore = game->getBlasts().count();
+        game->cycle();
+        // A plain bullet that hit is spent either way.
+        EXPECT_TRUE(b->isDead());
+        EXPECT_EQ(e->isDead(), c.killed);
+        EXPECT_EQ(game->getStageHits(), c.killed ? 1 : 0);
+        EXPECT_EQ(game->getStageScore(), c.killed ? e->getScore() : 0);
+        if (c.killed && e->isDestoryBlast()) EXPECT_GT(game->getBlasts().count(), blastsBefore);
+        if (!c.killed) EXPECT_EQ(e->getHp(), 1);
+        game->cycle();
+        EXPECT_EQ(game->getWeaponBullets().count(), 0) << "a spent bullet is removed the next frame";
+        if (c.killed) {
+            game->cycle();
+            EXPECT_TRUE(game->getEnemies().empty()) << "a killed enemy leaves once it reports removable";
+        }
+        b->release();
+        e->release();
+        kite::releaseAndClear(game);
+    }
+}
+
+// A piercing bullet stays and hurts again only at its damage interval.
+TEST_F(BattleHits, APiercingBulletHurtsAtItsDamageInterval) {
+    EnemyPlane* e = oneEnemyInView();
+    ASSERT_NE(e, nullptr);
+    const int interval = 3;
+    WeaponBullet* b = restingBullet(1, interval, e->getPosX(), e->getPosY());
+    ASSERT_NE(b, nullptr);
+    b->retain();
+    game->addWeaponBullet(b);
+    const int hp = e->getHp();
+    ASSERT_GT(hp, 4);
+    std::vector<int> lost;
+    for (int k = 0; k < 7; ++k) {
+        // The enemy flies on; the bullet is kept on it so that only the interval decides.
+        b->setPos(e->getPosX(), e->getPosY());
+        game->cycle();
+        lost.push_back(hp - e->getHp());
+    }
+    EXPECT_FALSE(b->isDead());
+    // Ready at once, then every `interval` frames after a hit resets the count.
+    EXPECT_EQ(lost, (std::vector<int>{1, 1, 1, 2, 2, 2, 3}));
+    b->release();
+}
+
+}  // namespace

@@ -1,0 +1,430 @@
+// The battle scene's hits and damage: player bullets and lasers against enemy bullets, shields, the
+// boss and enemy planes; enemy bullets and bodies and the boss body against the plane; explosions;
+// the kills and what they release; the boss's form changes and its death sequence.
+#include <cmath>
+#include <optional>
+
+#include "common/Common.h"
+#include "common/XTool.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "zarnex/UserData.h"
+#include "zarnex/battle/Blast.h"
+#include "zarnex/battle/BlastGroup.h"
+#include "zarnex/battle/Boss.h"
+#include "zarnex/battle/EnemyBullet.h"
+#include "zarnex/battle/EnemyPlane.h"
+#include "zarnex/battle/Expl.h"
+#include "zarnex/battle/WeaponBullet.h"
+#include "zarnex/battle/XPlane.h"
+#include "zarnex/data/ZarnexData.h"
+#include "zarnex/gamestate/GS_Game.h"
+
+namespace {
+
+// Blast group of the spark left by a bullet wiped off the screen.
+constexpr int kWipeBlastGroup = 15;
+// Frames of the boss death sequence's phases.
+constexpr int kBossShakeFrames = 40, kBossPhase0Frames = 70, kBossPhase1Frames = 50;
+
+template <class T>
+kite::Rect absolute(const kite::Rect& r, const T* o) {
+    return kite::Rect(o->getPosX() + r.origin.x, o->getPosY() + r.origin.y, r.size.width, r.size.height);
+}
+
+std::optional<kite::Rect> overlap(const kite::Rect& a, const kite::Rect& b) {
+    if (a.size.width <= 0 || a.size.height <= 0 || b.size.width <= 0 || b.size.height <= 0) return std::nullopt;
+    return XTool::getRectIntersected(a.origin.x, a.origin.y, a.size.width, a.size.height, b.origin.x, b.origin.y,
+                                     b.size.width, b.size.height);
+}
+
+}  // namespace
+
+void GS_Game::addGameScore(int score) {
+    stageScore += score;
+}
+void GS_Game::addHitEnemy(int count) {
+    stageHits += count;
+}
+
+void GS_Game::shakeGameLayer() {
+    viewOffX += 5.0f * float(XTool::getNextRnd(-2, 2));
+    viewOffY += 5.0f * float(XTool::getNextRnd(-2, 2));
+    gameLayer->setPosition(viewOffX, viewOffY);
+}
+
+void GS_Game::addHitSparks(int group, float x, float y) {
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    for (Blast* blast : zx::createBlastGroup(data->getBlastGroupDatas(group), blastDatas, Blast::kHitSpark, x, y)) {
+        kite::Node* node = blast->getBlastNode();
+        if (node) node->setPositionY(node->getPosition().y + 10.0f * float(XTool::getNextRnd(-3, 4)));
+        addBlast(blast);
+    }
+}
+
+// ---- clearing ------------------------------------------------------------------------------------
+
+void GS_Game::clearPlaneBullets(bool sparks) {
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    for (WeaponBullet* b : weaponBullets) {
+        if (sparks)
+            for (Blast* blast : zx::createBlastGroup(data->getBlastGroupDatas(kWipeBlastGroup), blastDatas,
+                                                     Blast::kWipe, b->getPosX(), b->getPosY(), false))
+                addBlast(blast);
+        b->die();
+    }
+}
+
+void GS_Game::clearEnemyBullet(bool sparks, EnemyBullet* bullet) {
+    if (!bullet || bullet->isRageLaser()) return;
+    if (sparks) {
+        ZarnexData* data = ZarnexData::sharedZarnexData();
+        for (Blast* blast : zx::createBlastGroup(data->getBlastGroupDatas(kWipeBlastGroup), blastDatas, Blast::kWipe,
+                                                 bullet->getPosX(), bullet->getPosY(), false))
+            addBlast(blast);
+    }
+    bullet->die();
+}
+
+void GS_Game::clearEnemyBullets(bool sparks) {
+    for (EnemyBullet* b : enemyBullets) clearEnemyBullet(sparks, b);
+}
+
+void GS_Game::clearEnemyBulletsAndLaser() {
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    for (EnemyBullet* b : enemyBullets) {
+        if (b->isDead()) continue;
+        for (Blast* blast : zx::createBlastGroup(data->getBlastGroupDatas(kWipeBlastGroup), blastDatas, Blast::kWipe,
+                                                 b->getPosX(), b->getPosY(), false))
+            addBlast(blast);
+        b->die();
+    }
+}
+
+// ---- damage --------------------------------------------------------------------------------------
+
+int GS_Game::hurtEnemy(EnemyPlane* enemy, int damage) {
+    if (!enemy || enemy->isDead() || !enemy->hurt(damage)) return 0;
+    if (!enemy->isDead()) return 1;
+    if (bBerserk)
+        for (EnemyBullet* b : enemyBullets)
+            if (b->getEnemyID() == enemy->getId() && !b->isDead()) clearEnemyBullet(true, b);
+    UserData* user = UserData::sharedUserData();
+    if (enemy->isAerolite()) ++user->hurtAeroliteNum;
+    addGameScore(enemy->getScore());
+    addHitEnemy(1);
+    if (enemy->isDestoryBlast())
+        addBlastGroup(enemy->getDestroyBlastType(), Blast::kDestroy, enemy->getPosX(), enemy->getPosY(), false);
+    if (enemy->isEnemyLoot()) generateEnemyLoot(enemy);
+    if (enemy->isSpecialType()) {
+        switch (enemy->getSpecialType()) {
+            case 0:
+                if (Expl* expl = Expl::create(0, enemy->getPosX(), enemy->getPosY())) {
+                    expl->setAttack(enemy->getAttack());
+                    addExpl(expl);
+                }
+                break;
+            case 1:
+            case 2: {
+                // The other half of a laser pair goes with it.
+                EnemyPlane* partner = nullptr;
+                if (enemy->getSpecialType() == 1) {
+                    if (enemy->getLaserMotherID() != -1) partner = getEnemy(enemy->getLaserMotherID());
+                } else {
+                    for (EnemyPlane* e : enemies)
+                        if (e->isSpecialType() && e->getSpecialType() == 1 && e->getLaserMotherID() == enemy->getId())
+                            partner = e;
+                }
+                if (partner && !partner->isDead()) {
+                    partner->playLaserOffAnim();
+                    partner->hurt(10000);
+                    if (partner->isDestoryBlast())
+                        addBlastGroup(partner->getDestroyBlastType(), Blast::kDestroy, partner->getPosX(),
+                                      partner->getPosY(), false);
+                }
+                break;
+            }
+            case 4:
+                for (EnemyPlane* e : enemies)
+                    if (e->isStandBy()) e->die();
+                break;
+            default:
+                break;
+        }
+    }
+    return 1;
+}
+
+int GS_Game::hurtPlane(int) {
+    XPlane* plane = getPlane();
+    if (!plane || plane->isDead() || isQuantumShieldOn() || !plane->isHurtable()) return 0;
+    bNoDamage = false;
+    if (plane->isShield()) {
+        showTrans(true);
+        plane->shieldOff();
+    } else {
+        generatePlaneLoot(plane->getPosX(), plane->getPosY());
+        bBerserk = false;
+        const float x = plane->getPosX(), y = plane->getPosY();
+        plane->hurt(1);
+        clearPlaneLasers();
+        if (plane->isDestoryBlast()) addBlastGroup(plane->getDestroyBlastType(), Blast::kDestroy, x, y, false);
+    }
+    endGrazeChain();
+    return 1;
+}
+
+int GS_Game::hurtBoss(int damage) {
+    Boss* boss = getBoss();
+    if (!boss || boss->isDead() || bBossBlasting || !boss->hurt(damage)) return 0;
+    bossFormIndex = boss->getFormIndex();
+    const auto& hp = boss->getFormHp();
+    if (bossFormIndex >= 0 && std::size_t(bossFormIndex) < hp.size() && hp[std::size_t(bossFormIndex)] < 1) {
+        if (bossFormIndex + 1 < boss->getFormNum()) {
+            ++bossFormIndex;
+            bBossTransform = true;
+        } else {
+            bossFormIndex = boss->getFormNum() - 1;
+            bossBlast();
+        }
+        clearEnemyBulletsAndLaser();
+        setPlanePauseShoot(true);
+    }
+    return 1;
+}
+
+void GS_Game::bossTransform(int form) {
+    Boss* boss = getBoss();
+    if (!boss) return;
+    if (boss->isDestoryBlast())
+        addBlastGroup(boss->getDestroyBlastType(), Blast::kDestroy, boss->getPosX(), boss->getPosY(), false);
+    if (boss->isEnemyLoot()) generateBossLoot(boss);
+    boss->setFormIndex(form);
+    boss->moveToPos(float(Common::viewWidth() / 2), 700, 10);
+    boss->setAction(1);
+}
+
+void GS_Game::bossBlast() {
+    Boss* boss = getBoss();
+    if (!boss || bBossBlasting) return;
+    if (boss->isDestoryBlast())
+        addBlastGroup(boss->getDestroyBlastType(), Blast::kDestroy, boss->getPosX(), boss->getPosY(), false);
+    boss->blast();
+    bBossBlasting = true;
+    bossBlastFrames = 0;
+    bossBlastPhase = 0;
+}
+
+// Phase 0 shakes and showers loot, phase 1 wipes the screen and lets the boss die, phase 2 pays
+// once the boss reports dead. The death picture comes with the effects.
+void GS_Game::cycleBossBlast() {
+    Boss* boss = getBoss();
+    if (!bBossBlasting || !boss) return;
+    ++bossBlastFrames;
+    switch (bossBlastPhase) {
+        case 0:
+            bBossBombSound = true;
+            if (bossBlastFrames <= kBossShakeFrames) {
+                shakeGameLayer();
+                if (bossBlastFrames % 4 == 0 && boss->isEnemyLoot()) generateBossLoot(boss);
+            }
+            if (bossBlastFrames > kBossPhase0Frames) {
+                bossBlastPhase = 1;
+                bossBlastFrames = 0;
+            }
+            break;
+        case 1:
+            if (bossBlastFrames == kBossPhase1Frames) {
+                for (EnemyBullet* b : enemyBullets)
+                    if (!b->isDead()) clearEnemyBullet(true, b);
+                boss->die();
+                bossBlastPhase = 2;
+            }
+            break;
+        default:
+            if (boss->isDead()) {
+                addGameScore(boss->getScore());
+                bBossBlasting = false;
+                boss->removeFromParent();
+                setPlanePauseShoot(false);
+                bBossBombSound = false;
+            }
+            break;
+    }
+}
+
+// ---- contacts ------------------------------------------------------------------------------------
+
+void GS_Game::hitPlaneByEnemyBody(EnemyPlane* enemy) {
+    XPlane* plane = getPlane();
+    if (!plane || plane->isAlpha() || plane->isDead() || enemy->isDead()) return;
+    if (absolute(enemy->getBodyRect(), enemy).intersects(absolute(plane->getBodyRect(), plane))) {
+        hurtEnemy(enemy, 1);
+        hurtPlane(1);
+    }
+}
+
+void GS_Game::hitPlaneByBossBody(Boss* boss) {
+    XPlane* plane = getPlane();
+    if (!plane || plane->isAlpha() || plane->isDead() || boss->isDead()) return;
+    if (absolute(boss->getBodyRect(), boss).intersects(absolute(plane->getBodyRect(), plane))) hurtPlane(1);
+}
+
+void GS_Game::hitPlaneByEnemyBullet(EnemyBullet* bullet) {
+    XPlane* plane = getPlane();
+    if (!plane || plane->isDead() || bullet->isDead()) return;
+    const auto hit = overlap(absolute(bullet->getAttackRect(), bullet), absolute(plane->getBodyRect(), plane));
+    if (!hit) return;
+    if (bullet->isRageLaser()) {
+        const bool shielded = plane->isShield();
+        if (hurtPlane(bullet->getAttack())) {
+            if (shielded)
+                bullet->setAttack(0);
+            else
+                bullet->die();
+        }
+        return;
+    }
+    if (hurtPlane(bullet->getAttack())) {
+        if (bullet->isHitBlast())
+            addBlastGroup(bullet->getHitBlastType(), Blast::kHitSpark, hit->midX(), hit->midY(), false);
+        bullet->die();
+    }
+}
+
+void GS_Game::hitByExpl(Expl* expl) {
+    if (!expl->isBomb()) return;
+    expl->setBomb(false);
+    const kite::Rect area = absolute(expl->getAttackRect(), expl);
+    if (Boss* boss = getBoss();
+        boss && !boss->isDead() && boss->isDamageable() && absolute(boss->getBodyRect(), boss).intersects(area))
+        hurtBoss(expl->getAttack());
+    int hurtCount = 0;
+    const zx::RefList<EnemyPlane> visit = enemies;
+    for (EnemyPlane* e : visit)
+        if (!e->isDead() && absolute(e->getBodyRect(), e).intersects(area) && hurtEnemy(e, expl->getAttack()))
+            ++hurtCount;
+    (void)hurtCount;  // the achievement for more than four at once comes with the achievements
+    XPlane* plane = getPlane();
+    if (expl->getKind() == 0 && plane && !plane->isDead() && absolute(plane->getBodyRect(), plane).intersects(area))
+        hurtPlane(1);
+}
+
+// Damage to the targets only on the bullet's damage tick: shields first, then the boss, then the
+// planes; a hit on a pass ends the bullet's tests for this frame.
+void GS_Game::hitByWeaponBullet(WeaponBullet* bullet, Boss* boss) {
+    if (bullet->isDead()) return;
+    const kite::Rect a = bullet->getAttackRect();
+    auto attackRect = [&]() {
+        const float h = bullet->isLaser() ? std::min(a.size.height, bullet->getLaserHeight()) : a.size.height;
+        return kite::Rect(bullet->getPosX() + a.origin.x, bullet->getPosY() + a.origin.y, a.size.width, h);
+    };
+    kite::Rect rect = attackRect();
+    // Enemy bullets that can be shot down.
+    for (EnemyBullet* eb : enemyBullets) {
+        if (eb->isDead() || !eb->getbHurt()) continue;
+        const auto hit = overlap(rect, absolute(eb->getAttackRect(), eb));
+        if (!hit) continue;
+        if (eb->getEbHP() >= 1) {
+            eb->hurt(bullet->getAttack());
+        } else {
+            clearEnemyBullet(true, eb);
+            ++UserData::sharedUserData()->hurtBulletNum;
+        }
+        if (bullet->isLaser())
+            bullet->setLaserAEScissor();
+        else if (!bullet->isThrough())
+            bullet->die();
+        addHitSparks(bullet->getHitBlastType(), hit->midX(), hit->midY());
+    }
+    auto cut = [&](const kite::Rect& target) {
+        bullet->setLaserHeight(target.origin.y + target.size.height / 5 - bullet->getPosY() - a.origin.y);
+        bullet->showLaserHit();
+        rect = attackRect();
+    };
+    auto sparks = [&](const kite::Rect& hit, EnemyPlane* enemy) {
+        if (!bullet->isHitBlast() || bullet->getAttack() < 0 || (bullet->getAttack() == 0 && !bullet->getbParticle()))
+            return;
+        if (!bullet->getbParticle()) {
+            addHitSparks(bullet->getHitBlastType(), hit.midX(), hit.midY());
+            return;
+        }
+        const int t = bullet->getpartiTime();
+        if (t % 30000 == 0) {
+            if (enemy)
+                hurtEnemy(enemy, 50);
+            else
+                hurtBoss(50);
+        }
+        if (t % 4 == 0) addHitSparks(bullet->getHitBlastType(), hit.midX(), hit.midY());
+        bullet->setpartiTime(t + 1);
+    };
+    auto nuclear = [&]() {
+        if (Expl* expl = Expl::create(1, bullet->getNuclearID(), bullet->getPosX(), bullet->getPosY())) {
+            expl->setAttack(bullet->getAttack());
+            addExpl(expl);
+        }
+        bullet->resetDamageCount();
+    };
+    bool scored = false;
+    if (bullet->isDamage()) {
+        const zx::RefList<EnemyPlane> visit = enemies;
+        for (EnemyPlane* e : visit) {
+            if (e->isDead() || !e->isSpecialType() || e->getSpecialType() != 3) continue;
+            const kite::Rect shield = absolute(e->getShieldBodyRect(), e);
+            const auto hit = overlap(rect, shield);
+            if (!hit) continue;
+            e->delEffectAim();
+            if (bullet->isNuclear()) {
+                nuclear();
+                scored = true;
+            } else if (bullet->isLaser()) {
+                cut(shield);
+            } else {
+                sparks(*hit, e);
+                bullet->resetDamageCount();
+                scored = true;
+            }
+        }
+        if (!scored && boss && !boss->isDead() && boss->isDamageable()) {
+            const kite::Rect body = absolute(boss->getBodyRect(), boss);
+            if (const auto hit = overlap(rect, body)) {
+                if (bullet->isNuclear()) {
+                    nuclear();
+                } else {
+                    if (hurtBoss(bullet->getAttack())) {
+                        if (bullet->isLaser())
+                            cut(body);
+                        else
+                            sparks(*hit, nullptr);
+                    }
+                    bullet->resetDamageCount();
+                }
+                scored = true;
+            }
+        }
+        if (!scored) {
+            for (EnemyPlane* e : visit) {
+                if (e->isDead()) continue;
+                const kite::Rect body = absolute(e->getBodyRect(), e);
+                const auto hit = overlap(rect, body);
+                if (!hit) continue;
+                e->delEffectAim();
+                if (bullet->isNuclear()) {
+                    nuclear();
+                } else if (hurtEnemy(e, bullet->getAttack())) {
+                    if (bullet->isLaser())
+                        cut(body);
+                    else
+                        sparks(*hit, e);
+                    bullet->resetDamageCount();
+                }
+                scored = true;
+            }
+        }
+    }
+    if (bullet->isLaser())
+        bullet->setLaserAEScissor();
+    else if (scored && !bullet->isThrough() && !bullet->getbParticle())
+        bullet->die();
+}
