@@ -213,4 +213,112 @@ TEST_F(BattleHits, APiercingBulletHurtsAtItsDamageInterval) {
     b->release();
 }
 
+// An enemy bullet of the pack's first drawable record on the centre of the plane's body.
+EnemyBullet* bulletOnPlane(XPlane* plane) {
+    const kite::Rect body = plane->getBodyRect();
+    for (BulletData* d : ZarnexData::sharedZarnexData()->getBulletDatas()) {
+        EnemyBullet* b =
+            EnemyBullet::create(d, 1, plane->getPosX() + body.midX(), plane->getPosY() + body.midY(), 0, 0);
+        if (b && b->getAttackRect().size.width > 0 && b->getAttackRect().size.height > 0) return b;
+    }
+    return nullptr;
+}
+
+// A hit costs one hit point and makes the plane unhurtable for its stand-by; a shield charge is
+// spent instead of a hit point.
+TEST_F(BattleHits, AnEnemyBulletHitsThePlaneOnceThenItCannotBeHurt) {
+    struct Case {
+        const char* name;
+        int shields;
+        int hpLost;
+    };
+    const Case cases[] = {{"bare", 0, 1}, {"one shield charge", 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A wave far ahead keeps the stage from ending.
+        zx::RefList<EnemyAction> script;
+        script.push_back(actionOfType(EnemyAction::kSingleEnemy));
+        script.front()->setdelay(1000);
+        start(script);
+        XPlane* plane = game->getPlane();
+        ASSERT_NE(plane, nullptr);
+        // The plane arrives blinking and with the shield it is born with.
+        while (plane->getShieldTrans() > c.shields) plane->shieldOff();
+        while (plane->getShieldTrans() < c.shields) plane->shieldOn();
+        ASSERT_TRUE(playUntil([&] { return plane->isHurtable(); }, 600));
+        const int hp = plane->getHp();
+        EnemyBullet* first = bulletOnPlane(plane);
+        ASSERT_NE(first, nullptr);
+        first->retain();
+        game->addEnemyBullet(first);
+        game->cycle();
+        EXPECT_TRUE(first->isDead());
+        EXPECT_EQ(hp - plane->getHp(), c.hpLost);
+        EXPECT_EQ(plane->getShieldTrans(), 0);
+        EXPECT_FALSE(plane->isHurtable()) << "a hit leaves the plane blinking or standing by";
+        EXPECT_EQ(game->hurtPlane(1), 0) << "no second hit while the plane recovers";
+        EnemyBullet* second = bulletOnPlane(plane);
+        second->retain();
+        game->addEnemyBullet(second);
+        game->cycle();
+        EXPECT_FALSE(second->isDead()) << "a bullet reaching a plane that cannot be hurt flies on";
+        EXPECT_EQ(hp - plane->getHp(), c.hpLost);
+        first->release();
+        second->release();
+        kite::releaseAndClear(game);
+    }
+}
+
+class BattleHitsBoss : public BattleHits {
+protected:
+    Boss* bossReady() {
+        zx::RefList<EnemyAction> script;
+        script.push_back(actionOfType(EnemyAction::kBoss));
+        start(script);
+        Boss* boss = nullptr;
+        playUntil(
+            [&] {
+                boss = game->getBoss();
+                return boss && boss->isDamageable() && boss->isHpFilled();
+            },
+            3000);
+        return boss && boss->isDamageable() ? boss : nullptr;
+    }
+};
+
+// Emptying a form that is not the last changes the form on the next frame; emptying the last runs
+// the death sequence: 71 frames of shaking, 50 more, then the boss is paid for and gone.
+TEST_F(BattleHitsBoss, AnEmptyFormChangesTheFormAndTheLastOneDiesThroughItsSequence) {
+    Boss* boss = bossReady();
+    ASSERT_NE(boss, nullptr);
+    boss->retain();
+    const int forms = boss->getFormNum();
+    for (int f = 0; f + 1 < forms; ++f) {
+        SCOPED_TRACE(f);
+        ASSERT_EQ(game->hurtBoss(boss->getFormHp()[std::size_t(f)]), 1);
+        EXPECT_TRUE(game->isBossTransform());
+        EXPECT_EQ(game->getBossFormIndex(), f + 1);
+        EXPECT_FALSE(game->isBossBlasting());
+        game->cycle();
+        EXPECT_FALSE(game->isBossTransform());
+        EXPECT_EQ(boss->getFormIndex(), f + 1);
+        ASSERT_TRUE(playUntil([&] { return boss->isDamageable(); }, 3000));
+    }
+    ASSERT_EQ(game->hurtBoss(boss->getFormHp()[std::size_t(forms - 1)]), 1);
+    EXPECT_TRUE(game->isBossBlasting());
+    EXPECT_EQ(game->hurtBoss(1), 0) << "a dying boss takes no more damage";
+    const int scoreBefore = game->getStageScore();
+    int frames = 0;
+    while (game->getBoss() && frames < 400) {
+        game->cycle();
+        ++frames;
+        if (frames == 71) EXPECT_EQ(game->getBossBlastPhase(), 1);
+        if (frames == 121) EXPECT_TRUE(boss->isDead());
+    }
+    EXPECT_EQ(frames, 122);
+    EXPECT_FALSE(game->isBossBlasting());
+    EXPECT_EQ(game->getStageScore() - scoreBefore, boss->getScore());
+    boss->release();
+}
+
 }  // namespace
