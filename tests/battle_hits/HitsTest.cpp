@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Common.h"
+#include "common/XTool.h"
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/render/TextureCache.h"
@@ -211,6 +212,40 @@ TEST_F(BattleHits, APiercingBulletHurtsAtItsDamageInterval) {
     // Ready at once, then every `interval` frames after a hit resets the count.
     EXPECT_EQ(lost, (std::vector<int>{1, 1, 1, 2, 2, 2, 3}));
     b->release();
+}
+
+// An aimed bullet turns once towards the boss or an enemy; with nothing to aim at it flies straight up.
+TEST_F(BattleHits, AnAimedBulletTurnsToAnEnemyOrStraightUpWithoutOne) {
+    for (const bool withEnemy : {false, true}) {
+        SCOPED_TRACE(withEnemy ? "an enemy in view" : "no target");
+        EnemyPlane* e = nullptr;
+        if (withEnemy) {
+            e = oneEnemyInView();
+            ASSERT_NE(e, nullptr);
+        } else {
+            zx::RefList<EnemyAction> script;
+            script.push_back(actionOfType(EnemyAction::kSingleEnemy));
+            script.front()->setdelay(1000);
+            start(script);
+            game->setPlanePauseShoot(true);
+            game->cycle();
+        }
+        const float x = 320, y = 100;
+        WeaponBullet* b = restingBullet(1, -1, x, y);
+        ASSERT_NE(b, nullptr);
+        b->retain();
+        b->setAim();
+        b->setDir(45);
+        game->addWeaponBullet(b);
+        game->cycle();
+        EXPECT_TRUE(b->isAimDirSet());
+        // The bearing from where both stand in that frame: the enemy moved in step 4, the bullet in step 5.
+        const int expected =
+            e ? int(XTool::getLineDegrees(b->getPosX(), b->getPosY(), e->getPosX(), e->getPosY())) : 90;
+        EXPECT_EQ(b->getDir(), expected);
+        b->release();
+        kite::releaseAndClear(game);
+    }
 }
 
 // An enemy bullet of the pack's first drawable record on the centre of the plane's body.

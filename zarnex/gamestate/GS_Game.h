@@ -236,6 +236,11 @@ private:
     // Step 6 for one bullet: grazing is counted with scoring; here only the hit on the plane.
     void hitPlaneByEnemyBullet(EnemyBullet* bullet);
     void hitByExpl(Expl* expl);
+    void steerWeaponBullet(WeaponBullet* bullet, Boss* boss);
+    void steerEnemyBullet(EnemyBullet* bullet);
+    void cycleLaserPair(EnemyPlane* enemy);
+    EnemyPlane* randomEnemy() const;
+    void showAchievement(int id);
     void hitPlaneByEnemyBody(EnemyPlane* enemy);
     void hitPlaneByBossBody(Boss* boss);
     // Filled by the score part; here they keep the stage's running totals.

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "zarnex/UserData.h"
+#include "zarnex/Utilities.h"
 #include "zarnex/battle/Blast.h"
 #include "zarnex/battle/BlastGroup.h"
 #include "zarnex/battle/Boss.h"
@@ -17,6 +18,7 @@
 #include "zarnex/battle/Expl.h"
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/battle/XPlane.h"
+#include "zarnex/data/RecordText.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/GS_Game.h"
 
@@ -60,6 +62,102 @@ void GS_Game::addHitSparks(int group, float x, float y) {
         if (node) node->setPositionY(node->getPosition().y + 10.0f * float(XTool::getNextRnd(-3, 4)));
         addBlast(blast);
     }
+}
+
+void GS_Game::showAchievement(int id) {
+    Utilities::sharedUtilities()->showAchiPop(char(id), 0, achiPopY);
+}
+
+// ---- steering ------------------------------------------------------------------------------------
+
+EnemyPlane* GS_Game::randomEnemy() const {
+    if (enemies.empty()) return nullptr;
+    return enemies.at(XTool::getNextRnd(0, enemies.count() - 1));
+}
+
+void GS_Game::steerWeaponBullet(WeaponBullet* bullet, Boss* boss) {
+    if (bullet->isDead()) return;
+    if (bullet->isFollow()) {
+        if (bullet->isFollowChild()) {
+            bullet->setFollowChildEnd();
+        } else if (boss) {
+            bullet->setFollowEnd(0, boss->getPosX(), boss->getPosY());
+        } else if (bullet->getEnemyId() == -1) {
+            if (EnemyPlane* e = randomEnemy()) bullet->setFollowEnd(e->getId(), e->getPosX(), e->getPosY());
+        } else if (bullet->getEnemyId() != -2) {
+            // A target that is gone leaves the bullet on its last course.
+            if (EnemyPlane* e = getEnemy(bullet->getEnemyId())) {
+                bullet->setFollowEnd(e->getId(), e->getPosX(), e->getPosY());
+                XPlane* plane = getPlane();
+                const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+                if (plane && plane->getbStartMini() && e->isInView(0, 0, w, h) && !bullet->getbShowAim() &&
+                    bullet->getbParticle()) {
+                    e->addAimEffect();
+                    bullet->setbShowAim(true);
+                }
+            }
+        }
+    }
+    if (bullet->isAim()) {
+        if (bullet->isFollowChild()) {
+            bullet->setFollowChildDir();
+        } else {
+            kite::Vec2 target;
+            bool found = false;
+            if (boss) {
+                target = kite::Vec2(boss->getPosX(), boss->getPosY());
+                found = true;
+            } else if (EnemyPlane* e = randomEnemy()) {
+                target = kite::Vec2(e->getPosX(), e->getPosY());
+                found = true;
+            }
+            bullet->setAimDir(
+                found ? int(XTool::getLineDegrees(bullet->getPosX(), bullet->getPosY(), target.x, target.y)) : 90);
+        }
+    }
+}
+
+void GS_Game::steerEnemyBullet(EnemyBullet* bullet) {
+    if (!bullet->isFollow() || bullet->isDead()) return;
+    if (bullet->isFollowChild()) {
+        bullet->setFollowChildEnd();
+    } else if (XPlane* plane = getPlane()) {
+        // The first call fixes the point where the plane was; the bullet ignores later ones.
+        bullet->setFollowEnd(0, plane->getPosX(), plane->getPosY());
+    }
+}
+
+// Laser pairs: an emitter joins the first free partner; the beam hits a plane whose centre lies
+// within about 4 points of the beam line.
+void GS_Game::cycleLaserPair(EnemyPlane* enemy) {
+    if (enemy->isDead() || !enemy->isSpecialType() || enemy->getSpecialType() != 1) return;
+    EnemyPlane* partner = nullptr;
+    if (enemy->getLaserMotherID() == -1) {
+        for (EnemyPlane* e : enemies) {
+            if (e != enemy && !e->isDead() && e->isSpecialType() && e->getSpecialType() == 2 && !e->isLaserPair()) {
+                partner = e;
+                break;
+            }
+        }
+        if (!partner) return;
+        enemy->setLaserMotherID(partner->getId());
+        enemy->playLaserOnAnim();
+        partner->playLaserOnAnim();
+    } else {
+        partner = getEnemy(enemy->getLaserMotherID());
+        if (!partner || partner->isDead()) return;
+    }
+    enemy->setAimPos(partner->getPosX(), partner->getPosY());
+    partner->setAimPos(enemy->getPosX(), enemy->getPosY());
+    XPlane* plane = getPlane();
+    if (!plane || plane->isDead() || plane->isAlpha()) return;
+    const kite::Rect beam = enemy->getLaserAttactRect();
+    if (!overlap(beam, absolute(plane->getBodyRect(), plane))) return;
+    const double theta = double(enemy->getLaserDegees()) * 0.017453292;
+    const double px = plane->getPosX(), py = plane->getPosY(), rx = beam.origin.x, ry = beam.origin.y;
+    if (std::fabs(enemy->getLaserDegees()) <= 5.7f ||
+        std::fabs(std::fabs(py - ry) - std::fabs((px - rx) * std::tan(theta))) <= std::fabs(4 / std::cos(theta)))
+        hurtPlane(1);
 }
 
 // ---- clearing ------------------------------------------------------------------------------------
@@ -110,7 +208,8 @@ int GS_Game::hurtEnemy(EnemyPlane* enemy, int damage) {
         for (EnemyBullet* b : enemyBullets)
             if (b->getEnemyID() == enemy->getId() && !b->isDead()) clearEnemyBullet(true, b);
     UserData* user = UserData::sharedUserData();
-    if (enemy->isAerolite()) ++user->hurtAeroliteNum;
+    if (enemy->isAerolite() && ++user->hurtAeroliteNum > 49) showAchievement(39);
+    if (enemy->isTransport()) showAchievement(42);
     addGameScore(enemy->getScore());
     addHitEnemy(1);
     if (enemy->isDestoryBlast())
@@ -142,8 +241,13 @@ int GS_Game::hurtEnemy(EnemyPlane* enemy, int damage) {
                         addBlastGroup(partner->getDestroyBlastType(), Blast::kDestroy, partner->getPosX(),
                                       partner->getPosY(), false);
                 }
+                showAchievement(43);
                 break;
             }
+            case 3:
+                if (enemy->getLifeFrames() >= zx::secondsToFrames(20.0f)) showAchievement(40);
+                showAchievement(41);
+                break;
             case 4:
                 for (EnemyPlane* e : enemies)
                     if (e->isStandBy()) e->die();
@@ -304,7 +408,7 @@ void GS_Game::hitByExpl(Expl* expl) {
     for (EnemyPlane* e : visit)
         if (!e->isDead() && absolute(e->getBodyRect(), e).intersects(area) && hurtEnemy(e, expl->getAttack()))
             ++hurtCount;
-    (void)hurtCount;  // the achievement for more than four at once comes with the achievements
+    if (expl->getKind() == 0 && hurtCount > 4) showAchievement(45);
     XPlane* plane = getPlane();
     if (expl->getKind() == 0 && plane && !plane->isDead() && absolute(plane->getBodyRect(), plane).intersects(area))
         hurtPlane(1);

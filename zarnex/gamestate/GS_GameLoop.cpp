@@ -184,6 +184,7 @@ void GS_Game::cycleEnemyPlane() {
     for (EnemyPlane* e : zx::RefList<EnemyPlane>(enemies)) {
         e->cycle();
         hitPlaneByEnemyBody(e);
+        cycleLaserPair(e);
     }
     sweep(enemies, [](EnemyPlane* e) { return e->canBeRemove(); });
 }
@@ -192,6 +193,7 @@ void GS_Game::cycleWeaponBulletSet() {
     Boss* boss = getBoss();
     for (WeaponBullet* b : zx::RefList<WeaponBullet>(weaponBullets)) {
         b->cycle();
+        steerWeaponBullet(b, boss);
         hitByWeaponBullet(b, boss);
     }
     const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
@@ -201,6 +203,7 @@ void GS_Game::cycleWeaponBulletSet() {
 
 void GS_Game::cycleEnemyBulletSet() {
     for (EnemyBullet* b : zx::RefList<EnemyBullet>(enemyBullets)) {
+        steerEnemyBullet(b);
         hitPlaneByEnemyBullet(b);
         b->cycle();
     }
