@@ -248,6 +248,63 @@ TEST_F(BattleHits, AnAimedBulletTurnsToAnEnemyOrStraightUpWithoutOne) {
     }
 }
 
+// A bullet that can be shot down takes damage while it has hit points and is cleared, counted for
+// the achievements, once it is hit at exactly 0; a plain player bullet is spent on it either way.
+TEST_F(BattleHits, AShootableBulletTakesDamageUntilItIsShotDownAtZero) {
+    struct Case {
+        const char* name;
+        int hp;
+        int interval;  // of the player bullet; -1 not piercing
+        int hpAfter;
+        bool cleared;
+        bool playerBulletSpent;
+    };
+    const Case cases[] = {
+        {"at zero", 0, -1, 0, true, true},
+        {"with hit points", 3, -1, 2, false, true},
+        {"at zero, piercing", 0, 5, 0, true, false},
+    };
+    BulletData* record = nullptr;
+    for (BulletData* d : ZarnexData::sharedZarnexData()->getBulletDatas()) {
+        EnemyBullet* probe = EnemyBullet::create(d, 1, 0, 0, 0, 0);
+        if (probe && probe->getAttackRect().size.width > 0 && probe->getAttackRect().size.height > 0) {
+            record = d;
+            break;
+        }
+    }
+    ASSERT_NE(record, nullptr);
+    const int oldHp = record->gethp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zx::RefList<EnemyAction> script;
+        script.push_back(actionOfType(EnemyAction::kSingleEnemy));
+        script.front()->setdelay(1000);
+        start(script);
+        game->setPlanePauseShoot(true);
+        ASSERT_TRUE(playUntil([&] { return game->getWeaponBullets().empty(); }, 300));
+        const float x = 320, y = 600;
+        record->sethp(c.hp);
+        EnemyBullet* eb = EnemyBullet::create(record, 1, x, y, 0, 0);
+        record->sethp(oldHp);
+        ASSERT_NE(eb, nullptr);
+        eb->retain();
+        game->addEnemyBullet(eb);
+        WeaponBullet* b = restingBullet(1, c.interval, x, y);
+        ASSERT_NE(b, nullptr);
+        b->retain();
+        game->addWeaponBullet(b);
+        const int counted = UserData::sharedUserData()->hurtBulletNum;
+        game->cycle();
+        EXPECT_EQ(eb->isDead(), c.cleared);
+        EXPECT_EQ(eb->getEbHP(), c.hpAfter);
+        EXPECT_EQ(UserData::sharedUserData()->hurtBulletNum - counted, c.cleared ? 1 : 0);
+        EXPECT_EQ(b->isDead(), c.playerBulletSpent);
+        b->release();
+        eb->release();
+        kite::releaseAndClear(game);
+    }
+}
+
 // An enemy bullet of the pack's first drawable record on the centre of the plane's body.
 EnemyBullet* bulletOnPlane(XPlane* plane) {
     const kite::Rect body = plane->getBodyRect();
