@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/render/TextureCache.h"
+#include "zarnex/AttackAble.h"
 #include "zarnex/UserData.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/BattleWarnings.h"
@@ -303,6 +304,34 @@ TEST_F(BattleHits, AShootableBulletTakesDamageUntilItIsShotDownAtZero) {
         eb->release();
         kite::releaseAndClear(game);
     }
+}
+
+// A laser hurts the enemy it meets and stops one fifth into its body.
+TEST_F(BattleHits, ALaserIsCutOneFifthIntoTheEnemyItHurts) {
+    struct Owner : AttackAble {
+        int x = 0, y = 0;
+        int getAttackX() override { return x; }
+        int getAttackY() override { return y; }
+        float getAttackRate() override { return 1; }
+    } owner;
+    EnemyPlane* e = oneEnemyInView();
+    ASSERT_NE(e, nullptr);
+    owner.x = int(e->getPosX());
+    owner.y = 60;
+    WeaponBullet* b = restingBullet(1, 0, float(owner.x), float(owner.y));
+    ASSERT_NE(b, nullptr);
+    b->retain();
+    b->setLaser();
+    b->setOwner(&owner);
+    game->addWeaponBullet(b);
+    const int hp = e->getHp();
+    game->cycle();
+    const kite::Rect body = e->getBodyRect();
+    EXPECT_EQ(e->getHp(), hp - 1);
+    EXPECT_FALSE(b->isDead());
+    EXPECT_FLOAT_EQ(b->getLaserHeight(),
+                    e->getPosY() + body.origin.y + body.size.height / 5 - b->getPosY() - b->getAttackRect().origin.y);
+    b->release();
 }
 
 // An enemy bullet of the pack's first drawable record on the centre of the plane's body.

@@ -192,6 +192,7 @@ void GS_Game::cycleEnemyPlane() {
 void GS_Game::cycleWeaponBulletSet() {
     Boss* boss = getBoss();
     for (WeaponBullet* b : zx::RefList<WeaponBullet>(weaponBullets)) {
+        if (b->isLaser()) b->setPosByOwner();
         b->cycle();
         steerWeaponBullet(b, boss);
         hitByWeaponBullet(b, boss);
