@@ -413,6 +413,8 @@ TEST_F(BattleHitsBoss, AnEmptyFormChangesTheFormAndTheLastOneDiesThroughItsSeque
     Boss* boss = bossReady();
     ASSERT_NE(boss, nullptr);
     boss->retain();
+    EXPECT_EQ(game->isSlashAlive(), boss->isSlash());
+    ASSERT_GE(boss->getFormNum(), 2) << "the pack's first boss is expected to have two forms";
     const int forms = boss->getFormNum();
     for (int f = 0; f + 1 < forms; ++f) {
         SCOPED_TRACE(f);

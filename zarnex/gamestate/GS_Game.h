@@ -217,6 +217,8 @@ public:
     int getBossBlastFrames() const { return bossBlastFrames; }
     bool isBossTransform() const { return bBossTransform; }
     int getBossFormIndex() const { return bossFormIndex; }
+    // The boss that appeared carries the lightning-slash title; the result stores it when cleared.
+    bool isSlashAlive() const { return bSlashAlive; }
     int getStageScore() const { return stageScore; }
     int getStageHits() const { return stageHits; }
 
@@ -252,6 +254,8 @@ private:
     void endGrazeChain() {}
     bool isQuantumShieldOn() const { return bTrans; }
     void showTrans(bool) {}
+    // A form change waits while a bomb goes off; filled with the bomb.
+    bool isBombGoingOff() const { return false; }
 
     bool bBossBlasting = false;
     int bossBlastFrames = 0;

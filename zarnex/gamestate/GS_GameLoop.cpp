@@ -256,7 +256,7 @@ void GS_Game::cycleBoss() {
     }
     if (boss) {
         boss->cycle();
-        if (bBossTransform) {
+        if (bBossTransform && !isBombGoingOff()) {
             bossTransform(bossFormIndex);
             bBossTransform = false;
         }
