@@ -306,6 +306,36 @@ TEST_F(BattleHits, AShootableBulletTakesDamageUntilItIsShotDownAtZero) {
     }
 }
 
+// A plain bullet hurts every enemy it overlaps on its damage frame and is spent only afterwards.
+TEST_F(BattleHits, APlainBulletOverTwoEnemiesHurtsBothThenDies) {
+    zx::RefList<EnemyAction> script;
+    script.push_back(actionOfType(EnemyAction::kSingleEnemy));
+    script.push_back(actionOfType(EnemyAction::kSingleEnemy));
+    start(script);
+    game->setPlanePauseShoot(true);
+    ASSERT_TRUE(playUntil(
+        [&] {
+            const auto& es = game->getEnemies();
+            return es.count() == 2 && es.at(0)->isDamageable() && es.at(1)->isDamageable() &&
+                   game->getWeaponBullets().empty();
+        },
+        600));
+    EnemyPlane* a = game->getEnemies().at(0);
+    EnemyPlane* c = game->getEnemies().at(1);
+    // The second enemy trails the first by one frame on the same track: a bullet between them
+    // lies on both bodies.
+    WeaponBullet* b = restingBullet(1, -1, (a->getPosX() + c->getPosX()) / 2, (a->getPosY() + c->getPosY()) / 2);
+    ASSERT_NE(b, nullptr);
+    b->retain();
+    game->addWeaponBullet(b);
+    const int hpA = a->getHp(), hpC = c->getHp();
+    game->cycle();
+    EXPECT_EQ(hpA - a->getHp(), 1);
+    EXPECT_EQ(hpC - c->getHp(), 1);
+    EXPECT_TRUE(b->isDead());
+    b->release();
+}
+
 // A laser hurts the enemy it meets and stops one fifth into its body.
 TEST_F(BattleHits, ALaserIsCutOneFifthIntoTheEnemyItHurts) {
     struct Owner : AttackAble {
