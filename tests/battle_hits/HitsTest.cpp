@@ -19,6 +19,7 @@
 #include "zarnex/battle/Boss.h"
 #include "zarnex/battle/EnemyBullet.h"
 #include "zarnex/battle/EnemyPlane.h"
+#include "zarnex/battle/Expl.h"
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/ZarnexData.h"
@@ -416,6 +417,38 @@ TEST_F(BattleHits, AnEnemyBulletHitsThePlaneOnceThenItCannotBeHurt) {
         EXPECT_EQ(hp - plane->getHp(), c.hpLost);
         first->release();
         second->release();
+        kite::releaseAndClear(game);
+    }
+}
+
+// An enemy's self-destruction hurts the plane at its damage moment; a nuclear blast of the
+// player's own never does.
+TEST_F(BattleHits, OnlyASelfDestructionHurtsThePlane) {
+    struct Case {
+        const char* name;
+        char kind;
+        int hpLost;
+    };
+    const Case cases[] = {{"self-destruction", 0, 1}, {"nuclear", 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zx::RefList<EnemyAction> script;
+        script.push_back(actionOfType(EnemyAction::kSingleEnemy));
+        script.front()->setdelay(1000);
+        start(script);
+        XPlane* plane = game->getPlane();
+        while (plane->getShieldTrans() > 0) plane->shieldOff();
+        ASSERT_TRUE(playUntil([&] { return plane->isHurtable(); }, 600));
+        const int hp = plane->getHp();
+        const kite::Rect body = plane->getBodyRect();
+        const float x = plane->getPosX() + body.midX(), y = plane->getPosY() + body.midY();
+        Expl* expl = c.kind == 0 ? Expl::create(0, x, y) : Expl::create(1, 1, x, y);
+        ASSERT_NE(expl, nullptr);
+        expl->retain();
+        game->addExpl(expl);
+        ASSERT_TRUE(playUntil([&] { return expl->isDead() || plane->getHp() != hp; }, 600));
+        EXPECT_EQ(hp - plane->getHp(), c.hpLost);
+        expl->release();
         kite::releaseAndClear(game);
     }
 }
