@@ -148,7 +148,7 @@ void GS_Game::cycleMap() {
     if (BgMap* map = getMap()) map->cycle();
 }
 
-// Hits on the plane and its stagger come with hits and damage.
+// The plane, its hit stagger and its destruction (hits themselves: GS_GameHits.cpp).
 void GS_Game::cyclePlane() {
     XPlane* plane = getPlane();
     if (!plane) return;
@@ -176,7 +176,7 @@ void GS_Game::cyclePlane() {
     }
 }
 
-// Ramming and laser pairs come with hits and damage.
+// Enemies move, ram the plane and lay their laser pairs' beams.
 void GS_Game::cycleEnemyPlane() {
     // Checked before the sweep: the frame in which the last enemy of a waiting wave leaves still
     // holds the clock, which starts again on the next one.
@@ -225,8 +225,7 @@ void GS_Game::cycleLootItem() {
 }
 
 // A waiting boss action becomes the boss once the earlier waves are gone. The script clock stands
-// still while a boss lives or waits. Contact damage, the HP bar and the death sequence come with
-// hits and damage.
+// still while a boss lives or waits. Its HP bar comes with the HUD.
 void GS_Game::cycleBoss() {
     Boss* boss = getBoss();
     // Also the frame in which the boss goes: the clock starts again on the next one.
@@ -271,7 +270,7 @@ void GS_Game::cycleBoss() {
     }
 }
 
-// Explosion damage comes with hits and damage.
+// Explosions hurt at their damage moment.
 void GS_Game::cycleExpl() {
     for (Expl* e : zx::RefList<Expl>(expls)) {
         e->cycle();
