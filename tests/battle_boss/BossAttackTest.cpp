@@ -11,7 +11,7 @@ using BossAttack = BossFixture;
 
 TEST_F(BossAttack, FirstFrameOfTheFightStartsAnAttackWhosePointsFireInTheLoop) {
     // Point 0 at (0, -60): a wait of 0.1 s (6 frames), then 3 shots 3 frames apart.
-    ASSERT_NE(makeBoss({FormSpec{}}), nullptr);
+    ASSERT_NE(makeBoss({FormSetup{}}), nullptr);
     enterFight();
     EXPECT_EQ(boss->getAction(), Boss::kActionAttackStart);
     ASSERT_EQ(boss->getAttackPoints().count(), 1);
@@ -44,11 +44,11 @@ TEST_F(BossAttack, FirstFrameOfTheFightStartsAnAttackWhosePointsFireInTheLoop) {
 }
 
 TEST_F(BossAttack, ActionsGoInListOrderOncePerFormThenAtRandom) {
-    FormSpec spec;
-    spec.attackIntervals = {0.0f};
-    spec.attackActions = "0,0;1,1;0,2";
-    spec.points = {{0, "-50,0;0,0,1,0"}, {1, "0,0;0,0,1,0"}, {2, "50,0;0,0,1,0"}};
-    ASSERT_NE(makeBoss({spec}), nullptr);
+    FormSetup setup;
+    setup.attackIntervals = {0.0f};
+    setup.attackActions = "0,0;1,1;0,2";
+    setup.points = {{0, "-50,0;0,0,1,0"}, {1, "0,0;0,0,1,0"}, {2, "50,0;0,0,1,0"}};
+    ASSERT_NE(makeBoss({setup}), nullptr);
     enterFight();
     std::vector<int> offsets, ids;
     char last = boss->getAction();
@@ -74,9 +74,9 @@ TEST_F(BossAttack, ActionsGoInListOrderOncePerFormThenAtRandom) {
 }
 
 TEST_F(BossAttack, AttackAnimationsFollowTheFormAndTheActionID) {
-    FormSpec spec;
-    spec.attackActions = "1,0";
-    ASSERT_NE(makeBoss({spec}), nullptr);
+    FormSetup setup;
+    setup.attackActions = "1,0";
+    ASSERT_NE(makeBoss({setup}), nullptr);
     std::vector<int> anims;
     for (int i = 0; i < 200 && anims.size() < 6; ++i) {
         const int a = boss->getBody()->getAnimationIndex();
@@ -89,10 +89,10 @@ TEST_F(BossAttack, AttackAnimationsFollowTheFormAndTheActionID) {
 }
 
 TEST_F(BossAttack, PointsOutsideTheFormAreSkippedAndReportedOnce) {
-    FormSpec spec;
-    spec.attackIntervals = {0.0f};
-    spec.attackActions = "0,40,0,-1";
-    ASSERT_NE(makeBoss({spec}), nullptr);
+    FormSetup setup;
+    setup.attackIntervals = {0.0f};
+    setup.attackActions = "0,40,0,-1";
+    ASSERT_NE(makeBoss({setup}), nullptr);
     enterFight();
     for (int attack = 0; attack < 3; ++attack) {
         ASSERT_EQ(boss->getAction(), Boss::kActionAttackStart);
@@ -106,10 +106,10 @@ TEST_F(BossAttack, PointsOutsideTheFormAreSkippedAndReportedOnce) {
 }
 
 TEST_F(BossAttack, AnActionWithoutUsablePointsStartsNoAttackAndWaitsForTheNextChoice) {
-    FormSpec spec;
-    spec.attackIntervals = {0.5f};
-    spec.attackActions = "0,5;0,0";  // point 5 is empty
-    ASSERT_NE(makeBoss({spec}), nullptr);
+    FormSetup setup;
+    setup.attackIntervals = {0.5f};
+    setup.attackActions = "0,5;0,0";  // point 5 is empty
+    ASSERT_NE(makeBoss({setup}), nullptr);
     enterFight();
     EXPECT_EQ(boss->getAction(), Boss::kActionNormal);
     EXPECT_TRUE(boss->getAttackPoints().empty());
@@ -120,9 +120,9 @@ TEST_F(BossAttack, AnActionWithoutUsablePointsStartsNoAttackAndWaitsForTheNextCh
 }
 
 TEST_F(BossAttack, AnAttackActionWithoutAnimationsInTheFileRunsOnTheIdleFlight) {
-    FormSpec spec;
-    spec.attackActions = "7,0";  // the file has animations for actions 0 and 1 only
-    ASSERT_NE(makeBoss({spec}), nullptr);
+    FormSetup setup;
+    setup.attackActions = "7,0";  // the file has animations for actions 0 and 1 only
+    ASSERT_NE(makeBoss({setup}), nullptr);
     enterFight();
     std::vector<char> actions{boss->getAction()};
     while (actions.size() < 4) {

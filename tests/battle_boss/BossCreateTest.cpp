@@ -8,7 +8,7 @@ namespace {
 using BossCreate = BossFixture;
 
 TEST_F(BossCreate, MakesTheSceneGraphAndStartsAboveTheViewEntering) {
-    ASSERT_NE(makeBoss({FormSpec{}, FormSpec{.hp = 300, .scale = 1.5f}}), nullptr);
+    ASSERT_NE(makeBoss({FormSetup{}, FormSetup{.hp = 300, .scale = 1.5f}}), nullptr);
     kite::Node* bodyNode = boss->getChildByTag(Boss::kBodyNodeTag);
     ASSERT_EQ(bodyNode, boss->getBodyNode());
     EXPECT_FLOAT_EQ(bodyNode->getScaleX(), 1.0f);  // the first form's scale, for every form
@@ -29,7 +29,7 @@ TEST_F(BossCreate, MakesTheSceneGraphAndStartsAboveTheViewEntering) {
 }
 
 TEST_F(BossCreate, HpRateScalesEveryFormAndLeavesTheFirstEmptyUntilItsEntrance) {
-    ASSERT_NE(makeBoss({FormSpec{.hp = 100}, FormSpec{.hp = 301}}), nullptr);
+    ASSERT_NE(makeBoss({FormSetup{.hp = 100}, FormSetup{.hp = 301}}), nullptr);
     boss->initHpRate(1.5f);
     EXPECT_EQ(boss->getFormMaxHp(), (std::vector<int>{150, 451}));
     EXPECT_EQ(boss->getFormHp(), (std::vector<int>{0, 451}));
@@ -37,27 +37,27 @@ TEST_F(BossCreate, HpRateScalesEveryFormAndLeavesTheFirstEmptyUntilItsEntrance) 
 
 struct BrokenForm {
     const char* name;
-    FormSpec spec;
+    FormSetup setup;
     const char* logged;
 };
 
 TEST_F(BossCreate, RefusesAFormMissingAListOrItsAnimation) {
     const BrokenForm cases[] = {
-        {"no stay times", FormSpec{.stayTimes = {}}, "stayTimes is empty"},
-        {"no way points", FormSpec{.wayPoints = {}}, "wayPoints is empty"},
-        {"no move speeds", FormSpec{.moveSpeeds = {}}, "moveSpeeds is empty"},
-        {"no attack intervals", FormSpec{.attackIntervals = {}}, "attackIntervals is empty"},
-        {"no attack actions", FormSpec{.attackActions = ""}, "attackActions is empty"},
+        {"no stay times", FormSetup{.stayTimes = {}}, "stayTimes is empty"},
+        {"no way points", FormSetup{.wayPoints = {}}, "wayPoints is empty"},
+        {"no move speeds", FormSetup{.moveSpeeds = {}}, "moveSpeeds is empty"},
+        {"no attack intervals", FormSetup{.attackIntervals = {}}, "attackIntervals is empty"},
+        {"no attack actions", FormSetup{.attackActions = ""}, "attackActions is empty"},
     };
     for (const BrokenForm& c : cases) {
         SCOPED_TRACE(c.name);
         lines_.clear();
         // The broken form second: every form is checked, not only the first.
-        EXPECT_EQ(makeBoss({FormSpec{}, c.spec}), nullptr);
+        EXPECT_EQ(makeBoss({FormSetup{}, c.setup}), nullptr);
         EXPECT_EQ(loggedCount(c.logged), 1);
     }
     lines_.clear();
-    EXPECT_EQ(makeBoss({FormSpec{.anim = "missing"}}), nullptr);
+    EXPECT_EQ(makeBoss({FormSetup{.anim = "missing"}}), nullptr);
     EXPECT_GE(loggedCount("enemy/boss/missing.am"), 1);
 }
 

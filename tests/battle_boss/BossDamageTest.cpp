@@ -27,7 +27,7 @@ TEST_F(BossDamage, DamageThatEmptiesAFormCarriesIntoTheNextOneWithoutAFlash) {
     };
     for (const Hit& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NE(makeBoss({FormSpec{.hp = 100}, FormSpec{.hp = 300}}), nullptr);
+        ASSERT_NE(makeBoss({FormSetup{.hp = 100}, FormSetup{.hp = 300}}), nullptr);
         enterFight();
         if (c.form > 0) boss->setFormIndex(c.form);
         EXPECT_TRUE(boss->hurt(c.damage));
@@ -38,7 +38,7 @@ TEST_F(BossDamage, DamageThatEmptiesAFormCarriesIntoTheNextOneWithoutAFlash) {
 }
 
 TEST_F(BossDamage, RefusesDamageWhileEnteringAppearingOrDestroyed) {
-    ASSERT_NE(makeBoss({FormSpec{}}), nullptr);
+    ASSERT_NE(makeBoss({FormSetup{}}), nullptr);
     int refused = 0, frames = 0;
     while (!boss->isDamageable() && frames < 200) {
         const char action = boss->getAction();
@@ -57,7 +57,7 @@ TEST_F(BossDamage, RefusesDamageWhileEnteringAppearingOrDestroyed) {
 }
 
 TEST_F(BossDamage, AFlashTintsTwoFramesAndIsNotRestartedWhileItRuns) {
-    ASSERT_NE(makeBoss({FormSpec{.hp = 1000}}), nullptr);
+    ASSERT_NE(makeBoss({FormSetup{.hp = 1000}}), nullptr);
     enterFight();
     const kite::Color3 tint(255, 128, 128), white(255, 255, 255);
     ASSERT_TRUE(boss->hurt(1));
@@ -77,7 +77,7 @@ TEST_F(BossDamage, AFlashTintsTwoFramesAndIsNotRestartedWhileItRuns) {
 }
 
 TEST_F(BossDamage, ABombTakesItsShareOfTheFormsFullHpInThreeWaves) {
-    ASSERT_NE(makeBoss({FormSpec{.hp = 1000, .bombHurt = 0.3f}, FormSpec{.hp = 2000, .bombHurt = 0.15f}}), nullptr);
+    ASSERT_NE(makeBoss({FormSetup{.hp = 1000, .bombHurt = 0.3f}, FormSetup{.hp = 2000, .bombHurt = 0.15f}}), nullptr);
     boss->initHpRate(1.2f);
     EXPECT_EQ(boss->getBombHurt(), 120);  // 1200 x 0.3 / 3
     boss->setFormIndex(1);
@@ -85,9 +85,9 @@ TEST_F(BossDamage, ABombTakesItsShareOfTheFormsFullHpInThreeWaves) {
 }
 
 TEST_F(BossDamage, FormChangeAtAnEmptyBarEntersAgainWithoutRefillAndFightsTheNextForm) {
-    FormSpec second{.hp = 300, .attackIntervals = {0.0f}, .attackActions = "0,1;1,0"};
+    FormSetup second{.hp = 300, .attackIntervals = {0.0f}, .attackActions = "0,1;1,0"};
     second.points = {{0, "0,-60;0,0,1,0"}, {1, "30,-60;0,0,1,0"}};
-    ASSERT_NE(makeBoss({FormSpec{.hp = 100}, second}), nullptr);
+    ASSERT_NE(makeBoss({FormSetup{.hp = 100}, second}), nullptr);
     enterFight();
     ASSERT_TRUE(boss->hurt(150));
     ASSERT_EQ(boss->getFormHp(), (std::vector<int>{0, 250}));
@@ -123,7 +123,7 @@ TEST_F(BossDamage, FormChangeAtAnEmptyBarEntersAgainWithoutRefillAndFightsTheNex
 }
 
 TEST_F(BossDamage, AFormOutsideTheBossIsIgnoredAndReportedOnce) {
-    ASSERT_NE(makeBoss({FormSpec{}, FormSpec{}}), nullptr);
+    ASSERT_NE(makeBoss({FormSetup{}, FormSetup{}}), nullptr);
     boss->setFormIndex(1);
     for (int f : {2, -1, 2}) boss->setFormIndex(f);
     EXPECT_EQ(boss->getFormIndex(), 1);
@@ -132,7 +132,7 @@ TEST_F(BossDamage, AFormOutsideTheBossIsIgnoredAndReportedOnce) {
 }
 
 TEST_F(BossDamage, TheDeathSequenceStopsTheAttackAndADeadBossStaysStill) {
-    ASSERT_NE(makeBoss({FormSpec{}}), nullptr);
+    ASSERT_NE(makeBoss({FormSetup{}}), nullptr);
     enterFight();
     stepUntil([&] { return boss->getAction() == Boss::kActionAttackLoop; });
     const std::size_t shots = catcher.bullets.size();
@@ -150,7 +150,7 @@ TEST_F(BossDamage, TheDeathSequenceStopsTheAttackAndADeadBossStaysStill) {
 }
 
 TEST_F(BossDamage, BodyRectIsTheShowingFrameTimesTheFormsScale) {
-    ASSERT_NE(makeBoss({FormSpec{.scale = 2.0f}}), nullptr);
+    ASSERT_NE(makeBoss({FormSetup{.scale = 2.0f}}), nullptr);
     boss->cycle();
     // Entrance frame of the fixture: 83 x 60 centred.
     const kite::Rect r = boss->getBodyRect();

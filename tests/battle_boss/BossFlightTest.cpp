@@ -17,7 +17,7 @@ struct EntranceFrame {
 };
 
 TEST_F(BossFlight, EntersAtTenPointsAFrameFillingTheFirstBarInHalfASecond) {
-    ASSERT_NE(makeBoss({FormSpec{.hp = 100}, FormSpec{.hp = 300}}), nullptr);
+    ASSERT_NE(makeBoss({FormSetup{.hp = 100}, FormSetup{.hp = 300}}), nullptr);
     // y from 1200 to 700; the bar of form 0 fills over 31 frames, the boss arrives one frame after it
     // reached the point and only then shows itself.
     const EntranceFrame cases[] = {
@@ -55,7 +55,7 @@ TEST_F(BossFlight, SecondsInTheFormBecomeFramesAtTheDevicesRate) {
     for (const FrameRate& c : cases) {
         SCOPED_TRACE(c.lowCpu ? "30 frames per second" : "60 frames per second");
         Common::setLowCpu(c.lowCpu);
-        ASSERT_NE(makeBoss({FormSpec{.stayTimes = {0.5f}, .attackIntervals = {1.0f}}}), nullptr);
+        ASSERT_NE(makeBoss({FormSetup{.stayTimes = {0.5f}, .attackIntervals = {1.0f}}}), nullptr);
         EXPECT_EQ(stepUntil([&] { return boss->isHpFilled(); }), c.framesToFullBar);
         enterFight();
         EXPECT_EQ(boss->getAttackWait(), c.attackWait);
@@ -64,7 +64,7 @@ TEST_F(BossFlight, SecondsInTheFormBecomeFramesAtTheDevicesRate) {
 }
 
 TEST_F(BossFlight, AppearanceLastsItsAnimationThenTheFightStarts) {
-    ASSERT_NE(makeBoss({FormSpec{}}), nullptr);
+    ASSERT_NE(makeBoss({FormSetup{}}), nullptr);
     stepUntil([&] { return boss->getAction() == Boss::kActionAppear; });
     int appearing = stepUntil([&] { return boss->getAction() != Boss::kActionAppear; });
     // Animation 4 of the file: one step of 2 ticks, 4 frames at 60 per second.
@@ -78,7 +78,7 @@ TEST_F(BossFlight, AppearanceLastsItsAnimationThenTheFightStarts) {
 }
 
 TEST_F(BossFlight, WithoutAppearanceOrAttackAnimationsItSkipsThoseActions) {
-    ASSERT_NE(makeBoss({FormSpec{.anim = "bare"}}), nullptr);
+    ASSERT_NE(makeBoss({FormSetup{.anim = "bare"}}), nullptr);
     std::vector<char> actions;
     for (int i = 0; i < 120 && actions.size() < 7; ++i) {
         boss->cycle();
@@ -92,7 +92,7 @@ TEST_F(BossFlight, WithoutAppearanceOrAttackAnimationsItSkipsThoseActions) {
 
 TEST_F(BossFlight, AFormWhoseAnimationsTheFileLacksStillFightsAndIsReportedOncePerAnimation) {
     // "bare" holds the five animations of one form; the second form's numbers 5..9 are missing.
-    ASSERT_NE(makeBoss({FormSpec{.anim = "bare"}, FormSpec{.anim = "bare", .attackIntervals = {0.0f}}}), nullptr);
+    ASSERT_NE(makeBoss({FormSetup{.anim = "bare"}, FormSetup{.anim = "bare", .attackIntervals = {0.0f}}}), nullptr);
     enterFight();
     ASSERT_TRUE(boss->hurt(200));
     boss->setFormIndex(1);
@@ -119,7 +119,7 @@ struct WayFrame {
 
 TEST_F(BossFlight, WaitsOneStayBeforeFlyingStraightToAWayPoint) {
     // One way point (200, 500) at 5 points a frame; stays of 0.5 s (30 frames).
-    ASSERT_NE(makeBoss({FormSpec{.attackIntervals = {100.0f}}}), nullptr);
+    ASSERT_NE(makeBoss({FormSetup{.attackIntervals = {100.0f}}}), nullptr);
     enterFight();
     const WayFrame cases[] = {
         {30, 320, 700},
@@ -145,7 +145,7 @@ TEST_F(BossFlight, WaitsOneStayBeforeFlyingStraightToAWayPoint) {
 TEST_F(BossFlight, WayPointsAreMeasuredFromTheBottomOfTheDesignAreaOnTallScreens) {
     Common::applyWindowSize(640, 1136);
     const int shift = Common::screenTopOrBottomDistance();
-    ASSERT_NE(makeBoss({FormSpec{.attackIntervals = {100.0f}}}), nullptr);
+    ASSERT_NE(makeBoss({FormSetup{.attackIntervals = {100.0f}}}), nullptr);
     EXPECT_EQ(boss->getTarget(), kite::Vec2(320, static_cast<float>(shift + 700)));
     enterFight();
     stepUntil([&] { return boss->getTarget().x == 200; }, 40);

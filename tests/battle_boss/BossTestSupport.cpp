@@ -75,38 +75,38 @@ int BossFixture::loggedCount(const std::string& part) const {
     return n;
 }
 
-BossData* BossFixture::form(const FormSpec& spec) {
+BossData* BossFixture::form(const FormSetup& setup) {
     BossData* f = BossData::create();
     f->setbossID(3);
-    f->setanimName(spec.anim);
-    f->setimages({spec.anim});
+    f->setanimName(setup.anim);
+    f->setimages({setup.anim});
     f->setdestroyBlastType(-1);
-    f->setscale(spec.scale);
-    f->setbombHurt(spec.bombHurt);
-    f->sethp(spec.hp);
+    f->setscale(setup.scale);
+    f->setbombHurt(setup.bombHurt);
+    f->sethp(setup.hp);
     f->setscore(500);
     f->setattack(7);
-    f->setwayPoints(spec.wayPoints);
-    f->setstayTimes(spec.stayTimes);
-    f->setmoveSpeeds(spec.moveSpeeds);
-    f->setattackIntervals(spec.attackIntervals);
-    f->setattackActions(spec.attackActions);
+    f->setwayPoints(setup.wayPoints);
+    f->setstayTimes(setup.stayTimes);
+    f->setmoveSpeeds(setup.moveSpeeds);
+    f->setattackIntervals(setup.attackIntervals);
+    f->setattackActions(setup.attackActions);
     zx::RefList<BossAttackActionData> actions;
-    for (const std::string& item : XTool::split(spec.attackActions, ";"))
+    for (const std::string& item : XTool::split(setup.attackActions, ";"))
         actions.push_back(BossAttackActionData::create(item));
     f->setattackActionDatas(actions);
     std::vector<std::string> texts(BossData::kAttackPointCount);
-    for (const auto& [i, text] : spec.points) texts[static_cast<std::size_t>(i)] = text;
+    for (const auto& [i, text] : setup.points) texts[static_cast<std::size_t>(i)] = text;
     zx::RefList<BossAttackPointData> points;
-    for (const std::string& t : texts) points.push_back(BossAttackPointData::create(t, spec.scale));
+    for (const std::string& t : texts) points.push_back(BossAttackPointData::create(t, setup.scale));
     f->setattackPointTexts(texts);
     f->setattackPointDatas(points);
     return f;
 }
 
-Boss* BossFixture::makeBoss(std::initializer_list<FormSpec> specs) {
+Boss* BossFixture::makeBoss(std::initializer_list<FormSetup> setups) {
     zx::RefList<BossData> forms;
-    for (const FormSpec& s : specs) forms.push_back(form(s));
+    for (const FormSetup& s : setups) forms.push_back(form(s));
     kite::releaseAndClear(boss);
     Boss* made = Boss::create(forms, bullets);
     if (!made) return nullptr;

@@ -24,7 +24,7 @@ public:
 };
 
 // What a form is made of; the defaults make a form that waits 0.5 s at its one way point.
-struct FormSpec {
+struct FormSetup {
     std::string anim = "duo";
     int hp = 100;
     float scale = 1.0f;
@@ -44,9 +44,9 @@ protected:
     void TearDown() override;
 
     int loggedCount(const std::string& part) const;
-    static BossData* form(const FormSpec& spec);
+    static BossData* form(const FormSetup& setup);
     // A boss of these forms, retained by the fixture, its bullets going to `catcher`.
-    Boss* makeBoss(std::initializer_list<FormSpec> specs);
+    Boss* makeBoss(std::initializer_list<FormSetup> setups);
     // Steps the boss until `until` holds or `limit` frames have passed; the frames stepped.
     template <class Pred>
     int stepUntil(Pred until, int limit = 600) {

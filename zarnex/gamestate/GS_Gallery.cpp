@@ -85,12 +85,13 @@ void GS_Gallery::addCaptions() {
 }
 
 void GS_Gallery::addButtons() {
-    struct Spec {
+    struct ButtonPlace {
         float x;
         const char* caption;
         int tag;
     };
-    for (const Spec& s : {Spec{170, "ui/queding.png", kOkButtonTag}, Spec{470, "ui/quxiao.png", kCancelButtonTag}}) {
+    for (const ButtonPlace& s :
+         {ButtonPlace{170, "ui/queding.png", kOkButtonTag}, ButtonPlace{470, "ui/quxiao.png", kCancelButtonTag}}) {
         XButton* button = need(XButton::create("ui/button-01.png", "ui/button-02.png", "ui/button-02.png"), "a button");
         if (!button) continue;
         button->setPosition(s.x, kButtonY);
