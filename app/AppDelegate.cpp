@@ -33,9 +33,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     kite::Scene* root = game->getScene();
     if (director.runningScene() != root) {
         if (director.runningScene()) {
-            director.replaceScene(root);
+            director.switchScene(root);
         } else {
-            director.runWithScene(root);
+            director.startWithScene(root);
         }
     }
     return true;

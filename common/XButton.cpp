@@ -314,7 +314,7 @@ float XButton::getHeight() const {
 }
 
 Vec2 XButton::worldOrigin() const {
-    return convertToWorldSpace(Vec2(0, 0));
+    return localToWorld(Vec2(0, 0));
 }
 
 void XButton::setPosition(Vec2 p) {
@@ -337,7 +337,7 @@ bool XButton::handleEvent(XTouchEvent* event) {
     if (!event || !isEnabled()) return false;
     Vec2 location = event->getLocation();
     if (!validArea.contains(location)) return false;
-    Vec2 local = convertToNodeSpace(location);
+    Vec2 local = worldToLocal(location);
     if (!getTouchRect().contains(local)) {
         // A finger that slides off releases the button.
         setStatus(kButtonStatusNormal);

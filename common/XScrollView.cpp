@@ -443,7 +443,7 @@ void XScrollView::checkItemsVisible() {
         auto* item = dynamic_cast<XSprite*>(child);
         if (!item) continue;
         Vec2 world = item->getToWorldPosition();
-        Vec2 local = space ? space->convertToNodeSpace(world) : world;
+        Vec2 local = space ? space->worldToLocal(world) : world;
         float centre = axisOf(local);
         float half = isVertical() ? item->getHeightWithScale() * item->getAnchorPoint().y
                                   : item->getWidthWithScale() * item->getAnchorPoint().x;

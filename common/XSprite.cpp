@@ -196,7 +196,7 @@ void XSprite::setAnchorPointY(float y) {
 }
 
 Vec2 XSprite::getToWorldPosition() const {
-    return convertToWorldSpace(getAnchorPointInPoints());
+    return localToWorld(anchorInPoints());
 }
 
 float XSprite::getWidth() const {

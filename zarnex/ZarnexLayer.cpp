@@ -27,8 +27,8 @@ bool ZarnexLayer::init() {
     // All touches of one callback arrive together; registration happens when the scene runs.
     setTouchMode(TouchMode::MultiTouch);
     setTouchPriority(0);
-    setTouchEnabled(true);
-    setKeypadEnabled(true);
+    enableTouches(true);
+    enableKeys(true);
     return true;
 }
 

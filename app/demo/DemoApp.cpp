@@ -38,7 +38,7 @@ int runDemo(int argc, const char* const* argv) {
         std::fprintf(stderr, "zarnex: the demo scene could not be built\n");
         return 1;
     }
-    director.runWithScene(scene);
+    director.startWithScene(scene);
     auto started = std::chrono::steady_clock::now();
     int rc = shell.run();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

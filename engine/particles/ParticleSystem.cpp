@@ -100,9 +100,9 @@ void ParticleSystem::setTexture(Texture* texture) {
 Vec2 ParticleSystem::currentOrigin() const {
     switch (emitter_.params().positionType) {
         case ParticlePositionType::Free:
-            return nodeToWorldTransform().apply(Vec2());
+            return worldTransform().apply(Vec2());
         case ParticlePositionType::Relative:
-            return nodeToParentTransform().apply(Vec2());
+            return localTransform().apply(Vec2());
         case ParticlePositionType::Grouped:
             break;
     }

@@ -140,7 +140,7 @@ int DesktopShell::runWindowed() {
             continue;
         }
         syncSizes();
-        d.mainLoopStep();
+        d.stepFrame();
         afterFrame();
         if (options_.frames >= 0 && frames_ >= options_.frames) break;
 

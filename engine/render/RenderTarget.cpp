@@ -82,7 +82,7 @@ void RenderTarget::drawNode(Node* node, Color4 clear) {
     begin(clear);
     if (node && active_) {
         AffineTransform parentWorld =
-            node->parent() ? node->parent()->nodeToWorldTransform() : AffineTransform::identity();
+            node->parent() ? node->parent()->worldTransform() : AffineTransform::identity();
         node->visit(*r, parentWorld);
     }
     end();

@@ -43,7 +43,7 @@ void SpriteBatch::collect(Node* node, const AffineTransform& parentWorld) {
     // Sprites may have been given other nodes as children directly: those cannot join the batch.
     auto* sprite = dynamic_cast<Sprite*>(node);
     if (!sprite || !node->isVisible()) return;
-    AffineTransform world = parentWorld.after(node->nodeToParentTransform());
+    AffineTransform world = parentWorld.after(node->localTransform());
     const auto& kids = node->children();
     size_t i = 0;
     for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) collect(kids[i], world);
@@ -56,7 +56,7 @@ void SpriteBatch::collect(Node* node, const AffineTransform& parentWorld) {
 
 void SpriteBatch::visit(Renderer& renderer, const AffineTransform& parentWorld) {
     if (!isVisible()) return;
-    AffineTransform world = parentWorld.after(nodeToParentTransform());
+    AffineTransform world = parentWorld.after(localTransform());
     quads_.clear();
     for (Node* child : children()) collect(child, world);
     if (!quads_.empty()) {

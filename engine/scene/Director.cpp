@@ -120,15 +120,15 @@ void Director::setContentScaleFactor(float factor) {
 
 // --- scenes -----------------------------------------------------------------------------------------
 
-void Director::runWithScene(Scene* scene) {
-    KITE_ASSERT(scene, "Director::runWithScene: scene is null (did its create() fail?)");
-    KITE_ASSERT(!running_, "Director::runWithScene: a scene already runs, use replaceScene");
+void Director::startWithScene(Scene* scene) {
+    KITE_ASSERT(scene, "Director::startWithScene: scene is null (did its create() fail?)");
+    KITE_ASSERT(!running_, "Director::startWithScene: a scene already runs, use switchScene");
     if (!scene || running_) return;
     switchTo(scene);
 }
 
-void Director::replaceScene(Scene* scene) {
-    KITE_ASSERT(scene, "Director::replaceScene: scene is null (did its create() fail?)");
+void Director::switchScene(Scene* scene) {
+    KITE_ASSERT(scene, "Director::switchScene: scene is null (did its create() fail?)");
     if (!scene) return;
     if (inFrame_) {
         assignRetained(next_, scene);
@@ -162,8 +162,8 @@ void Director::resume() {
 
 // --- the frame --------------------------------------------------------------------------------------
 
-void Director::mainLoopStep(float dt) {
-    KITE_ASSERT(!inFrame_, "Director::mainLoopStep: called from inside a frame");
+void Director::stepFrame(float dt) {
+    KITE_ASSERT(!inFrame_, "Director::stepFrame: called from inside a frame");
     if (inFrame_) return;
     if (dt < 0) dt = frameInterval_;
     inFrame_ = true;

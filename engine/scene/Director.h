@@ -1,5 +1,5 @@
 // The director: owns the running scene, the frame clock, the scheduler, the action manager and the
-// touch router, and runs one frame per mainLoopStep().
+// touch router, and runs one frame per stepFrame().
 #pragma once
 
 #include <memory>
@@ -62,11 +62,11 @@ public:
     void setClearColor(Color4 color) { clearColor_ = color; }
 
     // --- scenes -----------------------------------------------------------------------------------
-    // Starts the first scene (onEnter). Asserts when a scene already runs (use replaceScene).
-    void runWithScene(Scene* scene);
+    // Starts the first scene (onEnter). Asserts when a scene already runs (use switchScene).
+    void startWithScene(Scene* scene);
     // Exits and cleans up the running scene and enters `scene`. Called from inside a frame (an update,
     // an action, a touch), the switch happens at the end of that frame's tick, before drawing.
-    void replaceScene(Scene* scene);
+    void switchScene(Scene* scene);
     Scene* runningScene() const { return running_; }
 
     // Paused: the scheduler and actions stop; frames are still drawn.
@@ -84,7 +84,7 @@ public:
     // One frame: tick the scheduler (actions first) with `dt`, apply a pending scene switch, draw the
     // running scene, drain the release pool. A negative dt means the frame interval, so headless runs
     // are exact; the desktop shell may pass a measured dt.
-    void mainLoopStep(float dt = -1);
+    void stepFrame(float dt = -1);
     bool isInFrame() const { return inFrame_; }
 
     Scheduler& scheduler() { return *scheduler_; }

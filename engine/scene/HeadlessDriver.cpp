@@ -154,7 +154,7 @@ void HeadlessDriver::step() {
                 break;
         }
     }
-    Director::shared().mainLoopStep();
+    Director::shared().stepFrame();
     long ran = frame_++;
     if (hook_) hook_(ran);
 }

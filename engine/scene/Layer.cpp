@@ -30,7 +30,7 @@ Layer::~Layer() {
 
 bool Layer::init() {
     if (!Node::init()) return false;
-    setIgnoreAnchorForPosition(true);
+    setPositionIsOrigin(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setContentSize(Director::shared().getDesignSize());
     return true;
@@ -60,7 +60,7 @@ void Layer::refreshTouchRegistration() {
     }
 }
 
-void Layer::setTouchEnabled(bool enabled) {
+void Layer::enableTouches(bool enabled) {
     if (touchEnabled_ == enabled) return;
     touchEnabled_ = enabled;
     refreshTouchRegistration();
@@ -84,7 +84,7 @@ void Layer::setSwallowsTouches(bool swallows) {
     if (touchRegistered_) refreshTouchRegistration();
 }
 
-void Layer::setKeypadEnabled(bool enabled) {
+void Layer::enableKeys(bool enabled) {
     if (keypadEnabled_ == enabled) return;
     keypadEnabled_ = enabled;
     TouchRouter& router = Director::shared().touchRouter();

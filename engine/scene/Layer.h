@@ -18,8 +18,8 @@ public:
     ~Layer() override;
     bool init() override;
 
-    void setTouchEnabled(bool enabled);
-    bool isTouchEnabled() const { return touchEnabled_; }
+    void enableTouches(bool enabled);
+    bool touchesEnabled() const { return touchEnabled_; }
     // Changing the mode, priority or swallowing while registered registers again with the new values.
     void setTouchMode(TouchMode mode);
     TouchMode getTouchMode() const { return touchMode_; }
@@ -30,8 +30,8 @@ public:
     bool isSwallowsTouches() const { return swallows_; }
 
     // Back and menu keys reach backKeyPressed()/menuKeyPressed() while enabled and running.
-    void setKeypadEnabled(bool enabled);
-    bool isKeypadEnabled() const { return keypadEnabled_; }
+    void enableKeys(bool enabled);
+    bool keysEnabled() const { return keypadEnabled_; }
 
     void onEnter() override;
     void onExit() override;

@@ -167,7 +167,7 @@ void Node::setAnchorPoint(Vec2 anchor) {
     markTransformDirty();
 }
 
-void Node::setIgnoreAnchorForPosition(bool ignore) {
+void Node::setPositionIsOrigin(bool ignore) {
     ignoreAnchor_ = ignore;
     markTransformDirty();
 }
@@ -203,7 +203,7 @@ void Node::setRotation(float degrees) {
     markTransformDirty();
 }
 
-AffineTransform Node::nodeToParentTransform() const {
+AffineTransform Node::localTransform() const {
     if (!transformDirty_) return toParent_;
     // Clockwise in a y-up space; the angle is reduced first so that quarter turns come out exact.
     double turns = std::fmod(static_cast<double>(rotation_), 360.0);
@@ -229,34 +229,34 @@ AffineTransform Node::nodeToParentTransform() const {
 }
 
 AffineTransform Node::parentToNodeTransform() const {
-    return nodeToParentTransform().inverted();
+    return localTransform().inverted();
 }
 
-AffineTransform Node::nodeToWorldTransform() const {
-    AffineTransform t = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform().after(t);
+AffineTransform Node::worldTransform() const {
+    AffineTransform t = localTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->localTransform().after(t);
     return t;
 }
 
-AffineTransform Node::worldToNodeTransform() const {
-    return nodeToWorldTransform().inverted();
+AffineTransform Node::inverseWorldTransform() const {
+    return worldTransform().inverted();
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
-    return worldToNodeTransform().apply(worldPoint);
+Vec2 Node::worldToLocal(Vec2 worldPoint) const {
+    return inverseWorldTransform().apply(worldPoint);
 }
 
-Vec2 Node::convertToWorldSpace(Vec2 localPoint) const {
-    return nodeToWorldTransform().apply(localPoint);
+Vec2 Node::localToWorld(Vec2 localPoint) const {
+    return worldTransform().apply(localPoint);
 }
 
 Vec2 Node::locationInNode(const Touch* touch) const {
     KITE_ASSERT(touch, "Node::locationInNode: touch is null");
-    return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
+    return touch ? worldToLocal(touch->getLocation()) : Vec2();
 }
 
-Rect Node::boundingBox() const {
-    AffineTransform t = nodeToParentTransform();
+Rect Node::boundsInParent() const {
+    AffineTransform t = localTransform();
     Vec2 corners[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}), t.apply({0, contentSize_.height}),
                        t.apply({contentSize_.width, contentSize_.height})};
     float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
@@ -310,7 +310,7 @@ void Node::cleanup() {
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentWorld) {
     if (!visible_) return;
-    AffineTransform world = parentWorld.after(nodeToParentTransform());
+    AffineTransform world = parentWorld.after(localTransform());
     if (children_.empty()) {
         draw(renderer, world);
         return;
@@ -400,14 +400,14 @@ void Node::unscheduleAll() {
     // The paused mark went with the registrations; scheduling again re-applies it.
 }
 
-void Node::pauseSchedulerAndActions() {
+void Node::pauseActivity() {
     paused_ = true;
     Director& director = Director::shared();
     if (hasScheduled_) director.scheduler().pauseTarget(this);
     director.actionManager().pauseTarget(this);
 }
 
-void Node::resumeSchedulerAndActions() {
+void Node::resumeActivity() {
     paused_ = false;
     if (!running_) return;  // stays paused until it enters the running scene
     Director& director = Director::shared();

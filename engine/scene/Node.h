@@ -71,11 +71,11 @@ public:
     // Fraction of the content size (0..1) that the position refers to, and the same in points.
     virtual void setAnchorPoint(Vec2 anchor);
     Vec2 getAnchorPoint() const { return anchor_; }
-    Vec2 getAnchorPointInPoints() const { return anchorInPoints_; }
+    Vec2 anchorInPoints() const { return anchorInPoints_; }
     // When set, the position places the node's bottom-left corner whatever the anchor (layers and
     // scenes); rotation and scale still turn around the anchor.
-    void setIgnoreAnchorForPosition(bool ignore);
-    bool isIgnoreAnchorForPosition() const { return ignoreAnchor_; }
+    void setPositionIsOrigin(bool ignore);
+    bool positionIsOrigin() const { return ignoreAnchor_; }
 
     virtual void setContentSize(Size size);
     Size getContentSize() const { return contentSize_; }
@@ -102,21 +102,21 @@ public:
     virtual Color3 getColor() const { return color_; }
 
     // Local (content) space to the parent's space.
-    AffineTransform nodeToParentTransform() const;
+    AffineTransform localTransform() const;
     AffineTransform parentToNodeTransform() const;
-    AffineTransform nodeToWorldTransform() const;
-    AffineTransform worldToNodeTransform() const;
-    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
-    Vec2 convertToWorldSpace(Vec2 localPoint) const;
+    AffineTransform worldTransform() const;
+    AffineTransform inverseWorldTransform() const;
+    Vec2 worldToLocal(Vec2 worldPoint) const;
+    Vec2 localToWorld(Vec2 localPoint) const;
     // The touch's current location in this node's space.
     Vec2 locationInNode(const Touch* touch) const;
     // The content rectangle in the parent's space (the bounding box when rotated).
-    Rect boundingBox() const;
+    Rect boundsInParent() const;
 
     // --- life cycle -------------------------------------------------------------------------------
     // Called when the node (or an ancestor) joins / leaves the running scene. Overrides call the base,
     // which resumes / pauses the node's callbacks and actions and passes the call to the children.
-    // Entering also lifts an earlier pauseSchedulerAndActions().
+    // Entering also lifts an earlier pauseActivity().
     virtual void onEnter();
     virtual void onExit();
     // Called after onEnter() once the node and its whole subtree are in, and the screen's entrance
@@ -158,8 +158,8 @@ public:
     bool isScheduled(const std::string& key) const;
     // Removes update() and every keyed callback.
     void unscheduleAll();
-    void pauseSchedulerAndActions();
-    void resumeSchedulerAndActions();
+    void pauseActivity();
+    void resumeActivity();
 
 protected:
     Node();
@@ -189,7 +189,7 @@ private:
     Color3 color_;
 
     bool running_ = false;
-    bool paused_ = false;        // pauseSchedulerAndActions() in force
+    bool paused_ = false;        // pauseActivity() in force
     bool hasScheduled_ = false;  // ever registered with the scheduler (so teardown knows to unregister)
     mutable bool transformDirty_ = true;
     mutable AffineTransform toParent_;

@@ -16,7 +16,7 @@ Scene* Scene::create() {
 
 bool Scene::init() {
     if (!Node::init()) return false;
-    setIgnoreAnchorForPosition(true);
+    setPositionIsOrigin(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setContentSize(Director::shared().getDesignSize());
     return true;

@@ -239,14 +239,14 @@ TEST_F(ActionManagerTest, StoppingCallsStopOnceButForgettingDoesNot) {
 
 TEST_F(ActionManagerTest, TheDirectorStepsActionsOfNodesOnTheRunningScene) {
     Scene* scene = Scene::create();
-    Director::shared().runWithScene(scene);
+    Director::shared().startWithScene(scene);
     Node* onScene = ProbeNode::create();
     scene->addChild(onScene);
     Node* offScene = ProbeNode::create();
     offScene->retain();
     onScene->runAction(MoveTo::create(0.5f, Vec2(100, 0)));
     offScene->runAction(MoveTo::create(0.5f, Vec2(100, 0)));
-    for (int i = 0; i < 31; ++i) Director::shared().mainLoopStep();
+    for (int i = 0; i < 31; ++i) Director::shared().stepFrame();
     EXPECT_EQ(onScene->getPosition(), Vec2(100, 0));
     EXPECT_EQ(onScene->runningActionCount(), 0);
     EXPECT_EQ(offScene->getPosition(), Vec2(0, 0));  // not on the scene: paused
@@ -257,7 +257,7 @@ TEST_F(ActionManagerTest, TheDirectorStepsActionsOfNodesOnTheRunningScene) {
 TEST_F(ActionManagerTest, TwoRunsOfTheSameFramesEndTheSame) {
     auto runOnce = [] {
         Scene* scene = Scene::create();
-        Director::shared().runWithScene(scene);
+        Director::shared().startWithScene(scene);
         Node* n = ProbeNode::create();
         scene->addChild(n);
         n->runAction(Loop::create(Sequence::create(
@@ -266,7 +266,7 @@ TEST_F(ActionManagerTest, TwoRunsOfTheSameFramesEndTheSame) {
              EaseAction::create(EaseCurve::BounceOut, ScaleBy::create(0.2f, 1.01f))})));
         std::vector<float> trace;
         for (int i = 0; i < 600; ++i) {
-            Director::shared().mainLoopStep();
+            Director::shared().stepFrame();
             trace.insert(trace.end(), {n->getPositionX(), n->getPositionY(), n->getRotation(), n->getScaleX()});
         }
         Director::resetShared();

@@ -24,7 +24,7 @@ protected:
         for (const char* name : {"effect/ca_assess.p", "effect/ca_effect.p"})
             kite::TextureCache::shared().addTexture(name, kite::Texture::createWithRgba(pixels.data(), 12, 60));
         scene_ = kite::Scene::create();
-        kite::Director::shared().runWithScene(scene_);
+        kite::Director::shared().startWithScene(scene_);
     }
     // A plane on the running scene (timed actions run on running nodes only).
     XPlane* onStage() {

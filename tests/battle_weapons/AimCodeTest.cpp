@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         WeaponFixture::SetUp();
         scene = kite::Scene::create();
-        kite::Director::shared().runWithScene(scene);
+        kite::Director::shared().startWithScene(scene);
     }
     static void picture(const char* name) {
         std::vector<uint8_t> pixels(4 * 4 * 4, 255);

@@ -42,7 +42,7 @@ void FrameTest::SetUp() {
     kite::Director::resetShared();
     kite::setLogQuiet(true);
     kite::setLogSink([this](kite::LogLevel, const std::string&, const std::string& line) { logLines.push_back(line); });
-    kite::Director::shared().runWithScene(ZarnexGame::getInstance()->getScene());
+    kite::Director::shared().startWithScene(ZarnexGame::getInstance()->getScene());
 }
 
 void FrameTest::TearDown() {

@@ -32,11 +32,11 @@ TEST_F(SystemTest, TheDirectorsFrameClockDrivesIt) {
     Scene* scene = Scene::create();
     ParticleSystem* system = ParticleSystem::createWithConfig(makeConfig(100, 30, 10));
     scene->addChild(system);
-    Director::shared().runWithScene(scene);
-    for (int i = 0; i < 60; ++i) Director::shared().mainLoopStep();
+    Director::shared().startWithScene(scene);
+    for (int i = 0; i < 60; ++i) Director::shared().stepFrame();
     EXPECT_EQ(system->emitter().emittedCount(), 30);
     Director::shared().pause();
-    for (int i = 0; i < 60; ++i) Director::shared().mainLoopStep();
+    for (int i = 0; i < 60; ++i) Director::shared().stepFrame();
     EXPECT_EQ(system->emitter().emittedCount(), 30);  // a paused director stops time
 }
 
@@ -131,10 +131,10 @@ TEST_F(SystemTest, AutoRemoveTakesAFinishedSystemOffTheScene) {
     removed->setAutoRemoveOnFinish(true);
     scene->addChild(kept);
     scene->addChild(removed);
-    Director::shared().runWithScene(scene);
-    for (int i = 0; i < 10; ++i) Director::shared().mainLoopStep();
+    Director::shared().startWithScene(scene);
+    for (int i = 0; i < 10; ++i) Director::shared().stepFrame();
     EXPECT_EQ(scene->childCount(), 2);
-    for (int i = 0; i < 30; ++i) Director::shared().mainLoopStep();
+    for (int i = 0; i < 30; ++i) Director::shared().stepFrame();
     ASSERT_EQ(scene->childCount(), 1);
     EXPECT_EQ(scene->children()[0], kept);
     EXPECT_EQ(kept->particleCount(), 0);

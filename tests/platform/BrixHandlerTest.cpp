@@ -44,7 +44,7 @@ protected:
         kite::setLogQuiet(false);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) kite::Director::shared().mainLoopStep();
+        for (int i = 0; i < n; ++i) kite::Director::shared().stepFrame();
     }
 
     Owner owner;

@@ -75,7 +75,7 @@ TEST_P(ShellScreenshots, ChosenFramesAreWrittenWithBlackBorders) {
     ASSERT_TRUE(shell.start());
     ASSERT_TRUE(shell.hasGl()) << "No GL ES 2 context: these tests need Mesa's software GL (SDL_VIDEODRIVER=offscreen)";
     EXPECT_TRUE(shell.isHeadless());
-    Director::shared().runWithScene(redScene());
+    Director::shared().startWithScene(redScene());
     EXPECT_EQ(shell.run(), 0);
     EXPECT_EQ(shell.framesRun(), 3);
     ASSERT_EQ(shell.screenshots().size(), 1u);
@@ -103,7 +103,7 @@ TEST_F(ShellTest, WithoutGlTheFramesStillRunOnTheNullRenderer) {
     EXPECT_FALSE(shell.hasGl());
     auto* null = dynamic_cast<NullRenderer*>(Director::shared().renderer());
     ASSERT_TRUE(null);
-    Director::shared().runWithScene(redScene());
+    Director::shared().startWithScene(redScene());
     shell.run();
     EXPECT_EQ(shell.framesRun(), 5);
     EXPECT_EQ(null->framesBegun(), 5);
@@ -196,7 +196,7 @@ TEST_F(ShellTest, MouseAndFingersBecomeTouchesInDesignCoordinates) {
     DesktopShell shell(options({"--headless", "--size", "640x480", "--frames", "4"}));
     ASSERT_TRUE(shell.start());
     ASSERT_TRUE(shell.hasGl()) << "No GL ES 2 context: these tests need Mesa's software GL (SDL_VIDEODRIVER=offscreen)";
-    Director::shared().runWithScene(Scene::create());
+    Director::shared().startWithScene(Scene::create());
     TouchRecorder rec;
     Director::shared().touchRouter().addMultiTouchDelegate(&rec, 0);
     Director::shared().touchRouter().addKeyDelegate(&rec);
@@ -261,7 +261,7 @@ TEST_F(ShellTest, FocusAndMinimiseAreBackgroundAndForegroundOnceEachAndQuitEnds)
     DesktopShell shell(options({"--headless", "--size", "320x480", "--frames", "50"}));
     ASSERT_TRUE(shell.start());
     ASSERT_TRUE(shell.hasGl()) << "No GL ES 2 context: these tests need Mesa's software GL (SDL_VIDEODRIVER=offscreen)";
-    Director::shared().runWithScene(Scene::create());
+    Director::shared().startWithScene(Scene::create());
     std::string events;
     shell.setBackgroundHandler([&] { events += "B"; });
     shell.setForegroundHandler([&] { events += "F"; });
@@ -305,7 +305,7 @@ TEST_F(ShellTest, AResizeMidRunMovesTheBordersFromTheNextFrame) {
         {"--headless", "--size", "320x480", "--frames", "3", "--shot-at", "1,3", "--shots-dir", dir_.string()}));
     ASSERT_TRUE(shell.start());
     ASSERT_TRUE(shell.hasGl()) << "No GL ES 2 context: these tests need Mesa's software GL (SDL_VIDEODRIVER=offscreen)";
-    Director::shared().runWithScene(redScene());
+    Director::shared().startWithScene(redScene());
     shell.setFrameHandler([&](long frame) {
         if (frame == 1) shell.window()->resize(480, 320);  // landscape now
     });

@@ -91,11 +91,11 @@ TEST_F(Churn, EditsFromCallbacksNeverTouchFreedNodes) {
     Scene* scene = Scene::create();
     Node* root = Node::create();
     scene->addChild(root);
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     long peak = 0;
     for (int frame = 0; frame < 400; ++frame) {
         for (int i = 0; i < 3; ++i) mutate(root);
-        director().mainLoopStep();
+        director().stepFrame();
         peak = std::max(peak, RefObject::liveCount());
     }
     EXPECT_GT(peak - baseline_, 20) << "the storm should grow a real tree";

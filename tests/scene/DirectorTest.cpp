@@ -65,7 +65,7 @@ TEST_F(DirectorTest, FrameClockUsesTheIntervalUnlessGivenADt) {
     director().setFrameInterval(1.0f / 30);
     frames(30);
     EXPECT_NEAR(director().totalTime(), 1.0, 1e-5);
-    director().mainLoopStep(0.5f);
+    director().stepFrame(0.5f);
     EXPECT_NEAR(director().totalTime(), 1.5, 1e-5);
     EXPECT_EQ(director().frameCount(), 31);
 }
@@ -76,7 +76,7 @@ TEST_F(DirectorTest, EachFrameDrawsTheRunningSceneOnce) {
     director().setClearColor(Color4{1, 2, 3, 255});
     frames(1);
     EXPECT_EQ(renderer.framesBegun(), 1) << "a frame is drawn even without a scene";
-    director().runWithScene(Scene::create());
+    director().startWithScene(Scene::create());
     director().pause();
     frames(2);
     EXPECT_EQ(renderer.framesBegun(), 3) << "paused frames are still drawn";
@@ -105,7 +105,7 @@ TEST_F(DirectorTest, ResetReleasesTheRunningScene) {
     long before = RefObject::liveCount();
     Scene* scene = Scene::create();
     scene->addChild(Node::create());
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     frames(1);
     EXPECT_EQ(RefObject::liveCount(), before + 2);
     Director::resetShared();

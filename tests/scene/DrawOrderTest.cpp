@@ -52,7 +52,7 @@ TEST_F(DrawOrder, NegativeDepthsFirstThenSelfThenTheRest) {
     probe(back, "back.kid", 0);
     probe(back, "back.under", -5);
     probe(root, "farBack", -3);
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     frames(1);
     EXPECT_EQ(drawn(), "farBack back.under back back.kid root zero front");
 }
@@ -63,7 +63,7 @@ TEST_F(DrawOrder, InvisibleNodesSkipTheirSubtree) {
     probe(a, "a.kid", 0);
     probe(scene, "b", 1);
     a->setVisible(false);
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     frames(1);
     EXPECT_EQ(drawn(), "b");
 }
@@ -75,7 +75,7 @@ TEST_F(DrawOrder, ChildrenDrawWithTheirWorldTransform) {
     a->setScale(2);
     Probe* kid = probe(a, "kid", 0);
     kid->setPosition(5, 10);
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     frames(1);
     ASSERT_EQ(renderer.calls().size(), 4u);  // begin, a, kid, end
     EXPECT_EQ(renderer.calls()[2].firstQuad.bl.x, 110);
@@ -183,7 +183,7 @@ TEST_F(DrawOrder, ColorLayerDrawsOneFlatQuad) {
     scene->addChild(full);
     scene->addChild(box);
     scene->addChild(clear);
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     frames(1);
 
     ASSERT_EQ(renderer.drawnSources().size(), 2u) << "a fully transparent layer draws nothing";

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         scene = Scene::create();
-        director().runWithScene(scene);
+        director().startWithScene(scene);
     }
     // A 0.5 s move at 1/60 s takes 31 steps (the first one at elapsed 0).
     static constexpr int kHalfSecondSteps = 31;

@@ -114,7 +114,7 @@ TEST_F(NodeTree, EnterAndExitReachTheWholeSubtree) {
     scene->addChild(a);
     EXPECT_TRUE(j.empty()) << "nothing enters before the scene runs";
 
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     EXPECT_EQ(j, (Journal{"a:enter", "b:enter", "a:entered", "b:entered"}));
     EXPECT_TRUE(b->isRunning());
 
@@ -133,8 +133,8 @@ TEST_F(NodeTree, ReplaceSceneExitsTheOldAndEntersTheNew) {
     one->addChild(Probe::create("one", &j));
     Scene* two = Scene::create();
     two->addChild(Probe::create("two", &j));
-    director().runWithScene(one);
-    director().replaceScene(two);
+    director().startWithScene(one);
+    director().switchScene(two);
     EXPECT_EQ(j, (Journal{"one:enter", "one:entered", "one:exit", "two:enter", "two:entered"}));
     EXPECT_EQ(director().runningScene(), two);
 }
@@ -143,11 +143,11 @@ TEST_F(NodeTree, ReplaceSceneFromInsideAFrameWaitsForTheEndOfTheTick) {
     Scene* one = Scene::create();
     Probe* p = Probe::create("one", &j);
     one->addChild(p);
-    director().runWithScene(one);
+    director().startWithScene(one);
     Scene* two = Scene::create();
     two->addChild(Probe::create("two", &j));
     p->onUpdate = [&] {
-        director().replaceScene(two);
+        director().switchScene(two);
         j.push_back(director().runningScene() == one ? "still one" : "switched early");
     };
     p->scheduleUpdate();
@@ -166,7 +166,7 @@ TEST_F(NodeTree, RemovalDuringUpdateAndDraw) {
     scene->addChild(a);
     scene->addChild(b);
     scene->addChild(c);
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     a->onUpdate = [&] { a->removeFromParent(); };
     a->scheduleUpdate();
     b->onDraw = [&] {
@@ -208,7 +208,7 @@ TEST_F(NodeTree, RemoveAllChildrenFromAChildsExit) {
     holder->addChild(first);
     first->release();
     holder->addChild(Probe::create("second", &j));
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     holder->removeAllChildren();
     EXPECT_EQ(holder->childCount(), 0);
 }
@@ -219,7 +219,7 @@ TEST_F(NodeTree, ReparentingKeepsTheNodeAlive) {
     Node* b = Node::create();
     scene->addChild(a);
     scene->addChild(b);
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     Node* moving = Node::create();
     a->addChild(moving);
     ReleasePool::drainCurrent();

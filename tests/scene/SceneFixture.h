@@ -22,7 +22,7 @@ protected:
 
     kite::Director& director() { return kite::Director::shared(); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) director().mainLoopStep();
+        for (int i = 0; i < n; ++i) director().stepFrame();
     }
 
     long baseline_ = 0;

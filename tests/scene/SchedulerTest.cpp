@@ -211,7 +211,7 @@ protected:
 
 TEST_F(NodeScheduling, OffSceneNodesArePausedAndResumeOnEnter) {
     Scene* scene = Scene::create();
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     Probe* p = Probe::create("p", &j);
     p->retain();
     p->scheduleUpdate();
@@ -239,23 +239,23 @@ TEST_F(NodeScheduling, OffSceneNodesArePausedAndResumeOnEnter) {
 
 TEST_F(NodeScheduling, PauseSchedulerAndActions) {
     Scene* scene = Scene::create();
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     Node* n = Node::create();
     scene->addChild(n);
     int ticks = 0;
-    n->pauseSchedulerAndActions();
+    n->pauseActivity();
     n->schedule(
         "t", [&](float) { ++ticks; }, 0);  // scheduled while paused stays paused
     frames(2);
     EXPECT_EQ(ticks, 0);
-    n->resumeSchedulerAndActions();
+    n->resumeActivity();
     frames(2);
     EXPECT_EQ(ticks, 2);
 }
 
 TEST_F(NodeScheduling, DirectorPauseStopsTicksButStillDraws) {
     Scene* scene = Scene::create();
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     Node* n = Node::create();
     scene->addChild(n);
     int ticks = 0;
@@ -273,7 +273,7 @@ TEST_F(NodeScheduling, DirectorPauseStopsTicksButStillDraws) {
 
 TEST_F(NodeScheduling, NodeFreedWhileScheduledIsForgotten) {
     Scene* scene = Scene::create();
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     int ticks = 0;
     {
         Node* n = Node::create();

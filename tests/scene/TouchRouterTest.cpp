@@ -265,14 +265,14 @@ TEST_F(TouchRouterTest, LayerRegistrationFollowsTheScene) {
     TouchRouter& r = director().touchRouter();
     Scene* scene = Scene::create();
     TouchLayer* layer = TouchLayer::create(&j);
-    layer->setTouchEnabled(true);
-    layer->setKeypadEnabled(true);
+    layer->enableTouches(true);
+    layer->enableKeys(true);
     scene->addChild(layer);
     r.touchesBegan({{0, {1, 1}}});
     r.keyClicked(KeyCode::Back);
     EXPECT_TRUE(j.empty()) << "not running yet";
 
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     r.touchesBegan({{1, {1, 1}}, {2, {1, 1}}});
     layer->setTouchMode(Layer::TouchMode::SingleTouch);
     r.touchesBegan({{3, {1, 1}}});
@@ -287,10 +287,10 @@ TEST_F(TouchRouterTest, ALayerThatRemovesItselfInItsHandlerIsNotUsedAfterFree) {
     TouchRouter& r = director().touchRouter();
     Scene* scene = Scene::create();
     TouchLayer* layer = TouchLayer::create(&j);
-    layer->setKeypadEnabled(true);
+    layer->enableKeys(true);
     layer->onBack = [layer] { layer->removeFromParent(); };
     scene->addChild(layer);
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     ReleasePool::drainCurrent();  // the scene's child reference is the only one left
     EXPECT_TRUE(r.keyClicked(KeyCode::Back));
     EXPECT_EQ(scene->childCount(), 0);
@@ -322,13 +322,13 @@ TEST_F(TouchRouterTest, LayerPrioritiesAndSwallowing) {
     Named* high = Named::create("high", &j, true);
     for (Named* l : {low, high}) {
         l->setTouchMode(Layer::TouchMode::SingleTouch);
-        l->setTouchEnabled(true);
+        l->enableTouches(true);
         scene->addChild(l);
     }
     low->setTouchPriority(5);
     high->setTouchPriority(-5);
     high->setSwallowsTouches(false);
-    director().runWithScene(scene);
+    director().startWithScene(scene);
     r.touchesBegan({{0, {1, 1}}});
     high->setSwallowsTouches(true);  // registers again with the new flag
     r.touchesBegan({{1, {1, 1}}});

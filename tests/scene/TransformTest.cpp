@@ -49,8 +49,8 @@ TEST_F(Transforms, NodeToParentTable) {
         n->setScaleX(c.scaleX);
         n->setScaleY(c.scaleY);
         n->setRotation(c.rotation);
-        n->setIgnoreAnchorForPosition(c.ignoreAnchor);
-        expectNear(n->nodeToParentTransform().apply(c.local), c.expected, c.what);
+        n->setPositionIsOrigin(c.ignoreAnchor);
+        expectNear(n->localTransform().apply(c.local), c.expected, c.what);
         // The inverse takes the point back.
         expectNear(n->parentToNodeTransform().apply(c.expected), c.local, c.what);
     }
@@ -60,9 +60,9 @@ TEST_F(Transforms, AnchorInPointsFollowsContentSize) {
     Node* n = Node::create();
     n->setAnchorPoint(Vec2(0.25f, 0.5f));
     n->setContentSize(Size(200, 40));
-    EXPECT_EQ(n->getAnchorPointInPoints(), Vec2(50, 20));
+    EXPECT_EQ(n->anchorInPoints(), Vec2(50, 20));
     n->setAnchorPoint(Vec2(1, 0));
-    EXPECT_EQ(n->getAnchorPointInPoints(), Vec2(200, 0));
+    EXPECT_EQ(n->anchorInPoints(), Vec2(200, 0));
 }
 
 TEST_F(Transforms, NestedWorldTransformAndRoundTrip) {
@@ -81,14 +81,14 @@ TEST_F(Transforms, NestedWorldTransformAndRoundTrip) {
     mid->addChild(leaf);
 
     // leaf centre -> mid (0,5) -> rotated 90 cw: (5,0) -> +(10,0) = (15,0) -> root: *2 + 100 = (130,100)
-    expectNear(leaf->convertToWorldSpace(Vec2(10, 10)), Vec2(130, 100), "leaf centre");
+    expectNear(leaf->localToWorld(Vec2(10, 10)), Vec2(130, 100), "leaf centre");
     const Vec2 points[] = {{0, 0}, {20, 20}, {-7.5f, 13}, {1000, -300}};
     for (Vec2 p : points) {
-        expectNear(leaf->convertToNodeSpace(leaf->convertToWorldSpace(p)), p, "round trip");
+        expectNear(leaf->worldToLocal(leaf->localToWorld(p)), p, "round trip");
     }
     // Moving an ancestor moves the world transform (no stale cache).
     root->setPosition(0, 0);
-    expectNear(leaf->convertToWorldSpace(Vec2(10, 10)), Vec2(30, 0), "after moving the root");
+    expectNear(leaf->localToWorld(Vec2(10, 10)), Vec2(30, 0), "after moving the root");
 }
 
 TEST_F(Transforms, BoundingBoxInParentSpace) {
@@ -96,9 +96,9 @@ TEST_F(Transforms, BoundingBoxInParentSpace) {
     n->setContentSize(Size(100, 50));
     n->setAnchorPoint(Vec2(0.5f, 0.5f));
     n->setPosition(200, 300);
-    EXPECT_EQ(n->boundingBox(), Rect(150, 275, 100, 50));
+    EXPECT_EQ(n->boundsInParent(), Rect(150, 275, 100, 50));
     n->setRotation(90);
-    Rect r = n->boundingBox();
+    Rect r = n->boundsInParent();
     EXPECT_NEAR(r.minX(), 175, 1e-3);
     EXPECT_NEAR(r.minY(), 250, 1e-3);
     EXPECT_NEAR(r.size.width, 50, 1e-3);
@@ -109,9 +109,9 @@ TEST_F(Transforms, LayersFillTheDesignSpaceFromTheirCorner) {
     director().setDesignSize(Size(640, 1136));
     Layer* layer = Layer::create();
     EXPECT_EQ(layer->getContentSize(), Size(640, 1136));
-    EXPECT_TRUE(layer->isIgnoreAnchorForPosition());
+    EXPECT_TRUE(layer->positionIsOrigin());
     layer->setPosition(10, 20);
-    EXPECT_EQ(layer->boundingBox(), Rect(10, 20, 640, 1136));
+    EXPECT_EQ(layer->boundsInParent(), Rect(10, 20, 640, 1136));
 }
 
 TEST_F(Transforms, TouchLocationInNodeSpace) {

@@ -18,7 +18,7 @@ void ScrollFixture::SetUp() {
     kite::setLogSink([this](kite::LogLevel, const std::string&, const std::string& line) { logLines.push_back(line); });
     scene = kite::Scene::create();
     scene->retain();
-    kite::Director::shared().runWithScene(scene);
+    kite::Director::shared().startWithScene(scene);
 }
 
 void ScrollFixture::TearDown() {

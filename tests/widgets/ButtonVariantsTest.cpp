@@ -31,7 +31,7 @@ public:
         auto* c = new Catcher();
         c->init();
         c->setTouchMode(TouchMode::SingleTouch);
-        c->setTouchEnabled(true);
+        c->enableTouches(true);
         c->autorelease();
         return c;
     }

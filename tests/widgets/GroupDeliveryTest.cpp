@@ -66,7 +66,7 @@ protected:
         WidgetTest::SetUp();
         solid("btn/n.png", 100, 40);
         kite::Director::resetShared();
-        kite::Director::shared().runWithScene(ZarnexGame::getInstance()->getScene());
+        kite::Director::shared().startWithScene(ZarnexGame::getInstance()->getScene());
     }
     void TearDown() override {
         ZarnexGame::resetForTests();

@@ -46,7 +46,7 @@ protected:
         UserData::resetForTests();
         WidgetTest::SetUp();
         kite::Director::resetShared();
-        kite::Director::shared().runWithScene(ZarnexGame::getInstance()->getScene());
+        kite::Director::shared().startWithScene(ZarnexGame::getInstance()->getScene());
         overlay = Utilities::sharedUtilities();
     }
     void TearDown() override {

@@ -32,7 +32,7 @@ void WidgetTest::SetUp() {
     kite::setLogQuiet(true);
     kite::setLogSink([this](kite::LogLevel, const std::string&, const std::string& line) { lines.push_back(line); });
     scene = kite::Scene::create();
-    kite::Director::shared().runWithScene(scene);
+    kite::Director::shared().startWithScene(scene);
 }
 
 void WidgetTest::TearDown() {
@@ -55,7 +55,7 @@ kite::Texture* WidgetTest::solid(const std::string& name, int w, int h, kite::Co
 }
 
 void WidgetTest::frames(int n) {
-    for (int i = 0; i < n; ++i) kite::Director::shared().mainLoopStep();
+    for (int i = 0; i < n; ++i) kite::Director::shared().stepFrame();
 }
 
 bool WidgetTest::logged(const std::string& part) const {
