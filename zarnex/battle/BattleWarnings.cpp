@@ -1,30 +1,25 @@
 #include "zarnex/battle/BattleWarnings.h"
 
-#include <unordered_set>
-
-#include "engine/base/Log.h"
+#include "zarnex/battle/OnceLog.h"
 
 namespace battle {
 
 namespace {
-std::unordered_set<std::string>& seen() {
-    static std::unordered_set<std::string> reports;
-    return reports;
+std::string keyFor(const char* tag, const std::string& message) {
+    return std::string("warn:") + tag + ":" + message;
 }
 }  // namespace
 
 bool warnOnce(const char* tag, const std::string& message) {
-    if (!seen().insert(std::string(tag) + message).second) return false;
-    kite::logAt(kite::LogLevel::Warn, tag, "[%s] %s", tag, message.c_str());
-    return true;
+    return zx::logOnceAt(kite::LogLevel::Warn, tag, keyFor(tag, message), std::string("[") + tag + "] " + message);
 }
 
 bool hasWarned(const char* tag, const std::string& message) {
-    return seen().count(std::string(tag) + message) > 0;
+    return zx::loggedOnce(keyFor(tag, message));
 }
 
 void resetWarnings() {
-    seen().clear();
+    zx::clearLoggedOnce();
 }
 
 }  // namespace battle

@@ -10,7 +10,7 @@ namespace battle {
 bool warnOnce(const char* tag, const std::string& message);
 // Whether warnOnce(tag, message) has logged already.
 bool hasWarned(const char* tag, const std::string& message);
-// Forgets what was logged (tests start from a clean slate).
+// Forgets what was logged (tests start from a clean slate; clears every battle report).
 void resetWarnings();
 
 }  // namespace battle

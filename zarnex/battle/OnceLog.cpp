@@ -1,21 +1,27 @@
 #include "zarnex/battle/OnceLog.h"
 
-#include <set>
-
-#include "engine/base/Log.h"
+#include <unordered_set>
 
 namespace zx {
 namespace {
-std::set<std::string>& reported() {
-    static std::set<std::string> keys;
+std::unordered_set<std::string>& reported() {
+    static std::unordered_set<std::string> keys;
     return keys;
 }
 }  // namespace
 
-bool logOnce(const std::string& key, const std::string& message) {
+bool logOnceAt(kite::LogLevel level, const char* tag, const std::string& key, const std::string& message) {
     if (!reported().insert(key).second) return false;
-    kite::log("%s", message.c_str());
+    kite::logAt(level, tag, "%s", message.c_str());
     return true;
+}
+
+bool logOnce(const std::string& key, const std::string& message) {
+    return logOnceAt(kite::LogLevel::Info, "", key, message);
+}
+
+bool loggedOnce(const std::string& key) {
+    return reported().count(key) > 0;
 }
 
 void clearLoggedOnce() {

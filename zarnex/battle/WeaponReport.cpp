@@ -1,25 +1,15 @@
 #include "zarnex/battle/WeaponReport.h"
 
-#include <set>
-
-#include "engine/base/Log.h"
+#include "zarnex/battle/OnceLog.h"
 
 namespace zx {
 
-namespace {
-std::set<std::string>& reported() {
-    static std::set<std::string> keys;
-    return keys;
-}
-}  // namespace
-
 void reportWeaponOnce(const std::string& key, const std::string& message) {
-    if (!reported().insert(key).second) return;
-    kite::logAt(kite::LogLevel::Warn, "Weapon", "[Weapon] %s", message.c_str());
+    logOnceAt(kite::LogLevel::Warn, "Weapon", "weapon:" + key, "[Weapon] " + message);
 }
 
 void resetWeaponReports() {
-    reported().clear();
+    clearLoggedOnce();
 }
 
 }  // namespace zx

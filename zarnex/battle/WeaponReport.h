@@ -7,7 +7,7 @@ namespace zx {
 
 // Logs "[Weapon] <message>" the first time `key` is seen; later calls with the same key are silent.
 void reportWeaponOnce(const std::string& key, const std::string& message);
-// Forgets what was reported (tests).
+// Forgets what was reported (tests; clears every battle report).
 void resetWeaponReports();
 
 }  // namespace zx
