@@ -324,12 +324,12 @@ TEST_F(BattleScene, TheBackKeyIsTakenButIgnoredWhileLoadingAndOnTheResult) {
     game->cycle();
     ASSERT_EQ(game->getSceneState(), GS_Game::kStateDoor);
     EXPECT_TRUE(game->handleKeyClicked(kKeyCodeBack));
-    EXPECT_FALSE(game->isPauseViewAsked());
+    EXPECT_NE(game->getSceneState(), GS_Game::kStatePause);
     open();
     while (game->getSceneState() != GS_Game::kStateSummery && game->getPlayFrames() < 2000) game->cycle();
     ASSERT_EQ(game->getSceneState(), GS_Game::kStateSummery);
     EXPECT_TRUE(game->handleKeyClicked(kKeyCodeBack));
-    EXPECT_FALSE(game->isPauseViewAsked());
+    EXPECT_NE(game->getSceneState(), GS_Game::kStatePause);
 }
 
 TEST_F(BattleScene, TheBackKeyAsksForThePauseDuringPlay) {
@@ -338,7 +338,7 @@ TEST_F(BattleScene, TheBackKeyAsksForThePauseDuringPlay) {
     open();
     game->cycle();
     EXPECT_TRUE(game->handleKeyClicked(kKeyCodeBack));
-    EXPECT_TRUE(game->isPauseViewAsked());
+    EXPECT_EQ(game->getSceneState(), GS_Game::kStatePause);
 }
 
 // An action of no known type spawns nothing but still takes its place in the script; its map

@@ -3,6 +3,7 @@
 
 #include "animation/AnimationElement.h"
 #include "animation/AnimationFile.h"
+#include "common/XActionEvent.h"
 #include "common/Common.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
@@ -24,7 +25,7 @@
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/RecordText.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/GS_Placeholder.h"
+#include "common/XButtonGroup.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ GS_Game* GS_Game::create() {
 }
 
 GS_Game::~GS_Game() {
+    releaseButtonGroups();
     kite::releaseAndClear(stageInfo);
     kite::log("=========~game========");
     if (UserData::sharedUserData()->gameMode != 3) purgeAnimationCaches();
@@ -155,32 +157,6 @@ void GS_Game::initMedia() {
     music->setPlayBgMusic(track, true);
 }
 
-// The door art and its animations come with the result screens; until then the stage loads in
-// plain steps behind an empty door layer and opens as soon as loading is done.
-void GS_Game::initDoor() {
-    bLoading = true;
-    loadStep = 0;
-}
-
-void GS_Game::cycleDoor() {
-    ZarnexGame* manager = ZarnexGame::getInstance();
-    if (bLeaving) {
-        // The doors have closed over the battle: on to the next screen, then off the stage.
-        if (manager->isChanging() && manager->getGameState() == this) {
-            manager->gameStateChangeOver(true);
-        }
-        return;
-    }
-    // Entering through a mode-2 change: the old screen goes once the doors have closed over it.
-    if (manager->isChanging() && manager->getNextGameState() == this && manager->getChangeMode() == 2)
-        manager->gameStateChangeOver(true);
-    if (bLoading) {
-        loadStep = loadLevel(loadStep);
-        return;
-    }
-    openScene();
-}
-
 int GS_Game::loadLevel(int step) {
     switch (step) {
         case 0:
@@ -277,54 +253,11 @@ void GS_Game::initPlane() {
     }
     plane->born();
     plane->setPauseShoot(true);
+    initPowers();
     bTrans = bExitSprint = bSprintBlasts = bPlaneShake = bPlaneReady = false;
     exitSprintFrames = 0;
     sprintBlastCount = sprintHitCount = 0;
     touchId = -1;
-}
-
-void GS_Game::initSummery() {
-    endDelay = zx::secondsToFrames(3.0f);
-}
-
-void GS_Game::openScene() {
-    mapLayer->setVisible(true);
-    gameLayer->setVisible(true);
-    uiLayer->setVisible(true);
-    UserData::sharedUserData()->bShotSoundHold = false;
-    UserData::sharedUserData()->bPlaneSoundHold = false;
-    if (XPlane* plane = getPlane()) plane->setPauseShoot(false);
-    bStarted = true;
-    sceneState = kStatePlay;
-}
-
-// The summary view comes with the result screens; the state is entered so the stage stops here.
-void GS_Game::gotoSummery() {
-    bOnPause = true;
-    sceneState = kStateSummery;
-    setPlanePauseShoot(true);
-}
-
-// Scoring and saving the result come with the result screens.
-void GS_Game::commitData(bool) {}
-
-void GS_Game::doorCloseToMain() {
-    if (bLeaving) return;
-    bLeaving = true;
-    sceneState = kStateDoor;
-    gotoMain();
-}
-
-// Until the hub exists the battle returns to the title placeholder, underneath, and leaves.
-void GS_Game::gotoMain() {
-    mapLayer->setVisible(false);
-    gameLayer->setVisible(false);
-    uiLayer->setVisible(false);
-    UserData* user = UserData::sharedUserData();
-    user->IInterruptGame = 2;
-    user->bMenuMusic = true;
-    GS_Placeholder* next = GS_Placeholder::create();
-    ZarnexGame::getInstance()->setGameState(next, 1);
 }
 
 XPlane* GS_Game::getPlane() const {
@@ -399,5 +332,36 @@ void GS_Game::addEnemyGroupLoot(EnemyGroupLoot* loot) {
     groupLoots.push_back(loot);
 }
 
-// Button effects come with the HUD, pause and result screens.
-void GS_Game::actionPerformed(XActionEvent*) {}
+void GS_Game::actionPerformed(XActionEvent* event) {
+    kite::RefObject* source = event ? event->getSource() : nullptr;
+    if (!source) return;
+    if (!hudActionPerformed(source)) resultActionPerformed(source);
+}
+
+void GS_Game::animationDidFinish(AnimationElement* element) {
+    if (powersAnimationDidFinish(element) || hudAnimationDidFinish(element) || resultAnimationDidFinish(element))
+        return;
+    // One-shot effects leave when they end.
+    for (AnimationElement* e : zx::RefList<AnimationElement>(effects)) {
+        if (e != element) continue;
+        e->removeFromParent();
+        zx::RefList<AnimationElement> kept;
+        for (AnimationElement* k : effects)
+            if (k != element) kept.push_back(k);
+        effects.swap(kept);
+        return;
+    }
+}
+
+void GS_Game::releaseButtonGroups() {
+    for (XButtonGroup** group : {&gameButtons, &pauseButtons, &guideButtons, &doorButtons, &summeryButtons}) {
+        if (!*group) continue;
+        (*group)->setEnabled(false);
+        (*group)->setListener(nullptr);
+        kite::releaseAndClear(*group);
+    }
+}
+
+void GS_Game::advanceButtons(XButtonGroup* group) {
+    if (group) group->cycle();
+}

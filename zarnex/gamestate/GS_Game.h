@@ -1,5 +1,8 @@
 // The battle scene: one stage played from the doors to the result. Setup and states live in
-// GS_Game.cpp, the per-frame loop and input in GS_GameLoop.cpp, the stage script in GS_GameScript.cpp.
+// GS_Game.cpp, the per-frame loop and input in GS_GameLoop.cpp, the stage script in GS_GameScript.cpp,
+// hits in GS_GameHits.cpp, the bomb, shield and berserk in GS_GamePowers.cpp, score, loot and graze in
+// GS_GameScore.cpp, the HUD, pause and boss warning in GS_GameHud.cpp, the doors, the summary and the
+// saved result in GS_GameResult.cpp. Each section below names its file.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +30,7 @@ class Expl;
 class LootItem;
 class StageInfoData;
 class WeaponBullet;
+class XButtonGroup;
 class XPlane;
 
 namespace kite {
@@ -131,7 +135,6 @@ public:
     int getTouchId() const { return touchId; }
     // The tutorial text the script asked for last (-1 none); the dialog that shows it comes with the tutorial.
     int getLastGuideId() const { return lastGuideId; }
-    bool isPauseViewAsked() const { return bPauseViewAsked; }
     bool isExitSprint() const { return bExitSprint; }
     float getExitSprintFrames() const { return exitSprintFrames; }
     int getNextEnemyId() const { return nextEnemyId; }
@@ -159,19 +162,13 @@ private:
     void initData();
     bool initStage();
     void initMedia();
-    void initDoor();
     void initMap();
     void loadGameRes();
     void initPlane();
-    void initUI() {}
-    void initPause() {}
-    void initSummery();
-    void cycleDoor();
-    void openScene();
-    void gotoSummery();
-    void commitData(bool cleared);
-    void doorCloseToMain();
-    void gotoMain();
+    // Releases every button group once (each unscheduled first) and clears its pointer; cleared
+    // groups are skipped by cycle(), input and the destructor.
+    void releaseButtonGroups();
+    static void advanceButtons(XButtonGroup* group);
 
     // Frame loop (GS_GameLoop.cpp)
     void cycleGame();
@@ -183,27 +180,25 @@ private:
     void cycleWeaponBulletSet();
     void cycleEnemyBulletSet();
     void cycleBlastSet();
-    void cycleLootItem();
     void cycleBoss();
-    void cycleBomb() {}
-    void cycleTrans() {}
     void cycleExpl();
-    void cycleEnemyGroupLoot();
-    void cycleBossWaring() {}
-    void cycleUI() {}
-    void cycleEbCLoseToP() {}
     void cycleEffect();
-    void cyclePause() {}
-    void cycleSummery();
     void cycleGuide() {}
-    void cycleShowPauseView() {}
     void setSelfHandleEvent(XTouchEvent* event);
-    // Asks for the pause view; the view itself comes with the HUD.
-    void setShowPauseView() { bPauseViewAsked = true; }
     void clearPlaneLasers();
     bool isSteeringHeld() const;
 
-    // Hits and damage (GS_GameHits.cpp)
+    // Button groups: the HUD's (gameButtons, pauseButtons, guideButtons) are made by initUI and
+    // initPause, the doors' and the summary's by initDoor and initSummery. All retained.
+    XButtonGroup* gameButtons = nullptr;
+    XButtonGroup* pauseButtons = nullptr;
+    XButtonGroup* guideButtons = nullptr;
+    XButtonGroup* doorButtons = nullptr;
+    XButtonGroup* summeryButtons = nullptr;
+    // Animations advanced every frame by the scene (HUD, pause view, summary).
+    zx::RefList<AnimationElement> uiElements;
+
+    // ---- Hits and damage (GS_GameHits.cpp) -------------------------------------------------------
 public:
     // 0 when the enemy took no damage, 1 otherwise; a kill pays its score, blasts and loot.
     int hurtEnemy(EnemyPlane* enemy, int damage);
@@ -219,8 +214,6 @@ public:
     int getBossFormIndex() const { return bossFormIndex; }
     // The boss that appeared carries the lightning-slash title; the result stores it when cleared.
     bool isSlashAlive() const { return bSlashAlive; }
-    int getStageScore() const { return stageScore; }
-    int getStageHits() const { return stageHits; }
 
 private:
     void bossTransform(int form);
@@ -235,7 +228,7 @@ private:
     void addHitSparks(int group, float x, float y);
     // Step 5 for one bullet, after it moved.
     void hitByWeaponBullet(WeaponBullet* bullet, Boss* boss);
-    // Step 6 for one bullet: grazing is counted with scoring; here only the hit on the plane.
+    // Step 6 for one bullet: the hit on the plane (grazing: grazeByEnemyBullet).
     void hitPlaneByEnemyBullet(EnemyBullet* bullet);
     void hitByExpl(Expl* expl);
     void steerWeaponBullet(WeaponBullet* bullet, Boss* boss);
@@ -245,17 +238,6 @@ private:
     void showAchievement(int id);
     void hitPlaneByEnemyBody(EnemyPlane* enemy);
     void hitPlaneByBossBody(Boss* boss);
-    // Filled by the score part; here they keep the stage's running totals.
-    void addGameScore(int score);
-    void addHitEnemy(int count);
-    void generateEnemyLoot(EnemyPlane*) {}
-    void generateBossLoot(Boss*) {}
-    void generatePlaneLoot(float, float) {}
-    void endGrazeChain() {}
-    bool isQuantumShieldOn() const { return bTrans; }
-    void showTrans(bool) {}
-    // A form change waits while a bomb goes off; filled with the bomb.
-    bool isBombGoingOff() const { return false; }
 
     bool bBossBlasting = false;
     int bossBlastFrames = 0;
@@ -266,7 +248,167 @@ private:
     bool bBossBgmOn = false;
     bool bSlashAlive = false;
 
-    // Stage script (GS_GameScript.cpp)
+    // ---- Special powers: bomb, quantum shield, energy and berserk (GS_GamePowers.cpp) -----------
+public:
+    // The bomb button and the bomb lesson; ignored during a bomb, while the fire is paused or
+    // without bombs.
+    void showBomb();
+    // The shield button: the click sound, then the quantum shield when the plane holds a shield.
+    void useShieldButton();
+    // Starts the quantum shield (ignored while one is active); `crystals`: bullets become crystals.
+    void showTrans(bool crystals);
+    // Changes the energy, 0 to 10000; a full bar starts berserk, an empty one ends it.
+    void addEnergy(int delta);
+    int getEnergy() const { return energy; }
+    bool isBerserk() const { return bBerserk; }
+    int getBombCount() const { return bombCount; }
+    bool isBombGoingOff() const { return bBombing; }
+    bool isQuantumShieldOn() const { return bTrans; }
+
+private:
+    // initPlane's part: the bomb and quantum-shield animations on the game layer.
+    void initPowers();
+    void showBombSuccess();
+    void cycleBomb();
+    void cycleTrans();
+    // cycleUI's part: the energy gain or berserk drain of one frame.
+    void cycleEnergy();
+    void showEnergy();
+    void transCrystal(EnemyBullet* bullet);
+    // True when `element` is one of the powers' animations (its end was handled).
+    bool powersAnimationDidFinish(AnimationElement* element);
+
+    int bombCount = 0;
+    bool bBombing = false;
+    int bombFrames = 0, bombHits = 0, bombHitInterval = 1;
+    bool bTrans = false, bTransCrystal = false, bTransByButton = false;
+    int transFrames = 0, transShakeFrames = 0;
+    int shieldCount = 0;
+    int energy = 0;
+    bool bBerserk = false;
+    float berserkDrain = 0;
+    int calmFrames = 0, berserkFrames = 0;
+
+    // ---- Score, crystals, loot and graze (GS_GameScore.cpp) -------------------------------------
+public:
+    int getStageScore() const { return stageScore; }
+    int getStageGold() const { return stageGold; }
+    int getStageHits() const { return stageHits; }
+    int getGrazeCount() const { return grazeCount; }
+
+private:
+    void addGameScore(int score);
+    void addGameGold(int gold);
+    void addHitEnemy(int count);
+    void generatePlaneLoot(float x, float y);
+    void generateEnemyLoot(EnemyPlane* enemy);
+    void generateEnemyLoot(EnemyGroupLoot* group);
+    void generateBossLoot(Boss* boss);
+    void cycleLootItem();
+    void cycleEnemyGroupLoot();
+    void planeGetLootItem(LootItem* item);
+    // Step 6 for one bullet, before the hit test: the near-miss zone around the plane.
+    void grazeByEnemyBullet(EnemyBullet* bullet);
+    void addEbCloseToP();
+    void cycleEbCLoseToP();
+    // Pays the running chain by its length, takes the badge down and ends the chain.
+    void endGrazeChain();
+    void showEBGrade(int grade);
+    void delEBGrade();
+    void callDelEBback();
+    void showEBcrystal(int amount);
+
+    int stageScore = 0, stageGold = 0, stageHits = 0;
+    float crystalRate = 1.0f;
+    int grazeCount = 0, grazeIdleFrames = 0, grazeIdleLimit = 180, grazeFrames = 0;
+    bool bBulletNear = false;
+    bool bGradeShown = false;
+    int gradeShown = 0;
+    int pendingGold = 0;
+
+    // ---- HUD, pause and boss warning (GS_GameHud.cpp) -------------------------------------------
+public:
+    bool isBossWarning() const { return bBossWarning; }
+    bool isPauseBtnOn() const { return bPauseBtnOn; }
+
+private:
+    void initUI();
+    void initPause();
+    void cycleUI();
+    void cyclePause();
+    // The pause button, the back key and the return from the background all come here.
+    void setShowPauseView();
+    void gotoPause();
+    void pauseBtnOn();
+    void pauseBtnOff();
+    void hideResume(bool back);
+    void cycleShowPauseView();
+    void showBossWarning();
+    void cycleBossWaring();
+    void addBossHpVisible();
+    void cycleBossHP();
+    // The HUD's counters, each null-safe before initUI.
+    void showHudLives();
+    void showHudScore();
+    void showHudGold();
+    void showHudBombs();
+    void showHudShields();
+    // Clips the energy bar to the current fill.
+    void showHudEnergy();
+    // Plays animation `anim` of the energy bar (1) or its glow (2); `loop` as AnimationElement.
+    void playEnergyBar(int which, int anim, bool loop);
+    // The energy bar's current animation (-1 without a HUD).
+    int getEnergyBarAnimation() const;
+    // State 0: the HUD buttons take a finger that is not steering; true when one did.
+    bool hudHandleEvent(XTouchEvent* event);
+    void pauseHandleEvent(XTouchEvent* event);
+    bool hudActionPerformed(kite::RefObject* source);
+    bool hudAnimationDidFinish(AnimationElement* element);
+
+    bool bPauseBtnOn = false;
+    bool bBossWarning = false;
+    int warningPhase = 0, warningFrames = 0;
+    float bossHpBarWidth = 0, bossHpBarHeight = 0;
+
+    // ---- Doors, summary and the saved result (GS_GameResult.cpp) --------------------------------
+public:
+    int getGrade() const { return grade; }
+    bool isSummeryBtnOn() const { return bSummeryBtnOn; }
+
+private:
+    void initDoor();
+    void doorClosed();
+    void cycleDoor();
+    void doorOpened();
+    void setPlayEfBegin(float dt);
+    void setPlayButtleflyEffect(float dt);
+    void doorCloseToMain();
+    void gotoMain();
+    void leaveGame();
+    void initSummery();
+    void gotoSummery();
+    void cycleSummery();
+    void summeryBtnOn();
+    void setAutoSummery(float dt);
+    void planePassToMain();
+    void commitData(bool cleared);
+    void saveSelfData(int what, bool cleared);
+    void doorHandleEvent(XTouchEvent* event);
+    void summeryHandleEvent(XTouchEvent* event);
+    bool resultActionPerformed(kite::RefObject* source);
+    bool resultAnimationDidFinish(AnimationElement* element);
+
+    zx::RefList<AnimationElement> doorElements;
+    zx::RefList<kite::Node> doorNodes;
+    bool bSummeryBtnOn = false;
+    bool bCounting = false;
+    int countStep = 0, countFrames = 0, countLength = 30;
+    int8_t grade = 0;
+    zx::RefList<kite::Node> gradeImages;
+    int8_t rewardKind = -1;
+    int rewardAmount = 0;
+
+    // ---- Stage script (GS_GameScript.cpp) --------------------------------------------------------
     void cycleEnemyCreate();
     void cycleStageEnd();
     void cycleExitSprint();
@@ -295,7 +437,6 @@ private:
     zx::RefList<EnemyGroupLoot> groupLoots;
     zx::RefList<AnimationElement> effects;
 
-    int stageScore = 0, stageGold = 0, stageHits = 0;
     int scriptIndex = 0;
     int spawnFrames = 0;
     bool bSpawnTick = false;
@@ -303,11 +444,6 @@ private:
     int nextEnemyId = 0;
     int nextGroupId = 0;
     int endFrames = 0, endDelay = 0;
-    float crystalRate = 1.0f;
-    int bombCount = 0;
-    float berserkDrain = 0;
-    bool bBerserk = false;
-    int energy = 0;
     float viewOffX = 0, viewOffY = 0;
     bool bStarted = false;
     float achiPopY = 0;
@@ -317,7 +453,6 @@ private:
     bool bPlaneShake = false;
     bool bNoDamage = true;
     bool bPlaneReady = false;
-    bool bTrans = false;
     bool bExitSprint = false;
     float exitSprintFrames = 0;
     bool bSprintBlasts = false;
@@ -326,7 +461,6 @@ private:
     int deathFrames = 0;
     bool bLeaving = false;
     int lastGuideId = -1;
-    bool bPauseViewAsked = false;
     long playFrames = 0;
     std::vector<int> stepOrder;
 };

@@ -42,13 +42,6 @@ std::optional<kite::Rect> overlap(const kite::Rect& a, const kite::Rect& b) {
 
 }  // namespace
 
-void GS_Game::addGameScore(int score) {
-    stageScore += score;
-}
-void GS_Game::addHitEnemy(int count) {
-    stageHits += count;
-}
-
 void GS_Game::shakeGameLayer() {
     viewOffX += 5.0f * float(XTool::getNextRnd(-2, 2));
     viewOffY += 5.0f * float(XTool::getNextRnd(-2, 2));
@@ -268,7 +261,7 @@ int GS_Game::hurtPlane(int) {
         plane->shieldOff();
     } else {
         generatePlaneLoot(plane->getPosX(), plane->getPosY());
-        bBerserk = false;
+        if (bBerserk) addEnergy(-10001);
         const float x = plane->getPosX(), y = plane->getPosY();
         plane->hurt(1);
         clearPlaneLasers();

@@ -5,6 +5,7 @@
 #include "common/Common.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+#include "zarnex/MusicTool.h"
 #include "zarnex/UserData.h"
 #include "zarnex/XTouchEvent.h"
 #include "zarnex/battle/BgMap.h"
@@ -19,39 +20,28 @@
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/RecordText.h"
 #include "zarnex/data/ZarnexData.h"
+#include "zarnex/gamestate/BattleLists.h"
 #include "zarnex/gamestate/GS_Game.h"
 
-namespace {
-
-// Drops the entries `gone` picks, taking each off the game layer; the list keeps its order.
-template <class T, class Pred>
-void sweep(zx::RefList<T>& list, Pred gone) {
-    zx::RefList<T> kept;
-    for (T* item : list) {
-        if (gone(item)) {
-            item->removeFromParent();
-        } else {
-            kept.push_back(item);
-        }
-    }
-    list.swap(kept);
-}
-
-}  // namespace
+using zx::sweep;
 
 void GS_Game::cycle() {
     switch (sceneState) {
         case kStatePlay:
             cycleGame();
+            advanceButtons(gameButtons);
             break;
         case kStateDoor:
             cycleDoor();
+            advanceButtons(doorButtons);
             break;
         case kStatePause:
             cyclePause();
+            advanceButtons(pauseButtons);
             break;
         case kStateSummery:
             cycleSummery();
+            advanceButtons(summeryButtons);
             break;
         case kStateFlyOut:
             cycleGame();
@@ -203,8 +193,10 @@ void GS_Game::cycleWeaponBulletSet() {
 }
 
 void GS_Game::cycleEnemyBulletSet() {
+    bBulletNear = false;
     for (EnemyBullet* b : zx::RefList<EnemyBullet>(enemyBullets)) {
         steerEnemyBullet(b);
+        grazeByEnemyBullet(b);
         hitPlaneByEnemyBullet(b);
         b->cycle();
     }
@@ -215,13 +207,6 @@ void GS_Game::cycleEnemyBulletSet() {
 void GS_Game::cycleBlastSet() {
     for (Blast* b : blasts) b->cycle();
     sweep(blasts, [](Blast* b) { return b->isDead(); });
-}
-
-// Pick-ups and their score come with scoring.
-void GS_Game::cycleLootItem() {
-    for (LootItem* l : lootItems) l->cycle();
-    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
-    sweep(lootItems, [w, h](LootItem* l) { return l->isDead() || !l->isInView(-100, -100, w + 200, h + 200); });
 }
 
 // A waiting boss action becomes the boss once the earlier waves are gone. The script clock stands
@@ -243,6 +228,10 @@ void GS_Game::cycleBoss() {
             boss->setFireReceiver(this);
             gameLayer->addChild(boss, kEnemyZ, kBossTag);
             bSlashAlive = boss->isSlash();
+            if (UserData::sharedUserData()->gameMode == 3)
+                addBossHpVisible();
+            else
+                showBossWarning();
             bBossTransform = false;
             bossFormIndex = 0;
         } else {
@@ -254,13 +243,20 @@ void GS_Game::cycleBoss() {
         bossActions.swap(rest);
     }
     if (boss) {
+        if (bBossWarning) return;
         boss->cycle();
+        if (!bBossBgmOn && boss->isBossBGM()) {
+            bBossBgmOn = true;
+            if (UserData::sharedUserData()->gameMode != 3)
+                MusicTool::sharedMusicTool()->setPlayBgMusic("media/bossbeijing0.ogg", true);
+        }
         if (bBossTransform && !isBombGoingOff()) {
             bossTransform(bossFormIndex);
             bBossTransform = false;
         }
         hitPlaneByBossBody(boss);
         setPlanePauseShoot(false);
+        cycleBossHP();
         // A boss in its death sequence leaves through it, which pays for it first.
         if (boss->isDead() && !bBossBlasting) {
             boss->removeFromParent();
@@ -279,25 +275,10 @@ void GS_Game::cycleExpl() {
     sweep(expls, [](Expl* e) { return e->isDead(); });
 }
 
-// Group rewards come with scoring.
-void GS_Game::cycleEnemyGroupLoot() {
-    sweep(groupLoots, [](EnemyGroupLoot* g) { return g->isDead(); });
-}
-
-// Until the summary view exists a finished stage goes straight back through the doors, so that a
-// played stage never ends on a still screen.
-void GS_Game::cycleSummery() {
-    doorCloseToMain();
-}
-
 void GS_Game::cycleEffect() {
     // A visit over a copy: an effect that ends leaves `effects` from inside its own cycle().
     const zx::RefList<AnimationElement> visit = effects;
     for (AnimationElement* e : visit) e->cycle();
-}
-
-void GS_Game::animationDidFinish(AnimationElement* element) {
-    sweep(effects, [element](AnimationElement* e) { return e == element; });
 }
 
 void GS_Game::clearPlaneLasers() {
@@ -312,6 +293,7 @@ void GS_Game::setPlanePauseShoot(bool pause) {
         clearPlaneLasers();
         return;
     }
+    if (bBombing || bBossWarning || bBossTransform || bBossBlasting) return;
     if (Boss* boss = getBoss(); boss && !boss->isDamageable()) return;
     plane->setPauseShoot(false);
 }
@@ -330,9 +312,24 @@ bool GS_Game::isSteeringHeld() const {
 }
 
 void GS_Game::setSelfHandleEvent(XTouchEvent* event) {
-    if (sceneState != kStatePlay) return;  // the door, pause, result and tutorial views take their own
+    switch (sceneState) {
+        case kStatePlay:
+            break;
+        case kStateDoor:
+            doorHandleEvent(event);
+            return;
+        case kStatePause:
+            pauseHandleEvent(event);
+            return;
+        case kStateSummery:
+            summeryHandleEvent(event);
+            return;
+        default:
+            return;
+    }
     const int id = event->getID();
-    // HUD buttons and the tutorial dialog come first for any finger that is not steering.
+    // HUD buttons (and later the tutorial dialog) come first for any finger that is not steering.
+    if (id != touchId && hudHandleEvent(event)) return;
     if (touchId != -1 && id != touchId) return;
     XPlane* plane = getPlane();
     if (!plane || !UserData::sharedUserData()->bGuideTouch || bPlaneShake || isSteeringHeld()) return;
