@@ -24,92 +24,17 @@
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/GS_Game.h"
+#include "tests/support/BattleSceneFixture.h"
 
 namespace {
 
-class BattleHits : public ::testing::Test {
+class BattleHits : public BattleSceneFixture {
 protected:
-    static void SetUpTestSuite() {
-        kite::setLogQuiet(true);
-        kite::ReleasePool::push();
-        loaded = ZarnexData::sharedZarnexData()->load();
-        kite::ReleasePool::pop();
-        kite::setLogQuiet(false);
-    }
-
-    void SetUp() override {
-        kite::ReleasePool::push();
-        ASSERT_TRUE(loaded) << ZarnexData::sharedZarnexData()->getLoadError();
-        Common::resetForTests();
-        Common::setLowCpu(false);
-        Common::applyWindowSize(640, 960);
-        battle::resetWarnings();
-        UserData::resetForTests();
-        UserData* user = UserData::sharedUserData();
-        user->gameMode = 0;
-        user->pickStageID = 1;
-        user->planeHp = 3;
-        user->bGuideTouch = true;
-        srand48(5);
-        kite::setLogQuiet(true);
-        kite::setLogSink([this](kite::LogLevel, const std::string&, const std::string& line) { log.push_back(line); });
-    }
-    void TearDown() override {
-        kite::releaseAndClear(game);
-        for (const auto& line : log)
-            if (line.find("Assert failed") != std::string::npos) ADD_FAILURE() << line;
-        ZarnexGame::resetForTests();
-        kite::setLogSink({});
-        kite::setLogQuiet(false);
-        kite::ReleasePool::pop();
-        kite::TextureCache::shared().clear();
-        UserData::resetForTests();
-        Common::resetForTests();
-    }
-
-    // A scene flying `script`, loaded; the next cycle() is the first frame of play.
-    void start(const zx::RefList<EnemyAction>& script) {
-        game = GS_Game::create();
-        ASSERT_NE(game, nullptr);
-        game->retain();
-        game->setStageScript(script);
-        for (int k = 0; k < 40 && game->getSceneState() != GS_Game::kStatePlay; ++k) game->cycle();
-        ASSERT_EQ(game->getSceneState(), GS_Game::kStatePlay);
-    }
-    template <class Pred>
-    bool playUntil(Pred done, int limit) {
-        for (int k = 0; k < limit; ++k) {
-            game->cycle();
-            if (done()) return true;
-        }
-        return false;
-    }
-
-    // A copy of the first action of stage 1's script with `type`, so that enemies and bosses are the pack's.
+    // A copy of the first action of stage 1's script with `type`, without group loot.
     static EnemyAction* actionOfType(int type) {
-        ZarnexData* data = ZarnexData::sharedZarnexData();
-        StageInfoData* info = data->getSubStageInfo(0, 1);
-        if (!info) return nullptr;
-        const std::string file = info->getscriptName() + ".xd";
-        for (EnemyAction* a : data->createStageData(file.c_str())) {
-            if (a->getactionType() != type) continue;
-            EnemyAction* copy = EnemyAction::create();
-            copy->setactionType(type);
-            copy->setdataId(a->getdataId());
-            copy->setbHasStart(a->getbHasStart());
-            copy->setstartX(a->getstartX());
-            copy->setstartY(a->getstartY());
-            copy->settrackIds(a->gettrackIds());
-            copy->settrackParams1(a->gettrackParams1());
-            copy->settrackParams2(a->gettrackParams2());
-            copy->setgroupLootType(-1);
-            copy->setguideId(-1);
-            copy->setbMapState(false);
-            copy->setdelay(0);
-            copy->setbWaitClear(false);
-            return copy;
-        }
-        return nullptr;
+        EnemyAction* copy = BattleSceneFixture::actionOfType(type);
+        if (copy) copy->setgroupLootType(-1);
+        return copy;
     }
 
     // A resting player bullet of the pack's first drawable plain record, at (x, y), hurting every
@@ -148,11 +73,7 @@ protected:
         return e && e->isDamageable() ? e : nullptr;
     }
 
-    static bool loaded;
-    GS_Game* game = nullptr;
-    std::vector<std::string> log;
 };
-bool BattleHits::loaded = false;
 
 TEST_F(BattleHits, APlayerBulletKillsAnEnemyOnTheFrameItOverlapsIt) {
     struct Case {
@@ -172,7 +93,7 @@ TEST_F(BattleHits, APlayerBulletKillsAnEnemyOnTheFrameItOverlapsIt) {
         b->retain();
         game->addWeaponBullet(b);
         const int blastsBefore = game->getBlasts().count();
-        game->cycle();
+        frame();
         // A plain bullet that hit is spent either way.
         EXPECT_TRUE(b->isDead());
         EXPECT_EQ(e->isDead(), c.killed);
@@ -180,10 +101,10 @@ TEST_F(BattleHits, APlayerBulletKillsAnEnemyOnTheFrameItOverlapsIt) {
         EXPECT_EQ(game->getStageScore(), c.killed ? e->getScore() : 0);
         if (c.killed && e->isDestoryBlast()) EXPECT_GT(game->getBlasts().count(), blastsBefore);
         if (!c.killed) EXPECT_EQ(e->getHp(), 1);
-        game->cycle();
+        frame();
         EXPECT_EQ(game->getWeaponBullets().count(), 0) << "a spent bullet is removed the next frame";
         if (c.killed) {
-            game->cycle();
+            frame();
             EXPECT_TRUE(game->getEnemies().empty()) << "a killed enemy leaves once it reports removable";
         }
         b->release();
@@ -207,7 +128,7 @@ TEST_F(BattleHits, APiercingBulletHurtsAtItsDamageInterval) {
     for (int k = 0; k < 7; ++k) {
         // The enemy flies on; the bullet is kept on it so that only the interval decides.
         b->setPos(e->getPosX(), e->getPosY());
-        game->cycle();
+        frame();
         lost.push_back(hp - e->getHp());
     }
     EXPECT_FALSE(b->isDead());
@@ -230,7 +151,7 @@ TEST_F(BattleHits, AnAimedBulletTurnsToAnEnemyOrStraightUpWithoutOne) {
             script.front()->setdelay(1000);
             start(script);
             game->setPlanePauseShoot(true);
-            game->cycle();
+            frame();
         }
         const float x = 320, y = 100;
         WeaponBullet* b = restingBullet(1, -1, x, y);
@@ -239,7 +160,7 @@ TEST_F(BattleHits, AnAimedBulletTurnsToAnEnemyOrStraightUpWithoutOne) {
         b->setAim();
         b->setDir(45);
         game->addWeaponBullet(b);
-        game->cycle();
+        frame();
         EXPECT_TRUE(b->isAimDirSet());
         // The bearing from where both stand in that frame: the enemy moved in step 4, the bullet in step 5.
         const int expected =
@@ -296,7 +217,7 @@ TEST_F(BattleHits, AShootableBulletTakesDamageUntilItIsShotDownAtZero) {
         b->retain();
         game->addWeaponBullet(b);
         const int counted = UserData::sharedUserData()->hurtBulletNum;
-        game->cycle();
+        frame();
         EXPECT_EQ(eb->isDead(), c.cleared);
         EXPECT_EQ(eb->getEbHP(), c.hpAfter);
         EXPECT_EQ(UserData::sharedUserData()->hurtBulletNum - counted, c.cleared ? 1 : 0);
@@ -330,7 +251,7 @@ TEST_F(BattleHits, APlainBulletOverTwoEnemiesHurtsBothThenDies) {
     b->retain();
     game->addWeaponBullet(b);
     const int hpA = a->getHp(), hpC = c->getHp();
-    game->cycle();
+    frame();
     EXPECT_EQ(hpA - a->getHp(), 1);
     EXPECT_EQ(hpC - c->getHp(), 1);
     EXPECT_TRUE(b->isDead());
@@ -356,7 +277,7 @@ TEST_F(BattleHits, ALaserIsCutOneFifthIntoTheEnemyItHurts) {
     b->setOwner(&owner);
     game->addWeaponBullet(b);
     const int hp = e->getHp();
-    game->cycle();
+    frame();
     const kite::Rect body = e->getBodyRect();
     EXPECT_EQ(e->getHp(), hp - 1);
     EXPECT_FALSE(b->isDead());
@@ -403,7 +324,7 @@ TEST_F(BattleHits, AnEnemyBulletHitsThePlaneOnceThenItCannotBeHurt) {
         ASSERT_NE(first, nullptr);
         first->retain();
         game->addEnemyBullet(first);
-        game->cycle();
+        frame();
         EXPECT_TRUE(first->isDead());
         EXPECT_EQ(hp - plane->getHp(), c.hpLost);
         EXPECT_EQ(plane->getShieldTrans(), 0);
@@ -412,7 +333,7 @@ TEST_F(BattleHits, AnEnemyBulletHitsThePlaneOnceThenItCannotBeHurt) {
         EnemyBullet* second = bulletOnPlane(plane);
         second->retain();
         game->addEnemyBullet(second);
-        game->cycle();
+        frame();
         EXPECT_FALSE(second->isDead()) << "a bullet reaching a plane that cannot be hurt flies on";
         EXPECT_EQ(hp - plane->getHp(), c.hpLost);
         first->release();
@@ -485,7 +406,7 @@ TEST_F(BattleHitsBoss, AnEmptyFormChangesTheFormAndTheLastOneDiesThroughItsSeque
         EXPECT_TRUE(game->isBossTransform());
         EXPECT_EQ(game->getBossFormIndex(), f + 1);
         EXPECT_FALSE(game->isBossBlasting());
-        game->cycle();
+        frame();
         EXPECT_FALSE(game->isBossTransform());
         EXPECT_EQ(boss->getFormIndex(), f + 1);
         ASSERT_TRUE(playUntil([&] { return boss->isDamageable(); }, 3000));
@@ -496,7 +417,7 @@ TEST_F(BattleHitsBoss, AnEmptyFormChangesTheFormAndTheLastOneDiesThroughItsSeque
     const int scoreBefore = game->getStageScore();
     int frames = 0;
     while (game->getBoss() && frames < 400) {
-        game->cycle();
+        frame();
         ++frames;
         if (frames == 71) EXPECT_EQ(game->getBossBlastPhase(), 1);
         if (frames == 121) EXPECT_TRUE(boss->isDead());

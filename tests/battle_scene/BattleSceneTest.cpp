@@ -23,107 +23,22 @@
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/GS_Game.h"
 #include "zarnex/gamestate/GS_Placeholder.h"
+#include "tests/support/BattleSceneFixture.h"
 
 namespace {
 
-class BattleScene : public ::testing::Test {
+class BattleScene : public BattleSceneFixture {
 protected:
-    static void SetUpTestSuite() {
-        kite::setLogQuiet(true);
-        kite::ReleasePool::push();
-        loaded = ZarnexData::sharedZarnexData()->load();
-        kite::ReleasePool::pop();
-        kite::setLogQuiet(false);
-    }
-
-    void SetUp() override {
-        kite::ReleasePool::push();
-        ASSERT_TRUE(loaded) << ZarnexData::sharedZarnexData()->getLoadError();
-        Common::resetForTests();
-        Common::setLowCpu(false);
-        Common::applyWindowSize(640, 960);
-        battle::resetWarnings();
-        UserData::resetForTests();
-        UserData* user = UserData::sharedUserData();
-        user->gameMode = 0;
-        user->pickStageID = 1;
-        user->planeHp = 3;
-        user->bGuideTouch = true;
-        srand48(5);
-        kite::setLogQuiet(true);
-        kite::setLogSink([this](kite::LogLevel, const std::string&, const std::string& line) { log.push_back(line); });
-    }
-    void TearDown() override {
-        kite::releaseAndClear(game);
-        for (const auto& line : log)
-            if (line.find("Assert failed") != std::string::npos || line.find("missing") != std::string::npos)
-                ADD_FAILURE() << line;
-        ZarnexGame::resetForTests();
-        kite::setLogSink({});
-        kite::setLogQuiet(false);
-        kite::ReleasePool::pop();
-        kite::TextureCache::shared().clear();
-        UserData::resetForTests();
-        Common::resetForTests();
-    }
-
-    // A scene for the current mode and stage, flying `script` instead of the stage's own.
-    GS_Game* make(const zx::RefList<EnemyAction>* script = nullptr) {
-        game = GS_Game::create();
-        if (!game) return nullptr;
-        game->retain();
-        if (script) game->setStageScript(*script);
-        return game;
-    }
-    // Runs the loading frames; the next cycle() is the first frame of play.
-    void open() {
-        for (int k = 0; k < 40 && game->getSceneState() != GS_Game::kStatePlay; ++k) game->cycle();
-        ASSERT_EQ(game->getSceneState(), GS_Game::kStatePlay);
-        ASSERT_EQ(game->getPlayFrames(), 0);
-    }
     // Plays until `done` or `limit` frames; the frame count of play when `done` first held, or -1.
     template <class Pred>
     long playUntil(Pred done, long limit) {
         for (long k = 0; k < limit; ++k) {
-            game->cycle();
+            frame();
             if (done()) return game->getPlayFrames();
         }
         return -1;
     }
-
-    // A copy of the first action of stage 1's own script with `type`, so that enemies, formations
-    // and bosses are the pack's.
-    static EnemyAction* actionOfType(int type, float delay, bool waitClear) {
-        ZarnexData* data = ZarnexData::sharedZarnexData();
-        StageInfoData* info = data->getSubStageInfo(0, 1);
-        if (!info) return nullptr;
-        const std::string file = info->getscriptName() + ".xd";
-        for (EnemyAction* a : data->createStageData(file.c_str())) {
-            if (a->getactionType() != type) continue;
-            EnemyAction* copy = EnemyAction::create();
-            copy->setactionType(type);
-            copy->setdataId(a->getdataId());
-            copy->setbHasStart(a->getbHasStart());
-            copy->setstartX(a->getstartX());
-            copy->setstartY(a->getstartY());
-            copy->settrackIds(a->gettrackIds());
-            copy->settrackParams1(a->gettrackParams1());
-            copy->settrackParams2(a->gettrackParams2());
-            copy->setgroupLootType(a->getgroupLootType());
-            copy->setguideId(-1);
-            copy->setbMapState(false);
-            copy->setdelay(delay);
-            copy->setbWaitClear(waitClear);
-            return copy;
-        }
-        return nullptr;
-    }
-
-    static bool loaded;
-    GS_Game* game = nullptr;
-    std::vector<std::string> log;
 };
-bool BattleScene::loaded = false;
 
 // A stage without its record is refused at creation, with the mode and the stage named, and the
 // title stays on screen: the manager keeps its current state when handed nothing.
@@ -206,7 +121,7 @@ TEST_F(BattleScene, AWaitingWaveHoldsTheClockUntilItsLastEnemyHasLeft) {
     ASSERT_EQ(game->getEnemies().count(), 1);
     EXPECT_TRUE(game->getbWaitClear());
     // Long past the second action's delay, the wave still holds it.
-    for (int k = 0; k < 60; ++k) game->cycle();
+    for (int k = 0; k < 60; ++k) frame();
     EXPECT_EQ(game->getScriptIndex(), 1);
     EXPECT_EQ(game->getSpawnFrames(), 0);
     game->getEnemies().front()->die();
@@ -229,7 +144,7 @@ TEST_F(BattleScene, ABossWaitsForEarlierWavesAndHoldsTheClockWhileItLives) {
     ASSERT_EQ(playUntil([&] { return game->getScriptIndex() == 2; }, 10), 3);
     EXPECT_EQ(game->getBossActions().count(), 1);
     for (int k = 0; k < 30; ++k) {
-        game->cycle();
+        frame();
         ASSERT_EQ(game->getBoss(), nullptr) << "the boss came while an enemy of an earlier wave lived";
     }
     EXPECT_EQ(game->getScriptIndex(), 2);
@@ -239,13 +154,13 @@ TEST_F(BattleScene, ABossWaitsForEarlierWavesAndHoldsTheClockWhileItLives) {
     EXPECT_TRUE(game->getEnemies().empty());
     EXPECT_TRUE(game->getBossActions().empty());
     EXPECT_EQ(game->getBoss()->getTag(), GS_Game::kBossTag);
-    for (int k = 0; k < 120; ++k) game->cycle();
+    for (int k = 0; k < 120; ++k) frame();
     EXPECT_EQ(game->getScriptIndex(), 2);
     game->getBoss()->die();
     const long gone = playUntil([&] { return game->getBoss() == nullptr; }, 5);
     ASSERT_GT(gone, 0);
     EXPECT_EQ(game->getScriptIndex(), 2);
-    game->cycle();
+    frame();
     EXPECT_EQ(game->getScriptIndex(), 3);
 }
 
@@ -258,7 +173,7 @@ TEST_F(BattleScene, AnEmptyScriptEndsTheStageAfterThreeSecondsOfClearField) {
     EXPECT_EQ(game->getEndDelay(), 180);
     long blastFrames = 0, ended = -1;
     for (long k = 0; k < 2000 && ended < 0; ++k) {
-        game->cycle();
+        frame();
         if (game->getSceneState() == GS_Game::kStateSummery)
             ended = game->getPlayFrames();
         else if (!game->getBlasts().empty())
@@ -281,12 +196,12 @@ TEST_F(BattleScene, AnEnemySpawnedByTheScriptFirstMovesOnTheNextFrame) {
     open();
     EXPECT_TRUE(game->getGameLayer()->isVisible());
     EXPECT_TRUE(game->getMapLayer()->isVisible());
-    game->cycle();
-    game->cycle();
+    frame();
+    frame();
     ASSERT_EQ(game->getEnemies().count(), 1);
     EnemyPlane* enemy = game->getEnemies().front();
     EXPECT_EQ(enemy->getLifeFrames(), 0);
-    game->cycle();
+    frame();
     EXPECT_EQ(enemy->getLifeFrames(), 1);
 }
 
@@ -298,7 +213,7 @@ TEST_F(BattleScene, OneFingerSteersAndOthersAreIgnored) {
     open();
     XPlane* plane = game->getPlane();
     ASSERT_NE(plane, nullptr);
-    for (int k = 0; k < 120; ++k) game->cycle();  // the plane flies in to its start
+    for (int k = 0; k < 120; ++k) frame();  // the plane flies in to its start
     auto touch = [&](int id, kite::Vec2 at, kTouchEventAction action) {
         game->handleEvent(XTouchEvent::create(kite::Touch::create(id, at), action));
     };
@@ -321,12 +236,12 @@ TEST_F(BattleScene, OneFingerSteersAndOthersAreIgnored) {
 TEST_F(BattleScene, TheBackKeyIsTakenButIgnoredWhileLoadingAndOnTheResult) {
     zx::RefList<EnemyAction> none;
     ASSERT_NE(make(&none), nullptr);
-    game->cycle();
+    frame();
     ASSERT_EQ(game->getSceneState(), GS_Game::kStateDoor);
     EXPECT_TRUE(game->handleKeyClicked(kKeyCodeBack));
     EXPECT_NE(game->getSceneState(), GS_Game::kStatePause);
     open();
-    while (game->getSceneState() != GS_Game::kStateSummery && game->getPlayFrames() < 2000) game->cycle();
+    while (game->getSceneState() != GS_Game::kStateSummery && game->getPlayFrames() < 2000) frame();
     ASSERT_EQ(game->getSceneState(), GS_Game::kStateSummery);
     EXPECT_TRUE(game->handleKeyClicked(kKeyCodeBack));
     EXPECT_NE(game->getSceneState(), GS_Game::kStatePause);
@@ -336,7 +251,7 @@ TEST_F(BattleScene, TheBackKeyAsksForThePauseDuringPlay) {
     zx::RefList<EnemyAction> none;
     ASSERT_NE(make(&none), nullptr);
     open();
-    game->cycle();
+    frame();
     EXPECT_TRUE(game->handleKeyClicked(kKeyCodeBack));
     EXPECT_EQ(game->getSceneState(), GS_Game::kStatePause);
 }
@@ -358,13 +273,13 @@ TEST_F(BattleScene, AnUnknownActionIsSkippedWithItsMapChangeApplied) {
     ASSERT_NE(make(&script), nullptr);
     open();
     ASSERT_NE(game->getMap(), nullptr);
-    game->cycle();
-    game->cycle();
+    frame();
+    frame();
     EXPECT_EQ(game->getScriptIndex(), 1);
     EXPECT_TRUE(game->getEnemies().empty());
     EXPECT_EQ(game->getMap()->getMapState(), 1);
     EXPECT_EQ(game->getLastGuideId(), 2);
-    game->cycle();
+    frame();
     EXPECT_EQ(game->getScriptIndex(), 2);
     EXPECT_EQ(game->getEnemies().count(), 1);
 }
@@ -396,15 +311,15 @@ TEST_F(BattleScene, TheFirstStageSprintTakesTheSteeringForAWhile) {
         game->handleEvent(XTouchEvent::create(kite::Touch::create(id, at), kTouchEventActionEnded));
         return took;
     };
-    while (game->getExitSprintFrames() < 29) game->cycle();
+    while (game->getExitSprintFrames() < 29) frame();
     EXPECT_TRUE(steer(1, {330, 300})) << "still steerable before 0.5 s";
-    while (game->getExitSprintFrames() < 30) game->cycle();
+    while (game->getExitSprintFrames() < 30) frame();
     EXPECT_FALSE(steer(2, {330, 300})) << "held from 0.5 s";
-    while (game->getExitSprintFrames() < 449) game->cycle();
+    while (game->getExitSprintFrames() < 449) frame();
     EXPECT_FALSE(steer(3, {330, 300})) << "held until 7.5 s";
-    while (game->getExitSprintFrames() < 450) game->cycle();
+    while (game->getExitSprintFrames() < 450) frame();
     EXPECT_TRUE(steer(4, {330, 300})) << "steerable again from 7.5 s";
-    for (int k = 0; k < 100; ++k) game->cycle();
+    for (int k = 0; k < 100; ++k) frame();
     EXPECT_FALSE(game->isExitSprint());
     EXPECT_FALSE(game->getPlane()->getbStartSprint());
 }
@@ -423,8 +338,8 @@ TEST_F(BattleScene, AFormationWithGroupLootMakesEveryPlaneOfItsRows) {
     script.push_back(formation);
     ASSERT_NE(make(&script), nullptr);
     open();
-    game->cycle();
-    game->cycle();
+    frame();
+    frame();
     ASSERT_EQ(game->getEnemies().count(), planes);
     EXPECT_EQ(game->getNextEnemyId(), planes);
     EXPECT_EQ(game->getNextGroupId(), 1);
