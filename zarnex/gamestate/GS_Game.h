@@ -347,6 +347,8 @@ private:
     void cycleBossWaring();
     void addBossHpVisible();
     void cycleBossHP();
+    // Shows the HUD buttons whose lessons the saved game has passed (pause: steering, bomb, shield).
+    void refreshHudButtons();
     // The HUD's counters, each null-safe before initUI.
     void showHudLives();
     void showHudScore();
@@ -410,6 +412,7 @@ private:
 
     // ---- Stage script (GS_GameScript.cpp) --------------------------------------------------------
     void cycleEnemyCreate();
+    void passLessonAt(int index);
     void cycleStageEnd();
     void cycleExitSprint();
     void showSprintBomb(int number);

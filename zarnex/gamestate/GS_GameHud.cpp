@@ -28,6 +28,7 @@ void GS_Game::showBossWarning() {}
 void GS_Game::cycleBossWaring() {}
 void GS_Game::addBossHpVisible() {}
 void GS_Game::cycleBossHP() {}
+void GS_Game::refreshHudButtons() {}
 void GS_Game::showHudLives() {}
 void GS_Game::showHudScore() {}
 void GS_Game::showHudGold() {}

@@ -143,6 +143,21 @@ void GS_Game::cyclePlane() {
     XPlane* plane = getPlane();
     if (!plane) return;
     plane->cycle();
+    UserData* user = UserData::sharedUserData();
+    if (!bBerserk && plane->getbStartMini() && plane->getminiTime() == 3)
+        MusicTool::sharedMusicTool()->setPlayEffectMusic("media/powermax.ogg", false);
+    // Arrival at the start position: the lives counter drops the life in play, and the fire starts
+    // (in the boss challenge the boss starts it).
+    if (!bPlaneReady && int(plane->getPosY()) >= Common::screenTopOrBottomDistance() + Common::viewHeight() / 8 - 1) {
+        showHudLives();
+        if (user->gameMode == 0 && user->pickStageID == 0 && !user->bGuideTouch) {
+            // The steering lesson comes with the tutorial; until then arriving counts as passing it.
+            user->bGuideTouch = true;
+            refreshHudButtons();
+        }
+        if (user->gameMode != 3) setPlanePauseShoot(false);
+        bPlaneReady = true;
+    }
     // The hit stagger: the screen shakes and lasers stop; the bullets still flying are wiped
     // shortly before the plane returns.
     const int standby = plane->getStandbyCount();
@@ -156,6 +171,11 @@ void GS_Game::cyclePlane() {
     } else if (standby == 0) {
         bPlaneShake = false;
     }
+    if (plane->isAlpha()) {
+        shieldCount = plane->getShieldTrans();
+        showHudShields();
+    }
+    if (plane->getminiTime() == 1 || plane->getminiTime() == 3) clearPlaneLasers();
     if (plane->isDead()) {
         bPlaneShake = true;
         if (deathFrames < 25) shakeGameLayer();

@@ -40,7 +40,6 @@ void GS_Game::doorOpened() {
     uiLayer->setVisible(true);
     UserData::sharedUserData()->bShotSoundHold = false;
     UserData::sharedUserData()->bPlaneSoundHold = false;
-    if (XPlane* plane = getPlane()) plane->setPauseShoot(false);
     bStarted = true;
     sceneState = kStatePlay;
 }

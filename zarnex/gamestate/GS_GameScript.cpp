@@ -50,6 +50,7 @@ void GS_Game::cycleEnemyCreate() {
                         map->setMapState(action->getmapState(), action->getmapSpeed(), action->getmapFrames());
                 }
                 if (action->getguideId() >= 0) lastGuideId = action->getguideId();
+                passLessonAt(scriptIndex);
                 ++scriptIndex;
                 spawnFrames = 0;
             }
@@ -58,6 +59,20 @@ void GS_Game::cycleEnemyCreate() {
         return;
     }
     cycleStageEnd();
+}
+
+// The shield and bomb lessons of a new game's first stage come with the tutorial; until then
+// reaching a lesson's place in the script counts as passing it, and its button appears.
+void GS_Game::passLessonAt(int index) {
+    UserData* user = UserData::sharedUserData();
+    if (user->gameMode != 0 || user->bGuideStage1 || user->stageUnlockID != 0) return;
+    if (index == 17 && !user->bGuideTrans) {
+        user->bGuideTrans = true;
+        refreshHudButtons();
+    } else if (index == 29 && !user->bGuideBomb) {
+        user->bGuideBomb = true;
+        refreshHudButtons();
+    }
 }
 
 // The script is done: once nothing is left to fight and the last blast has burnt out, the stage
