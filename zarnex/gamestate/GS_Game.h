@@ -264,10 +264,34 @@ public:
     int getBombCount() const { return bombCount; }
     bool isBombGoingOff() const { return bBombing; }
     bool isQuantumShieldOn() const { return bTrans; }
+    // Frames between the bomb's damage waves for a bomb animation of `animationFrames` game frames:
+    // a third, at least 1 so that a short animation still deals its waves; without an animation
+    // (0 frames) a third of kFallbackPowerFrames.
+    static int bombWaveInterval(int animationFrames);
+    static constexpr int kBombWaves = 3;
+    static constexpr int kBombDamage = 2000;
+    // How long a bomb or quantum shield lasts when its animation cannot play.
+    static constexpr int kFallbackPowerFrames = 90;
+    // The loot record a converted bullet drops.
+    static constexpr int kTransLootIndex = 7;
+    int getBombHitInterval() const { return bombHitInterval; }
+    int getBombFrames() const { return bombFrames; }
+    int getBombHits() const { return bombHits; }
+    bool isTransCrystal() const { return bTransCrystal; }
+    bool isTransByButton() const { return bTransByButton; }
+    int getTransFrames() const { return transFrames; }
+    int getShieldCount() const { return shieldCount; }
+    int getBerserkFrames() const { return berserkFrames; }
+    int getCalmFrames() const { return calmFrames; }
 
 private:
     // initPlane's part: the bomb and quantum-shield animations on the game layer.
     void initPowers();
+    AnimationElement* bombElement() const;
+    // The quantum shield's player for the current (or asked) crystal flag.
+    AnimationElement* transElement(bool crystals) const;
+    void endBomb();
+    void endTrans();
     void showBombSuccess();
     void cycleBomb();
     void cycleTrans();
@@ -288,6 +312,8 @@ private:
     bool bBerserk = false;
     float berserkDrain = 0;
     int calmFrames = 0, berserkFrames = 0;
+    // The berserk voice of plane 5, kept so that the end of berserk can stop it (0 none).
+    unsigned berserkVoice = 0;
 
     // ---- Score, crystals, loot and graze (GS_GameScore.cpp) -------------------------------------
 public:
