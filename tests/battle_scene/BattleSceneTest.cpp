@@ -11,6 +11,9 @@
 #include "engine/base/ReleasePool.h"
 #include "engine/input/Touch.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 #include "zarnex/UserData.h"
 #include "zarnex/XTouchEvent.h"
 #include "zarnex/ZarnexGame.h"
@@ -64,17 +67,38 @@ TEST_F(BattleScene, AStageWithoutItsRecordIsNotStartedAndTheTitleStays) {
     EXPECT_EQ(manager->getChangeMode(), 2);
 }
 
-TEST_F(BattleScene, TheTitleTapEntersTheBattleThroughAModeTwoChange) {
+// The title stays under the closing doors and goes once they have shut; the battle then loads,
+// waits for its start button and opens onto play.
+TEST_F(BattleScene, TheTitleTapEntersTheBattleThroughItsDoors) {
     ZarnexGame* manager = ZarnexGame::getInstance();
-    manager->getScene();
+    manager->getScene()->onEnter();
     GS_Placeholder* title = GS_Placeholder::create();
     manager->setGameState(title);
     title->handleEvent(XTouchEvent::create(kite::Touch::create(0, {320, 480}), kTouchEventActionEnded));
-    for (int k = 0; k < 40; ++k) manager->cycle();
-    auto* battle = dynamic_cast<GS_Game*>(manager->getGameState());
+    auto* battle = dynamic_cast<GS_Game*>(manager->getNextGameState());
     ASSERT_NE(battle, nullptr);
-    EXPECT_FALSE(manager->isChanging());
+    auto tick = [] { kite::Director::shared().scheduler().update(kite::Director::shared().getFrameInterval()); };
+    // One second of closing doors over the title.
+    int closing = 0;
+    while (manager->isChanging() && closing < 200) {
+        tick();
+        ++closing;
+    }
+    // Within a frame: the moves add up their frame times.
+    EXPECT_NEAR(closing, 60, 1);
+    EXPECT_EQ(manager->getGameState(), battle);
+    EXPECT_EQ(title->parent(), nullptr) << "the title should go once the doors have shut";
+    EXPECT_EQ(battle->zOrder(), 0);
+    EXPECT_EQ(battle->getSceneState(), GS_Game::kStateDoor);
+    for (int k = 0; k < 600 && battle->getSceneState() != GS_Game::kStatePlay; ++k) {
+        if (!battle->isLoading()) {
+            manager->handleEvent(XTouchEvent::create(kite::Touch::create(1, startButtonPosition()), kTouchEventActionBegan));
+            manager->handleEvent(XTouchEvent::create(kite::Touch::create(1, startButtonPosition()), kTouchEventActionEnded));
+        }
+        tick();
+    }
     EXPECT_EQ(battle->getSceneState(), GS_Game::kStatePlay);
+    EXPECT_FALSE(battle->getDoorLayer()->isVisible());
     EXPECT_EQ(UserData::sharedUserData()->pickStageID, 0);
     EXPECT_EQ(UserData::sharedUserData()->gameMode, 0);
 }
@@ -351,25 +375,33 @@ TEST_F(BattleScene, AFormationWithGroupLootMakesEveryPlaneOfItsRows) {
     }
 }
 
-// Leaving through the manager: the battle hands over to the title underneath and removes itself.
+// Leaving through the manager, frame by frame as the director runs it: the battle closes its doors,
+// hands over to the title underneath and removes itself once they have opened.
 class BattleSceneLeaving : public BattleScene {
 protected:
+    static void tick() { kite::Director::shared().scheduler().update(kite::Director::shared().getFrameInterval()); }
     GS_Game* enterThroughManager() {
         ZarnexGame* manager = ZarnexGame::getInstance();
-        manager->getScene();
+        manager->getScene()->onEnter();
         manager->setGameState(GS_Placeholder::create());
         zx::RefList<EnemyAction> none;
         GS_Game* battle = make(&none);
         if (!battle) return nullptr;
         manager->setGameState(battle, 2);
-        for (int k = 0; k < 40 && battle->getSceneState() != GS_Game::kStatePlay; ++k) manager->cycle();
-        return manager->getGameState() == battle ? battle : nullptr;
+        for (int k = 0; k < 600 && battle->getSceneState() != GS_Game::kStatePlay; ++k) {
+            if (!manager->isChanging() && !battle->isLoading()) {
+                manager->handleEvent(XTouchEvent::create(kite::Touch::create(1, startButtonPosition()), kTouchEventActionBegan));
+                manager->handleEvent(XTouchEvent::create(kite::Touch::create(1, startButtonPosition()), kTouchEventActionEnded));
+            }
+            tick();
+        }
+        return manager->getGameState() == battle && battle->getSceneState() == GS_Game::kStatePlay ? battle : nullptr;
     }
-    // Frames of play until the title is current again, or -1.
+    // Frames until the title is current again, or -1.
     long playUntilTitle(long limit) {
         ZarnexGame* manager = ZarnexGame::getInstance();
         for (long k = 1; k <= limit; ++k) {
-            manager->cycle();
+            tick();
             if (dynamic_cast<GS_Placeholder*>(manager->getGameState()) && !manager->isChanging()) return k;
         }
         return -1;
@@ -389,7 +421,7 @@ TEST_F(BattleSceneLeaving, ABossChallengeClearLeavesWithoutASummary) {
     bool summary = false;
     ZarnexGame* manager = ZarnexGame::getInstance();
     for (int k = 0; k < 2000 && !dynamic_cast<GS_Placeholder*>(manager->getGameState()); ++k) {
-        manager->cycle();
+        tick();
         summary = summary || battle->getSceneState() == GS_Game::kStateSummery;
     }
     EXPECT_NE(dynamic_cast<GS_Placeholder*>(manager->getGameState()), nullptr);
@@ -398,14 +430,22 @@ TEST_F(BattleSceneLeaving, ABossChallengeClearLeavesWithoutASummary) {
     EXPECT_EQ(UserData::sharedUserData()->IInterruptGame, 2);
 }
 
-// A destroyed plane does not stop the play; 70 frames later the stage is given up.
+// A destroyed plane does not stop the play; 70 frames later the stage is given up: the doors close
+// (1 s), the title goes underneath and they open onto it (0.7 s).
 TEST_F(BattleSceneLeaving, TheStageIsGivenUpSeventyFramesAfterThePlaneIsDestroyed) {
     GS_Game* battle = enterThroughManager();
     ASSERT_NE(battle, nullptr);
     ASSERT_NE(battle->getPlane(), nullptr);
     battle->getPlane()->die();
-    // 70 frames of play, then one frame in which the outgoing battle completes the change.
-    EXPECT_EQ(playUntilTitle(200), GS_Game::kDeathFrames + 1);
+    long frames = 0;
+    while (!battle->isLeaving() && frames < 200) {
+        tick();
+        ++frames;
+    }
+    EXPECT_EQ(frames, GS_Game::kDeathFrames);
+    EXPECT_EQ(battle->getSceneState(), GS_Game::kStateDoor);
+    // Each move may take one frame more than its length while the frame times add up.
+    EXPECT_NEAR(playUntilTitle(400), 60 + 42, 2);
     EXPECT_EQ(battle->parent(), nullptr);
 }
 

@@ -1,11 +1,14 @@
 #include "tests/support/BattleSceneFixture.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 #include "common/Common.h"
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/input/Touch.h"
+#include "engine/io/Settings.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
@@ -15,6 +18,10 @@
 #include "zarnex/data/ZarnexData.h"
 
 bool BattleSceneFixture::loaded = false;
+
+namespace {
+int storeCount = 0;
+}  // namespace
 
 void BattleSceneFixture::SetUpTestSuite() {
     kite::setLogQuiet(true);
@@ -38,6 +45,13 @@ void BattleSceneFixture::SetUp() {
     user->planeHp = 3;
     user->bGuideTouch = true;
     srand48(5);
+    // Results are written to the store: each test keeps its own, away from the other test processes.
+    storeFolder = (std::filesystem::temp_directory_path() /
+                   ("zx-battle-" + std::to_string(::getpid()) + "-" + std::to_string(++storeCount)))
+                      .string();
+    std::filesystem::remove_all(storeFolder);
+    std::filesystem::create_directories(storeFolder);
+    kite::Settings::shared().reload(storeFolder);
     kite::setLogQuiet(true);
     kite::setLogSink([this](kite::LogLevel, const std::string&, const std::string& line) { log.push_back(line); });
 }
@@ -54,12 +68,16 @@ void BattleSceneFixture::TearDown() {
     kite::TextureCache::shared().clear();
     UserData::resetForTests();
     Common::resetForTests();
+    std::error_code ignored;
+    std::filesystem::remove_all(storeFolder, ignored);
 }
 
 GS_Game* BattleSceneFixture::make(const zx::RefList<EnemyAction>* script) {
     game = GS_Game::create();
     if (!game) return nullptr;
     game->retain();
+    // As on screen: its timed actions and callbacks run (the doors move on them).
+    game->onEnter();
     if (script) game->setStageScript(*script);
     return game;
 }

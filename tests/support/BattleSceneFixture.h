@@ -59,4 +59,6 @@ protected:
     static bool loaded;
     GS_Game* game = nullptr;
     std::vector<std::string> log;
+    // The folder of this test's stored settings.
+    std::string storeFolder;
 };

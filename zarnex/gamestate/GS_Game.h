@@ -30,6 +30,7 @@ class Expl;
 class LootItem;
 class StageInfoData;
 class WeaponBullet;
+class XButton;
 class XButtonGroup;
 class XPlane;
 
@@ -399,14 +400,56 @@ private:
     float bossHpBarWidth = 0, bossHpBarHeight = 0;
 
     // ---- Doors, summary and the saved result (GS_GameResult.cpp) --------------------------------
+    // The doors and leaving in GS_GameResult.cpp, the summary in GS_GameSummery.cpp, the saved result
+    // in GS_GameSave.cpp.
 public:
+    // Door view (children of doorLayer) and the summary view (child of uiLayer); the design's tags.
+    static constexpr int kDoorTopTag = 1012, kDoorBottomTag = 1013, kDoorBackTag = 1014, kStartButtonTag = 1021,
+                         kDoorUnlockTopTag = 1022, kDoorUnlockBottomTag = 1023;
+    static constexpr int kSummeryTag = 1033, kSummeryFrameTag = 1034, kCountLabelsTag = 1035, kKillsLabelTag = 1035,
+                         kCrystalsLabelTag = 1036, kScoreLabelTag = 1037, kStampTag = 1041, kPromptTag = 1074,
+                         kTapButtonTag = 1079, kRewardAnimTag = 1100, kRewardTitleTag = 1101, kRewardIconTag = 1102,
+                         kRewardAmountTag = 1103;
+    // The HUD's dimmer under the pause view and the summary (built by the HUD, node 1025).
+    static constexpr int kHudTag = 1025, kDimmerTag = 1028;
+    // Seconds of the door moves: closing (ease out, then in), opening (ease out, then in).
+    static constexpr float kDoorCloseFirst = 0.4f, kDoorCloseSecond = 0.6f, kDoorOpenFirst = 0.3f,
+                           kDoorOpenSecond = 0.4f;
+
+    // The number of the stage's three thresholds `score` reaches, each tested on its own: 0 to 3.
+    static int gradeOf(int score, const StageInfoData* info);
+
     int getGrade() const { return grade; }
     bool isSummeryBtnOn() const { return bSummeryBtnOn; }
+    bool isCounting() const { return bCounting; }
+    int getCountStep() const { return countStep; }
+    int getCountLength() const { return countLength; }
+    // The stage reward the summary hands out: kind 0 crystals, 1 quantum shields, 2 bombs, -1 none.
+    int getRewardKind() const { return rewardKind; }
+    int getRewardAmount() const { return rewardAmount; }
+    bool isLeaving() const { return bLeaving; }
+    kite::Node* getDoorLayer() const { return doorLayer; }
+    // Null until loading has built it.
+    kite::Node* getSummeryView() const { return summeryView; }
+    // Null until the door view is built; disabled until loading is done.
+    XButton* getStartButton() const { return startButton; }
+    const zx::RefList<kite::Node>& getGradeImages() const { return gradeImages; }
+    const zx::RefList<AnimationElement>& getDoorElements() const { return doorElements; }
 
 private:
+    // Tests set the stage's totals and apply the result through it.
+    friend class BattleResultAccess;
+
     void initDoor();
+    void addBossPreview(kite::Node* topDoor);
+    // The three door nodes move shut (or open); `done` runs on the scene when the top door arrives.
+    void closeDoors(void (GS_Game::*done)());
+    void openDoors(void (GS_Game::*done)());
     void doorClosed();
     void cycleDoor();
+    void startButtonReady();
+    void startPressed();
+    void doorUnlocked();
     void doorOpened();
     void setPlayEfBegin(float dt);
     void setPlayButtleflyEffect(float dt);
@@ -414,21 +457,42 @@ private:
     void gotoMain();
     void leaveGame();
     void initSummery();
+    void addReward(kite::Node* view);
     void gotoSummery();
     void cycleSummery();
+    void countUp();
+    void giveReward();
     void summeryBtnOn();
     void setAutoSummery(float dt);
+    void unlockPlanes();
     void planePassToMain();
+    void flyOutDone();
     void commitData(bool cleared);
+    void commitStory(bool cleared);
+    void commitBossChallenge(bool cleared);
+    void showResultAchievement(int id);
     void saveSelfData(int what, bool cleared);
     void doorHandleEvent(XTouchEvent* event);
     void summeryHandleEvent(XTouchEvent* event);
+    void summeryHandleTap();
+    bool summeryAnimationDidFinish(AnimationElement* element);
     bool resultActionPerformed(kite::RefObject* source);
     bool resultAnimationDidFinish(AnimationElement* element);
 
     zx::RefList<AnimationElement> doorElements;
     zx::RefList<kite::Node> doorNodes;
+    // Children of the door and summary views, alive as long as the scene.
+    XButton* startButton = nullptr;
+    AnimationElement* doorUnlockTop = nullptr;
+    AnimationElement* doorUnlockBottom = nullptr;
+    kite::Node* summeryView = nullptr;
+    AnimationElement* summeryFrame = nullptr;
+    AnimationElement* gradeStamp = nullptr;
+    AnimationElement* rewardAnim = nullptr;
+    XButton* summeryTap = nullptr;
+    bool bDoorOpening = false;
     bool bSummeryBtnOn = false;
+    bool bSummeryTapped = false;
     bool bCounting = false;
     int countStep = 0, countFrames = 0, countLength = 30;
     int8_t grade = 0;

@@ -1,5 +1,6 @@
 #include "zarnex/gamestate/GS_Placeholder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/ColorLayer.h"
@@ -8,6 +9,7 @@
 #include "zarnex/UserData.h"
 #include "zarnex/XTouchEvent.h"
 #include "zarnex/ZarnexGame.h"
+#include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/GS_Game.h"
 
 GS_Placeholder* GS_Placeholder::create() {
@@ -51,15 +53,25 @@ void GS_Placeholder::cycle() {
     }
 }
 
-// Until the hub exists a tap goes straight into the first story stage, through the battle's doors.
+// Until the hub exists a tap starts the saved game's next story stage, through the battle's doors,
+// so that the stages can be played one after another.
 void GS_Placeholder::handleEvent(XTouchEvent* event) {
     if (!event || event->getAction() != kTouchEventActionEnded) return;
     UserData* user = UserData::sharedUserData();
     user->gameMode = 0;
-    user->pickStageID = 0;
+    user->pickStageID = nextStoryStage();
     // A stage that cannot be built leaves the title running (the manager refuses a null state).
     GS_Game* game = GS_Game::create();
     ZarnexGame::getInstance()->setGameState(game, 2);
+}
+
+int GS_Placeholder::nextStoryStage() {
+    const UserData* user = UserData::sharedUserData();
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    // The committed next stage, never past the unlocked ones (after the last stage: the last one).
+    int stage = std::clamp(user->pickStageID, 0, std::max(0, user->stageUnlockID));
+    while (stage > 0 && !data->getSubStageInfo(0, stage)) --stage;
+    return stage;
 }
 
 bool GS_Placeholder::handleKeyClicked(kKeyCode) {

@@ -4,7 +4,7 @@
 #include "engine/scene/Layer.h"
 #include "zarnex/BrixGameState.h"
 
-// A tap starts the first story stage. The back key is not taken, so it closes the app as it will on
+// A tap starts the saved game's next story stage. The back key is not taken, so it closes the app as it will on
 // the title screen.
 class GS_Placeholder : public kite::Layer, public BrixGameState {
 public:
@@ -21,6 +21,9 @@ public:
     bool handleKeyClicked(kKeyCode key) override;
 
     long getCycles() const { return cycles; }
+    // The story stage a tap starts: "pickStageID" as the last result committed it, limited to the
+    // unlocked stages that the tables hold.
+    static int nextStoryStage();
 
 protected:
     GS_Placeholder() = default;
