@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/PilotOptions.h"
 #include "engine/base/Log.h"
 #include "engine/io/AssetFiles.h"
 #include "engine/io/DataFolder.h"
@@ -18,6 +20,7 @@
 #include "engine/scene/Director.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/data/TableSchema.h"
+#include "zarnex/gamestate/BattlePilot.h"
 #include "zarnex/gamestate/GS_Logo.h"
 
 namespace zx {
@@ -44,6 +47,14 @@ int runGame(int argc, const char* const* argv) {
         return 2;
     }
     if (!kite::DataFolder::applyCommandLine(argc, argv)) return 2;
+    PilotOptions play;
+    if (!PilotOptions::parse(argc, argv, play, &error)) {
+        std::fprintf(stderr, "zarnex: %s\n", error.c_str());
+        return 2;
+    }
+    // Every random choice of the game comes from this one generator: a run is repeated by its seed.
+    if (!play.seeded) play.seed = long(std::time(nullptr));
+    srand48(play.seed);
 
     kite::Director& director = kite::Director::shared();
     director.setDesignSize({640, 960});
@@ -52,10 +63,18 @@ int runGame(int argc, const char* const* argv) {
     const bool headless = shell.isHeadless();
     if (headless) {
         kite::ShellOptions& plan = shell.options();
+        if (play.pilot) {
+            // The pilot's run ends when its stages are played; the frame count only caps it.
+            if (plan.frames < 0) plan.frames = kPilotFramesPerStage * play.stages;
+            if (plan.shotAt.empty() && plan.shotEvery == 0) plan.shotEvery = kPilotShotEvery;
+        }
         if (plan.frames < 0) plan.frames = kDefaultHeadlessGameFrames;
         // Without a plan, one picture of how the run ended.
         if (plan.shotAt.empty() && plan.shotEvery == 0) plan.shotAt = {plan.frames};
     }
+    BattlePilot pilot;
+    pilot.setStageCount(play.stages);
+    pilot.setStartStage(play.stage);
 
     AppDelegate app;
     shell.setBackgroundHandler([&app] { app.applicationDidEnterBackground(); });
@@ -71,7 +90,13 @@ int runGame(int argc, const char* const* argv) {
             entered.push_back(stateName(now));
         }
     };
-    shell.setFrameHandler([&](long) { noteState(); });
+    shell.setFrameHandler([&](long) {
+        noteState();
+        if (!play.pilot) return;
+        pilot.afterFrame();
+        // Headless, the run is over with the pilot's last stage; in a window the player takes over.
+        if (headless && pilot.isDone()) director.end();
+    });
 
     if (!app.applicationDidFinishLaunching()) return 1;
     noteState();
@@ -84,6 +109,8 @@ int runGame(int argc, const char* const* argv) {
     for (const auto& name : entered) path += (path.empty() ? "" : " -> ") + name;
     std::printf("states entered: %s\n", path.c_str());
     std::printf("assets: %s\n", kite::AssetFiles::shared().root().c_str());
+    std::printf("random seed: %ld%s\n", play.seed, play.seeded ? "" : " (from the clock; --seed repeats it)");
+    if (play.pilot) std::printf("%s", pilot.describe().c_str());
     if (GS_Logo::lastLoadSucceeded()) {
         std::printf("tables loaded: %zu\n", tableSchemas().size());
         for (const auto& schema : tableSchemas()) std::printf("  - %s\n", schema.resourcePath().c_str());

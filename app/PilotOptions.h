@@ -1,0 +1,20 @@
+// The game's own options for scripted play and repeatable runs: --pilot, --stages, --stage, --seed.
+#pragma once
+
+#include <string>
+
+namespace zx {
+
+struct PilotOptions {
+    bool pilot = false;    // --pilot: the scripted pilot taps the title and plays
+    int stages = 1;        // --stages N: stages the pilot plays before it is done (N >= 1)
+    int stage = -1;        // --stage N: the story stage it flies (default: the one the title starts)
+    bool seeded = false;   // --seed N given
+    long seed = 0;         // the random generator's seed (the clock's seconds when not given)
+
+    // Reads the options above ("--opt N" or "--opt=N") and leaves every other argument alone. False,
+    // with `error` naming the option and the value, for a missing or malformed value.
+    static bool parse(int argc, const char* const* argv, PilotOptions& out, std::string* error);
+};
+
+}  // namespace zx

@@ -1,0 +1,39 @@
+// Whole stages flown by the scripted pilot: the real launch on a fresh director with no renderer
+// (logic only), the player's folder in a temporary place, and a log that fails the test on an
+// assertion or a missing asset.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "zarnex/gamestate/BattlePilot.h"
+
+class StagePlayFixture : public ::testing::Test {
+protected:
+    // The longest a stage may take: 10 minutes of play, far beyond any stage of the pack.
+    static constexpr long kFramesPerStage = 60L * 60 * 10;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Launches the game seeded with `seed` and runs frames, the pilot answering each, until the
+    // pilot is done or the limit; true when it is done. `stage` -1 taps the title.
+    bool play(long seed, int stage = -1, int stageCount = 1);
+    // Drops the launched game (screens, saved game in memory, director) for a second launch.
+    void relaunch();
+    // The stored settings as a fresh process would read them from the player's folder.
+    int storedInt(const std::string& key, int fallback = -12345) const;
+
+    BattlePilot pilot;
+    // Screens in the order the manager showed them (class names, repeats folded).
+    std::vector<std::string> screens;
+    std::filesystem::path playerFolder;
+    std::vector<std::string> log;
+
+private:
+    AppDelegate app;
+};

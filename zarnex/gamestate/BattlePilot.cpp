@@ -1,0 +1,271 @@
+#include "zarnex/gamestate/BattlePilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "common/Common.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchRouter.h"
+#include "engine/scene/Director.h"
+#include "zarnex/UserData.h"
+#include "zarnex/ZarnexGame.h"
+#include "zarnex/battle/XPlane.h"
+#include "zarnex/gamestate/GS_Game.h"
+#include "zarnex/gamestate/GS_Placeholder.h"
+
+namespace {
+
+// A finger does not jump: the farthest it travels in one frame (design units).
+constexpr float kFingerStep = 48;
+// The finger goes down inside this margin, clear of the HUD's buttons along the edges.
+constexpr float kGrabMarginX = 110, kGrabMarginY = 170;
+
+kite::Vec2 startButtonPlace() {
+    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+    return {w / 2, h / 2 - 88 - 265};
+}
+
+kite::Vec2 screenCentre() {
+    return {float(Common::viewWidth()) / 2, float(Common::viewHeight()) / 2};
+}
+
+}  // namespace
+
+BattlePilot::BattlePilot(TouchSink sink) : sink(std::move(sink)) {}
+
+const char* BattlePilot::outcomeName(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::kPlaying:
+            return "still playing when the run ended";
+        case Outcome::kCleared:
+            return "cleared";
+        case Outcome::kShotDown:
+            return "shot down";
+        case Outcome::kLeft:
+            return "left without a result";
+    }
+    return "?";
+}
+
+std::string BattlePilot::describe() const {
+    std::string out;
+    if (stages.empty()) return "pilot: no stage was started\n";
+    for (const StageRun& s : stages) {
+        char line[400];
+        std::snprintf(line, sizeof line,
+                      "pilot: %s stage %d: %s after %ld frames of play; score %d, crystals %d, kills %d, grade %d; "
+                      "boss down on frame %ld, summary on frame %ld; hits taken %d, bombs %d, shields %d\n",
+                      s.mode == 3 ? "boss challenge" : "story", s.stage, outcomeName(s.outcome), s.playFrames, s.score,
+                      s.crystals, s.kills, s.grade, s.bossDownFrame, s.summaryFrame, s.hitsTaken, s.bombs, s.shields);
+        out += line;
+    }
+    return out;
+}
+
+void BattlePilot::send(int id, kite::Vec2 at, kTouchEventAction action) {
+    if (sink) {
+        sink(id, at, action);
+        return;
+    }
+    kite::TouchRouter& router = kite::Director::shared().touchRouter();
+    const std::vector<kite::TouchPoint> points{{id, at}};
+    switch (action) {
+        case kTouchEventActionBegan:
+            router.touchesBegan(points);
+            break;
+        case kTouchEventActionMoved:
+            router.touchesMoved(points);
+            break;
+        case kTouchEventActionEnded:
+            router.touchesEnded(points);
+            break;
+        default:
+            router.touchesCancelled(points);
+            break;
+    }
+}
+
+void BattlePilot::tap(kite::Vec2 at) {
+    if (tapWait > 0) return;
+    tapWait = kTapInterval;
+    send(kTapFinger, at, kTouchEventActionBegan);
+    send(kTapFinger, at, kTouchEventActionEnded);
+}
+
+void BattlePilot::afterFrame() {
+    if (tapWait > 0) --tapWait;
+    ZarnexGame* manager = ZarnexGame::getInstance();
+    BrixGameState* screen = manager->getGameState();
+    if (screen != lastScreen) {
+        lastScreen = screen;
+        tapWait = std::max(tapWait, 2);
+    }
+    // The battle runs its own doors, also while the manager is changing screens around it.
+    if (auto* game = dynamic_cast<GS_Game*>(screen)) {
+        onBattle(game);
+        return;
+    }
+    if (inBattle) {
+        // Back from a battle: its record is complete.
+        inBattle = false;
+        lift();
+        if (!stages.empty() && stages.back().outcome == Outcome::kPlaying) stages.back().outcome = Outcome::kLeft;
+    }
+    if (!manager->isChanging()) onTitle(screen);
+}
+
+void BattlePilot::onTitle(BrixGameState* screen) {
+    auto* title = dynamic_cast<GS_Placeholder*>(screen);
+    if (!title) return;
+    if (int(stages.size()) >= stageCount) {
+        done = true;
+        return;
+    }
+    if (title->getCycles() < kTitleWait || tapWait > 0) return;
+    if (startStage < 0) {
+        tap(screenCentre());
+        return;
+    }
+    // The sortie into a chosen stage, as the hub makes it. A player who gets there has passed the
+    // first stage's lessons of steering, the bomb and the shield.
+    tapWait = kTapInterval;
+    UserData* user = UserData::sharedUserData();
+    user->gameMode = 0;
+    user->pickStageID = startStage;
+    if (startStage > 0) user->bGuideTouch = user->bGuideBomb = user->bGuideTrans = true;
+    if (GS_Game* game = GS_Game::create()) ZarnexGame::getInstance()->setGameState(game, 2);
+}
+
+void BattlePilot::onBattle(GS_Game* game) {
+    if (!inBattle) {
+        inBattle = true;
+        StageRun run;
+        run.mode = UserData::sharedUserData()->gameMode;
+        run.stage = UserData::sharedUserData()->pickStageID;
+        stages.push_back(run);
+        bossSeen = false;
+        lastHp = -1;
+        shieldWasOn = false;
+        powerWait = 0;
+    }
+    StageRun& run = stages.back();
+    record(game, run);
+    switch (game->getSceneState()) {
+        case GS_Game::kStateDoor:
+            lift();
+            // The start button can be pressed once the view behind the doors has loaded.
+            if (!game->isLoading() && !game->isStarted()) tap(startButtonPlace());
+            break;
+        case GS_Game::kStateSummery:
+            lift();
+            if (game->isSummeryBtnOn()) tap(screenCentre());
+            break;
+        case GS_Game::kStatePlay:
+            fly(game);
+            break;
+        default:
+            lift();
+            break;
+    }
+}
+
+void BattlePilot::record(GS_Game* game, StageRun& run) {
+    run.playFrames = game->getPlayFrames();
+    run.score = game->getStageScore();
+    run.crystals = game->getStageGold();
+    run.kills = game->getStageHits();
+    run.grade = game->getGrade();
+    if (game->getBoss()) {
+        bossSeen = true;
+    } else if (bossSeen) {
+        bossSeen = false;
+        run.bossDownFrame = run.playFrames;
+    }
+    if (XPlane* plane = game->getPlane()) {
+        if (lastHp >= 0 && plane->getHp() < lastHp) run.hitsTaken += lastHp - plane->getHp();
+        lastHp = plane->getHp();
+        if (plane->isDead() && run.outcome == Outcome::kPlaying) run.outcome = Outcome::kShotDown;
+    }
+    if (game->isQuantumShieldOn() && !shieldWasOn) ++run.shields;
+    shieldWasOn = game->isQuantumShieldOn();
+    if (game->getSceneState() == GS_Game::kStateSummery && run.summaryFrame < 0) {
+        run.summaryFrame = run.playFrames;
+        if (run.outcome == Outcome::kPlaying) run.outcome = Outcome::kCleared;
+    }
+}
+
+void BattlePilot::fly(GS_Game* game) {
+    XPlane* plane = game->getPlane();
+    // Nothing to steer: the plane is gone, flies on its own, or the scene holds the steering.
+    if (!plane || plane->isDead() || plane->isAutoMove() || game->isExitSprint()) {
+        lift();
+        return;
+    }
+    const PilotPlanner::Choice choice = planner.choose(*game);
+    if (powerWait > 0) --powerWait;
+    if (choice.cornered && plane->isHurtable()) usePower(game);
+    steer(plane, choice.target);
+}
+
+void BattlePilot::usePower(GS_Game* game) {
+    if (powerWait > 0 || game->isBombGoingOff() || game->isQuantumShieldOn()) return;
+    // One try a second: a power that is not there does not start.
+    powerWait = 60;
+    if (game->getBombCount() > 0) {
+        game->showBomb();
+        if (game->isBombGoingOff()) ++stages.back().bombs;
+        return;
+    }
+    game->useShieldButton();
+}
+
+// The plane follows the finger's travel, not its place (sideways scaled by the move rate): the
+// finger moves by what the plane's target still lacks, from the last place the plane took it at.
+// A drag the scene ignored (the hit stagger) or bent (the edge of the move range) leaves the
+// mapping unknown; the finger is then lifted and put down afresh.
+void BattlePilot::steer(XPlane* plane, kite::Vec2 target) {
+    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+    const kite::Rect range = plane->getMoveRange();
+    target.x = std::clamp(target.x, range.minX() + 0.5f, range.maxX() - 0.5f);
+    target.y = std::clamp(target.y, range.minY() + 0.5f, range.maxY() - 0.5f);
+    if (!fingerDown) {
+        finger = {std::clamp(plane->getPosX(), kGrabMarginX, w - kGrabMarginX),
+                  std::clamp(plane->getPosY(), kGrabMarginY, h - kGrabMarginY)};
+        send(kSteerFinger, finger, kTouchEventActionBegan);
+        fingerDown = true;
+    }
+    const float rate = plane->getMoveRate() > 0 ? plane->getMoveRate() : 1.0f;
+    const bool wasMoving = plane->isMoving();
+    const kite::Vec2 from = wasMoving ? kite::Vec2{plane->getTargetX(), plane->getTargetY()}
+                                      : kite::Vec2{plane->getPosX(), plane->getPosY()};
+    float dx = (target.x - from.x) / rate, dy = target.y - from.y;
+    const float length = std::hypot(dx, dy);
+    if (length > kFingerStep) dx *= kFingerStep / length, dy *= kFingerStep / length;
+    if (wasMoving && std::fabs(dx) < 0.05f && std::fabs(dy) < 0.05f) return;
+    // The first drag only fixes where the finger holds the plane; it must still move to count.
+    if (!wasMoving && std::hypot(dx, dy) < 1) dy = 1;
+    const kite::Vec2 next{finger.x + dx, finger.y + dy};
+    if (next.x < 0 || next.x > w || next.y < 0 || next.y > h) {
+        lift();
+        return;
+    }
+    send(kSteerFinger, next, kTouchEventActionMoved);
+    bool taken = plane->isMoving();
+    if (taken && wasMoving) {
+        taken = std::fabs(plane->getTargetX() - (from.x + dx * rate)) < 0.5f &&
+                std::fabs(plane->getTargetY() - (from.y + dy)) < 0.5f;
+    }
+    if (!taken) {
+        finger = next;
+        lift();
+        return;
+    }
+    finger = next;
+}
+
+void BattlePilot::lift() {
+    if (!fingerDown) return;
+    fingerDown = false;
+    send(kSteerFinger, finger, kTouchEventActionEnded);
+}

@@ -1,0 +1,94 @@
+// The scripted pilot: plays stages from the title on its own with one finger, as a player would, for
+// demos, whole-stage tests and the stage benchmark.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "zarnex/XTouchEvent.h"
+#include "zarnex/gamestate/PilotPlanner.h"
+
+class BrixGameState;
+class GS_Game;
+class XPlane;
+
+// Looks at the manager's current screen once after every frame and answers with touches: taps the
+// title, the doors' start button and the summary, and in play keeps a finger on the screen that
+// drags the plane to the planner's safe place. Reads the scene through its public getters only;
+// it may set off the bomb or the quantum shield through their public calls when cornered.
+class BattlePilot {
+public:
+    // Receives the pilot's touches; the default hands them to the director's touch router, the way
+    // the window's mouse and fingers arrive.
+    using TouchSink = std::function<void(int finger, kite::Vec2 at, kTouchEventAction action)>;
+
+    enum class Outcome { kPlaying, kCleared, kShotDown, kLeft };
+
+    // What happened in one stage, as seen from outside the scene.
+    struct StageRun {
+        int mode = 0;
+        int stage = 0;
+        Outcome outcome = Outcome::kPlaying;
+        long playFrames = 0;      // the scene's frames of play when last seen
+        long summaryFrame = -1;   // frame of play on which the summary was reached
+        long bossDownFrame = -1;  // frame of play on which the last boss left the scene
+        int score = 0, crystals = 0, kills = 0, grade = 0;
+        int hitsTaken = 0, bombs = 0, shields = 0;
+    };
+
+    // Touch ids of the steering finger and of taps: apart from the mouse (0) and window fingers.
+    static constexpr int kSteerFinger = 41;
+    static constexpr int kTapFinger = 42;
+    // Frames between two taps on the same screen, so that a tap is never read as a double tap.
+    static constexpr int kTapInterval = 20;
+    // Frames the title shows before the pilot taps it.
+    static constexpr int kTitleWait = 30;
+
+    explicit BattlePilot(TouchSink sink = {});
+
+    // Stages to play from the title before the pilot is done (default 1).
+    void setStageCount(int count) { stageCount = count; }
+    // A story stage to fly instead of the one the title starts: entered from the title the way the
+    // hub's sortie enters it. -1 (the default) taps the title.
+    void setStartStage(int stage) { startStage = stage; }
+
+    // One look at the current screen; call after every frame.
+    void afterFrame();
+    // The planned stages are played and the title is back.
+    bool isDone() const { return done; }
+    const std::vector<StageRun>& runs() const { return stages; }
+    // One line per stage: stage, outcome, frames, score, boss, what it cost.
+    std::string describe() const;
+    static const char* outcomeName(Outcome outcome);
+
+private:
+    void onTitle(BrixGameState* title);
+    void onBattle(GS_Game* game);
+    void record(GS_Game* game, StageRun& run);
+    void fly(GS_Game* game);
+    void usePower(GS_Game* game);
+    void steer(XPlane* plane, kite::Vec2 target);
+    void lift();
+    // Down and up at `at`, no more often than kTapInterval.
+    void tap(kite::Vec2 at);
+    void send(int finger, kite::Vec2 at, kTouchEventAction action);
+
+    TouchSink sink;
+    PilotPlanner planner;
+    std::vector<StageRun> stages;
+    int stageCount = 1;
+    int startStage = -1;
+    bool done = false;
+    bool inBattle = false;
+    BrixGameState* lastScreen = nullptr;  // identity only, never dereferenced
+    long screenFrames = 0;
+    int tapWait = 0;
+    bool fingerDown = false;
+    kite::Vec2 finger;
+    bool bossSeen = false;
+    int lastHp = -1;
+    bool shieldWasOn = false;
+    int powerWait = 0;
+};
