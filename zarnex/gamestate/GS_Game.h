@@ -151,6 +151,7 @@ public:
     const zx::RefList<EnemyBullet>& getEnemyBullets() const { return enemyBullets; }
     const zx::RefList<WeaponBullet>& getWeaponBullets() const { return weaponBullets; }
     const zx::RefList<EnemyGroupLoot>& getGroupLoots() const { return groupLoots; }
+    const zx::RefList<LootItem>& getLootItems() const { return lootItems; }
     kite::Node* getMapLayer() const { return mapLayer; }
     kite::Node* getGameLayer() const { return gameLayer; }
     kite::Node* getUiLayer() const { return uiLayer; }
