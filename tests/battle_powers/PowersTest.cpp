@@ -19,6 +19,7 @@
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/LootData.h"
+#include "zarnex/data/RecordText.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/GS_Game.h"
 #include "tests/support/BattleSceneFixture.h"
@@ -481,3 +482,35 @@ TEST_F(BattlePowers, BerserkRunsFromAFullBarToAnEmptyOneOrAHit) {
 }
 
 }  // namespace
+
+// The first stage's sprint lends the plane its berserk weapons without berserk: the bar neither
+// charges nor drains while it runs, and a bar that is not full takes the weapons back at 5.6 s.
+TEST_F(BattlePowers, TheFirstStageSprintLendsTheBerserkWeapons) {
+    UserData::sharedUserData()->pickStageID = 0;
+    zx::RefList<EnemyAction> script;
+    // 45 actions lead to the exit; the ones after it keep the stage going.
+    for (int k = 0; k < 50; ++k) {
+        EnemyAction* idle = EnemyAction::create();
+        idle->setactionType(7);
+        idle->setdelay(k == 0 ? 3.0f : (k > 45 ? 60.0f : 0.0f));
+        idle->setguideId(-1);
+        script.push_back(idle);
+    }
+    ASSERT_NE(make(&script), nullptr);
+    open();
+    ASSERT_TRUE(playUntil([&] { return game->isExitSprint(); }, 400));
+    XPlane* plane = game->getPlane();
+    const int lent = int(1.7 / zx::dataFrameInterval()), back = int(5.6 / zx::dataFrameInterval());
+    while (game->getExitSprintFrames() < lent) frame();
+    EXPECT_TRUE(plane->getbStartSprint());
+    EXPECT_TRUE(plane->isEnergy()) << "the sprint flies with the berserk weapons";
+    EXPECT_FALSE(game->isBerserk());
+    const int energy = game->getEnergy();
+    ASSERT_LT(energy, 10000);
+    while (game->getExitSprintFrames() < back - 1) frame();
+    EXPECT_EQ(game->getEnergy(), energy) << "the bar stands still during the sprint";
+    EXPECT_TRUE(plane->isEnergy());
+    frame();
+    EXPECT_FALSE(plane->isEnergy()) << "a bar that is not full takes the weapons back";
+    EXPECT_FALSE(game->isBerserk());
+}

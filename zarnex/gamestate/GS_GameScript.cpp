@@ -195,6 +195,7 @@ void GS_Game::cycleExitSprint() {
                 plane->setbStartSprint(true);
                 plane->startSprint();
             }
+            showEnergy();
         } else if (atSeconds(exitSprintFrames, 2.0)) {
             bSprintBlasts = true;
         } else if (atSeconds(exitSprintFrames, 5.6)) {
