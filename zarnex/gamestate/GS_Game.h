@@ -319,10 +319,25 @@ private:
 
     // ---- Score, crystals, loot and graze (GS_GameScore.cpp) -------------------------------------
 public:
+    // Badges the graze chain shows on the HUD node 1025 (the crystal badge and its label are the HUD's).
+    static constexpr int kGradeBadgeTag = 1067, kCrystalBadgeTag = 1068, kCrystalLabelTag = 1069;
+    // Energy the n-th graze of a chain gives (n from 1); none past 150.
+    static int grazeEnergyBonus(int n);
+    // Crystals a chain of `count` grazes pays when it ends.
+    static int grazeCrystalBonus(int count);
+    // Items dropped for a crystal record of `count`: times the rate (truncated), doubled while berserk.
+    static int crystalDropCount(int count, float rate, bool berserk);
+
     int getStageScore() const { return stageScore; }
     int getStageGold() const { return stageGold; }
     int getStageHits() const { return stageHits; }
     int getGrazeCount() const { return grazeCount; }
+    int getGrazeFrames() const { return grazeFrames; }
+    float getCrystalRate() const { return crystalRate; }
+    bool isGradeShown() const { return bGradeShown; }
+    int getGradeShown() const { return gradeShown; }
+    // Crystal bonuses started but not yet added to the stage's crystals.
+    int getPendingGold() const { return pendingGold; }
 
 private:
     void addGameScore(int score);
@@ -345,10 +360,14 @@ private:
     void delEBGrade();
     void callDelEBback();
     void showEBcrystal(int amount);
+    // A crystal bonus lands: the badge goes back to rest and `amount` is added.
+    void callAddCrys(int amount);
+    kite::Node* getHudNode() const;
+    static int grazeIdleLimitFrames();
 
     int stageScore = 0, stageGold = 0, stageHits = 0;
     float crystalRate = 1.0f;
-    int grazeCount = 0, grazeIdleFrames = 0, grazeIdleLimit = 180, grazeFrames = 0;
+    int grazeCount = 0, grazeIdleFrames = 0, grazeIdleLimit = grazeIdleLimitFrames(), grazeFrames = 0;
     bool bBulletNear = false;
     bool bGradeShown = false;
     int gradeShown = 0;
