@@ -71,6 +71,11 @@ void StagePlayFixture::relaunch() {
     UserData::resetForTests();
     battle::resetWarnings();
     kite::ReleasePool::drainCurrent();
+    // The same saved game as the first launch had: none.
+    std::error_code ec;
+    fs::remove_all(playerFolder, ec);
+    fs::create_directories(playerFolder);
+    kite::Settings::shared().reload(playerFolder.string());
     pilot = BattlePilot();
     screens.clear();
 }

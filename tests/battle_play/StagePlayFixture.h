@@ -23,7 +23,8 @@ protected:
     // Launches the game seeded with `seed` and runs frames, the pilot answering each, until the
     // pilot is done or the limit; true when it is done. `stage` -1 taps the title.
     bool play(long seed, int stage = -1, int stageCount = 1);
-    // Drops the launched game (screens, saved game in memory, director) for a second launch.
+    // Drops the launched game (screens, the saved game in memory and on disk, director) for a second
+    // launch from the same fresh start.
     void relaunch();
     // The stored settings as a fresh process would read them from the player's folder.
     int storedInt(const std::string& key, int fallback = -12345) const;
