@@ -296,8 +296,13 @@ void GS_Game::setPlayEfBegin(float) {
     playEffect("media/missionbegin.ogg");
 }
 
-// From here the player may pause.
+// From here the player may pause. The doors' moves and this timer share their 0.7 s but add up
+// their frame times apart: the pause waits for the frame the doors are open, never the one before.
 void GS_Game::setPlayButtleflyEffect(float) {
+    if (sceneState == kStateDoor && !bLeaving) {
+        scheduleOnce("setPlayButtleflyEffect", [this](float dt) { setPlayButtleflyEffect(dt); }, 0);
+        return;
+    }
     UserData* user = UserData::sharedUserData();
     user->bShotSoundHold = false;
     user->bPlaneSoundHold = false;
