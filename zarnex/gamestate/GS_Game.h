@@ -377,8 +377,17 @@ private:
 public:
     bool isBossWarning() const { return bBossWarning; }
     bool isPauseBtnOn() const { return bPauseBtnOn; }
+    // The boss warning's phase (0 stripes in, 1 ribbons, 2 stripes out) and the frame within it.
+    int getWarningPhase() const { return warningPhase; }
+    int getWarningFrames() const { return warningFrames; }
+    // Tags of uiLayer's top bar and pause view, and of the HUD's dimmer, boss warning and HP bar
+    // (kHudTag is the score section's).
+    static constexpr int kTopBarTag = 1048, kPauseViewTag = 1026, kPauseDimTag = 1028, kWarningTag = 1002,
+                         kBossHpTag = 1006;
 
 private:
+    // The pause opens only from play, once started, outside the summary and a tutorial step.
+    bool canOpenPause() const;
     void initUI();
     void initPause();
     void cycleUI();
@@ -418,6 +427,18 @@ private:
     bool bBossWarning = false;
     int warningPhase = 0, warningFrames = 0;
     float bossHpBarWidth = 0, bossHpBarHeight = 0;
+    // Children of uiLayer (null before initUI / initPause); the animations are also in uiElements.
+    kite::Node* hudNode = nullptr;
+    kite::Node* topBar = nullptr;
+    kite::Node* pauseView = nullptr;
+    AnimationElement* energyBar = nullptr;
+    AnimationElement* energyGlow = nullptr;
+    AnimationElement* pauseAnim = nullptr;
+    XButton* pauseButton = nullptr;
+    XButton* bombButton = nullptr;
+    XButton* shieldButton = nullptr;
+    // Fingers that landed on a HUD button: they stay with the HUD until lifted and never steer.
+    std::vector<int> hudFingers;
 
     // ---- Doors, summary and the saved result (GS_GameResult.cpp) --------------------------------
     // The doors and leaving in GS_GameResult.cpp, the summary in GS_GameSummery.cpp, the saved result
