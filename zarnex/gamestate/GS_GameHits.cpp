@@ -264,6 +264,7 @@ int GS_Game::hurtPlane(int) {
         if (bBerserk) addEnergy(-10001);
         const float x = plane->getPosX(), y = plane->getPosY();
         plane->hurt(1);
+        showHudLives();
         clearPlaneLasers();
         if (plane->isDestoryBlast()) addBlastGroup(plane->getDestroyBlastType(), Blast::kDestroy, x, y, false);
     }
