@@ -123,7 +123,7 @@ void BattlePilot::onTitle(BrixGameState* screen) {
         return;
     }
     if (title->getCycles() < kTitleWait || tapWait > 0) return;
-    if (startStage < 0) {
+    if (startStage < 0 || !stages.empty()) {
         tap(screenCentre());
         return;
     }

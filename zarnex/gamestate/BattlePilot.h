@@ -50,8 +50,9 @@ public:
 
     // Stages to play from the title before the pilot is done (default 1).
     void setStageCount(int count) { stageCount = count; }
-    // A story stage to fly instead of the one the title starts: entered from the title the way the
-    // hub's sortie enters it. -1 (the default) taps the title.
+    // A story stage to fly first instead of the one the title starts: entered from the title the
+    // way the hub's sortie enters it; later stages come from taps on the title. -1 (the default)
+    // taps the title for every stage.
     void setStartStage(int stage) { startStage = stage; }
 
     // One look at the current screen; call after every frame.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Common.h"
 #include "zarnex/battle/Boss.h"
 #include "zarnex/battle/EnemyBullet.h"
 #include "zarnex/battle/EnemyPlane.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr int kSamples[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 15, 18};
 // Hazards farther than this from the plane cannot reach any candidate within the look-ahead.
 constexpr float kReach = 420;
+// How far inside the screen's edges the plane is kept.
+constexpr float kScreenMargin = 36;
 // Closer than this counts as a near miss.
 constexpr float kNearMiss = 24;
 // A hit this soon cannot be dodged any more.
@@ -159,7 +162,12 @@ PilotPlanner::Choice PilotPlanner::choose(const GS_Game& game) {
     const kite::Vec2 from{plane->getPosX(), plane->getPosY()};
     kite::Rect body = plane->getBodyRect();
     if (!usable(body)) body = kite::Rect(-12, -12, 24, 24);
-    const kite::Rect range = plane->getMoveRange();
+    // The plane may leave the screen partly; a player keeps it in sight.
+    const kite::Rect reach = plane->getMoveRange();
+    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+    const float x0 = std::max(reach.minX(), kScreenMargin), x1 = std::min(reach.maxX(), w - kScreenMargin);
+    const float y0 = std::max(reach.minY(), kScreenMargin), y1 = std::min(reach.maxY(), h - kScreenMargin);
+    const kite::Rect range = x1 > x0 && y1 > y0 ? kite::Rect(x0, y0, x1 - x0, y1 - y0) : reach;
     collectHazards(game, from);
 
     std::vector<kite::Vec2> candidates{from};
