@@ -57,6 +57,9 @@ public:
 
     // One look at the current screen; call after every frame.
     void afterFrame();
+    // One look at a battle scene that runs outside the manager (tests, tools): the same answers as
+    // afterFrame() gives the manager's battle.
+    void look(GS_Game* game) { onBattle(game); }
     // The planned stages are played and the title is back.
     bool isDone() const { return done; }
     const std::vector<StageRun>& runs() const { return stages; }
