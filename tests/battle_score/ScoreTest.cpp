@@ -296,6 +296,27 @@ TEST_F(BattleScore, FifteenSecondsOfChainEarnAchievement32) {
     EXPECT_TRUE(earned(32));
 }
 
+// A stage that ends while a chain runs and a bonus is still flying counts both in its result.
+TEST_F(BattleScore, AStageEndingDuringAChainCountsItsCrystals) {
+    zx::RefList<EnemyAction> none;
+    start(none);
+    plane = game->getPlane();
+    ASSERT_TRUE(playUntil([&] { return !plane->isAlpha(); }, 600));
+    ASSERT_LT(game->getEndFrames() + 60, game->getEndDelay()) << "time left for a chain before the end";
+    hud();
+    const int saved = UserData::sharedUserData()->gameGold;
+    addGrazers(5);
+    graze(20);
+    ASSERT_EQ(game->getGrazeCount(), 100);
+    ASSERT_EQ(game->getStageGold(), 0) << "the 100th graze's bonus is still flying";
+    ASSERT_TRUE(playUntil([&] { return game->getSceneState() == GS_Game::kStateSummery; }, 200));
+    EXPECT_EQ(game->getGrazeCount(), 0);
+    EXPECT_EQ(game->getStageGold(), 300);
+    EXPECT_EQ(UserData::sharedUserData()->gameGold - saved, 300);
+    frames(120);
+    EXPECT_EQ(game->getStageGold(), 300) << "a settled bonus does not land again";
+}
+
 // ---- kills and crystals --------------------------------------------------------------------------
 
 class BattleScoreKills : public BattleScore {

@@ -489,3 +489,18 @@ void GS_Game::callAddCrys(int amount) {
     pendingGold -= amount;
     addGameGold(amount);
 }
+
+void GS_Game::settleScore() {
+    if (grazeCount > 0) endGrazeChain();
+    if (pendingGold == 0) return;
+    kite::Node* hud = getHudNode();
+    if (kite::Node* badge = hud ? hud->getChildByTag(kCrystalBadgeTag) : nullptr) {
+        // Its flights carry the landing call-backs: stopped, they cannot add the bonus a second time.
+        badge->stopAllActions();
+        badge->setVisible(false);
+        badge->setPosition(float(Common::viewWidth() - 90), badgeRowY(60));
+    }
+    const int gold = pendingGold;
+    pendingGold = 0;
+    addGameGold(gold);
+}

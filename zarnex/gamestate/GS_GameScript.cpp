@@ -83,6 +83,7 @@ void GS_Game::cycleStageEnd() {
     setPlanePauseShoot(true);
     if (!blasts.empty()) return;
     if (++endFrames < endDelay) return;
+    settleScore();
     if (UserData::sharedUserData()->gameMode == 3) {
         Utilities::sharedUtilities()->showAchiPop(4);
         commitData(true);
