@@ -78,7 +78,7 @@ void PilotPlanner::collectHazards(const GS_Game& game, kite::Vec2 plane) {
         if (b->isDead()) continue;
         const kite::Rect r = place(b->getAttackRect(), b->getPosX(), b->getPosY());
         if (!usable(r) || !near(r)) continue;
-        Hazard h{r, {b->getVx(), b->getVy()}, {b->getAx(), b->getAy()}};
+        Hazard h{r, {b->getVx(), b->getVy()}, {b->getAx(), b->getAy()}, 0, {}};
         // Curves and homing bullets leave the straight line: give them room that grows with time.
         if (b->isCurve() || b->isFollow() || b->isFollowChild()) h.slack = 6, h.accel = {0, 0};
         hazards.push_back(h);
@@ -87,16 +87,16 @@ void PilotPlanner::collectHazards(const GS_Game& game, kite::Vec2 plane) {
         if (e->isDead()) continue;
         const kite::Rect r = place(e->getBodyRect(), e->getPosX(), e->getPosY());
         if (usable(r) && near(r))
-            hazards.push_back({r, {e->getPosX() - e->getPrevX(), e->getPosY() - e->getPrevY()}, {0, 0}, 2});
+            hazards.push_back({r, {e->getPosX() - e->getPrevX(), e->getPosY() - e->getPrevY()}, {0, 0}, 2, {}});
         // A joined laser pair's beam: its bounding box, standing still.
         if (e->isSpecialType() && e->getSpecialType() == 1 && e->getLaserMotherID() != -1) {
             const kite::Rect beam = e->getLaserAttactRect();
-            if (usable(beam)) hazards.push_back({grow(beam, 6), {0, 0}, {0, 0}});
+            if (usable(beam)) hazards.push_back({grow(beam, 6), {0, 0}, {0, 0}, 0, {}});
         }
     }
     if (Boss* boss = game.getBoss(); boss && !boss->isDead()) {
         const kite::Rect r = place(boss->getBodyRect(), boss->getPosX(), boss->getPosY());
-        if (usable(r)) hazards.push_back({r, {0, 0}, {0, 0}, 4});
+        if (usable(r)) hazards.push_back({r, {0, 0}, {0, 0}, 4, {}});
     }
     for (Hazard& h : hazards) {
         h.sweep = h.at(0);
