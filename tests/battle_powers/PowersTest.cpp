@@ -61,6 +61,13 @@ protected:
         e->setVisible(false);
         game->getGameLayer()->addChild(e, GS_Game::kBombZ, GS_Game::kBombTag);
     }
+    // The HUD's energy bar (top bar 1048, holder 1008, player 1008): its animation, -1 without one.
+    int energyBarAnimation() const {
+        kite::Node* node = game->getUiLayer();
+        for (int tag : {1048, 1008, 1008}) node = node ? node->getChildByTag(tag) : nullptr;
+        auto* bar = dynamic_cast<AnimationElement*>(node);
+        return bar ? bar->getAnimationIndex() : -1;
+    }
     int itemsOf(const LootData* record) const {
         int n = 0;
         for (kite::Node* child : game->getGameLayer()->children())
@@ -440,6 +447,7 @@ TEST_F(BattlePowers, BerserkRunsFromAFullBarToAnEmptyOneOrAHit) {
     EXPECT_TRUE(game->isBerserk());
     EXPECT_EQ(game->getEnergy(), 10000);
     EXPECT_TRUE(plane->isEnergy()) << "the plane takes its berserk weapons";
+    EXPECT_EQ(energyBarAnimation(), 2) << "the bar shows berserk";
     ASSERT_TRUE(playUntil([&] { return firing(); }, 600));
 
     // A laser would be removed if berserk started again.
@@ -467,6 +475,7 @@ TEST_F(BattlePowers, BerserkRunsFromAFullBarToAnEmptyOneOrAHit) {
     EXPECT_EQ(game->getEnergy(), 0);
     EXPECT_EQ(game->getBerserkFrames(), 0);
     EXPECT_FALSE(plane->isEnergy());
+    EXPECT_EQ(energyBarAnimation(), 0) << "the bar charges again";
     EXPECT_FALSE(listed(game->getWeaponBullets(), laser)) << "lasers go with berserk";
 
     // Full again: berserk again; a hit at 10000 ends it at 0.

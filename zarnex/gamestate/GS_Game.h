@@ -290,7 +290,7 @@ private:
     // initPlane's part: the bomb and quantum-shield animations on the game layer.
     void initPowers();
     AnimationElement* bombElement() const;
-    // The quantum shield's player for the current (or asked) crystal flag.
+    // The quantum shield's player with crystals (1038) or without (1011).
     AnimationElement* transElement(bool crystals) const;
     void endBomb();
     void endTrans();
@@ -362,9 +362,6 @@ private:
     void showEBcrystal(int amount);
     // A crystal bonus lands: the badge goes back to rest and `amount` is added.
     void callAddCrys(int amount);
-    // When the stage ends: the running chain is paid and every bonus still in flight lands at once,
-    // so that the result counts them.
-    void settleScore();
     kite::Node* getHudNode() const;
     static int grazeIdleLimitFrames();
 
