@@ -7,6 +7,7 @@
 #include "common/Common.h"
 #include "common/XLabelNumber.h"
 #include "common/XSprite.h"
+#include "engine/base/ReleasePool.h"
 #include "engine/io/Settings.h"
 #include "tests/battle_result/ResultTestSupport.h"
 #include "zarnex/UserData.h"
@@ -33,6 +34,7 @@ TEST(BattleGrade, IsTheNumberOfThresholdsTheScoreReaches) {
         {1000, 2000, 3000, 2000, 2}, {1000, 2000, 3000, 2999, 2}, {1000, 2000, 3000, 3000, 3},
         {1000, 2000, 3000, 90000, 3}, {3000, 1000, 2000, 1500, 1}, {0, 0, 0, 0, 3},
     };
+    kite::ReleasePool::push();
     for (const Case& c : cases) {
         StageInfoData* info = StageInfoData::create();
         info->setgradeScore1(c.t1);
@@ -41,6 +43,7 @@ TEST(BattleGrade, IsTheNumberOfThresholdsTheScoreReaches) {
         EXPECT_EQ(GS_Game::gradeOf(c.score, info), c.grade) << c.t1 << "/" << c.t2 << "/" << c.t3 << " at " << c.score;
     }
     EXPECT_EQ(GS_Game::gradeOf(5000, nullptr), 0);
+    kite::ReleasePool::pop();
 }
 
 // The whole summary of stage 1 (its reward: 400 crystals) with a score below the first threshold:

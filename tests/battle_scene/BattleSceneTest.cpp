@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/input/Touch.h"
+#include "engine/io/Settings.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -414,16 +415,27 @@ TEST_F(BattleSceneLeaving, ABossChallengeClearLeavesWithoutASummary) {
     for (StageInfoData* info : ZarnexData::sharedZarnexData()->getStageInfoDatas())
         if (info->getstageMode() == 3 && stage < 0) stage = info->getstageId();
     ASSERT_GE(stage, 0) << "the pack has no boss challenge stage";
-    UserData::sharedUserData()->gameMode = 3;
-    UserData::sharedUserData()->pickStageID = stage;
+    UserData* user = UserData::sharedUserData();
+    user->gameMode = 3;
+    user->pickStageID = stage;
+    user->curBossId = stage / 3;
+    user->bossModer = int8_t(stage % 3);
+    const std::string flag = std::string(stage % 3 == 0 ? "bBossModer" : stage % 3 == 1 ? "bBossModers" : "bBossModerss") +
+                             std::to_string(stage / 3);
     GS_Game* battle = enterThroughManager();
     ASSERT_NE(battle, nullptr);
     bool summary = false;
     ZarnexGame* manager = ZarnexGame::getInstance();
     for (int k = 0; k < 2000 && !dynamic_cast<GS_Placeholder*>(manager->getGameState()); ++k) {
+        const bool leaving = battle->isLeaving();
         tick();
         summary = summary || battle->getSceneState() == GS_Game::kStateSummery;
+        // The flag of the boss and difficulty is stored with the clear, before the doors close.
+        if (!leaving && battle->isLeaving()) EXPECT_TRUE(kite::Settings::shared().getBool(flag)) << flag;
     }
+    EXPECT_TRUE(battle->isLeaving());
+    EXPECT_TRUE(kite::Settings::shared().getBool(flag)) << flag;
+    EXPECT_FALSE(battle->getSummeryView()->isVisible());
     EXPECT_NE(dynamic_cast<GS_Placeholder*>(manager->getGameState()), nullptr);
     EXPECT_FALSE(summary);
     EXPECT_EQ(battle->parent(), nullptr) << "the battle should be off the root scene";
