@@ -362,6 +362,9 @@ private:
     void showEBcrystal(int amount);
     // A crystal bonus lands: the badge goes back to rest and `amount` is added.
     void callAddCrys(int amount);
+    // When the stage ends: the running chain is paid and every bonus still in flight lands at once,
+    // so that the result counts them.
+    void settleScore();
     kite::Node* getHudNode() const;
     static int grazeIdleLimitFrames();
 
