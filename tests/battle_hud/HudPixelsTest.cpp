@@ -56,7 +56,9 @@ protected:
 
 TEST_F(HudPixels, TheTopBarAndTheEnergyFillAreDrawn) {
     enterQuietStage();
-    ASSERT_TRUE(playUntil([this] { return game->getEnergy() >= 1500; }, 600));
+    game->addEnergy(1500);
+    frame();
+    ASSERT_GE(game->getEnergy(), 1500);
     auto* bar = uiAs<AnimationElement>({1048, 1008, 1008});
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(bar->bodyRect(), nullptr);

@@ -28,34 +28,34 @@ TEST_F(Hud, TheTreeHoldsItsNodesUnderTheirTagsAndDepths) {
         bool visible;
     };
     const Node nodes[] = {
-        {{1025}, 1, true},                    // HUD
-        {{1048}, 4, true},                    // top bar
-        {{1048, 1050}, 0, true},              // tutorial dimmer
-        {{1048, 1007}, 0, true},              // top frame
-        {{1048, 1007, 1007}, 0, true},        // lives
-        {{1048, 1007, 1008}, 0, true},        // score
-        {{1048, 1007, 1009}, 0, true},        // crystals
-        {{1048, 1008}, 0, true},              // energy holder
-        {{1048, 1008, 1008}, 0, true},        // energy bar
-        {{1048, 1008, 1009}, 0, true},        // its glow
-        {{1048, 1024}, 0, true},              // pause button (steering lesson passed)
-        {{1025, 1000}, 0, false},             // bomb button (lesson not passed)
-        {{1025, 1000, 1000}, 0, true},        // bomb counter
-        {{1025, 1051}, 0, false},             // shield button
-        {{1025, 1051, 1051}, 0, true},        // shield counter
-        {{1025, 1068}, 1, false},             // crystal badge
-        {{1025, 1068, 1069}, 0, true},        // its amount
-        {{1025, 1002}, 0, false},             // boss warning
-        {{1025, 1002, 1003}, 0, true},        // stripes
-        {{1025, 1002, 1004}, 0, true},        // ribbons
-        {{1025, 1002, 1005}, 0, true},        // title
-        {{1025, 1006}, 0, false},             // boss HP
-        {{1025, 1006, 1006}, 0, true},        // second form's bar
-        {{1025, 1006, 1007}, 0, true},        // first form's bar
-        {{1025, 1028}, 1, true},              // pause dimmer
-        {{1049}, 5, true},                    // tutorial hand holder
-        {{1049, 1046}, 0, false},             // the hand
-        {{1026}, 2, false},                   // pause view
+        {{1025}, 1, true},              // HUD
+        {{1048}, 4, true},              // top bar
+        {{1048, 1050}, 0, true},        // tutorial dimmer
+        {{1048, 1007}, 0, true},        // top frame
+        {{1048, 1007, 1007}, 0, true},  // lives
+        {{1048, 1007, 1008}, 0, true},  // score
+        {{1048, 1007, 1009}, 0, true},  // crystals
+        {{1048, 1008}, 0, true},        // energy holder
+        {{1048, 1008, 1008}, 0, true},  // energy bar
+        {{1048, 1008, 1009}, 0, true},  // its glow
+        {{1048, 1024}, 0, true},        // pause button (steering lesson passed)
+        {{1025, 1000}, 0, false},       // bomb button (lesson not passed)
+        {{1025, 1000, 1000}, 0, true},  // bomb counter
+        {{1025, 1051}, 0, false},       // shield button
+        {{1025, 1051, 1051}, 0, true},  // shield counter
+        {{1025, 1068}, 1, false},       // crystal badge
+        {{1025, 1068, 1069}, 0, true},  // its amount
+        {{1025, 1002}, 0, false},       // boss warning
+        {{1025, 1002, 1003}, 0, true},  // stripes
+        {{1025, 1002, 1004}, 0, true},  // ribbons
+        {{1025, 1002, 1005}, 0, true},  // title
+        {{1025, 1006}, 0, false},       // boss HP
+        {{1025, 1006, 1006}, 0, true},  // second form's bar
+        {{1025, 1006, 1007}, 0, true},  // first form's bar
+        {{1025, 1028}, 1, true},        // pause dimmer
+        {{1049}, 5, true},              // tutorial hand holder
+        {{1049, 1046}, 0, false},       // the hand
+        {{1026}, 2, false},             // pause view
     };
     for (const Node& n : nodes) {
         std::string where;
@@ -162,6 +162,16 @@ TEST_F(Hud, TheEnergyBarShowsTheShareGathered) {
         EXPECT_FLOAT_EQ(clip.size.height, body.size.height);
     }
     EXPECT_GT(grew, 0);
+
+    // A full bar plays its berserk loop and the glow's fill once; the glow then shows nothing, or
+    // its last frame would stay over the bar.
+    auto* glow = uiAs<AnimationElement>({1048, 1008, 1009});
+    game->addEnergy(10000);
+    EXPECT_EQ(bar->getAnimationIndex(), 2);
+    EXPECT_TRUE(glow->isPlaying());
+    EXPECT_EQ(glow->getAnimationIndex(), 1);
+    ASSERT_TRUE(playUntil([glow] { return !glow->isPlaying(); }, 60));
+    EXPECT_EQ(glow->getShownFrameNode(), nullptr);
 }
 
 // A finger that lands on a visible HUD button stays with the HUD when it slides away; it neither

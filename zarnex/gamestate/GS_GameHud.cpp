@@ -32,7 +32,8 @@ constexpr int kTopFrameTag = 1007, kLivesTag = 1007, kScoreTag = 1008, kGoldTag 
 constexpr int kEnergyHolderTag = 1008, kEnergyBarTag = 1008, kEnergyGlowTag = 1009;
 constexpr int kPauseButtonTag = 1024, kGuideDimTag = 1050;
 // HUD 1025: the power buttons, each with its counter under the same tag, and the crystal badge.
-constexpr int kHudNodeTag = 1025, kBombButtonTag = 1000, kShieldButtonTag = 1051, kBadgeTag = 1068, kBadgeAmountTag = 1069;
+constexpr int kHudNodeTag = 1025, kBombButtonTag = 1000, kShieldButtonTag = 1051, kBadgeTag = 1068,
+              kBadgeAmountTag = 1069;
 // Boss warning 1002 and HP bar 1006.
 constexpr int kStripeBatchTag = 1003, kRibbonBatchTag = 1004, kWarningTitleTag = 1005;
 constexpr int kStripeCount = 10, kRibbonCount = 10, kRightRibbonTag = 1014;
@@ -107,7 +108,8 @@ void fade(kite::Node* node, int from, uint8_t to, float seconds, std::function<v
 }
 
 void setButtonLive(kite::Node* node, bool live) {
-    if (auto* button = dynamic_cast<XButton*>(node)) button->setStatus(live ? kButtonStatusNormal : kButtonStatusDisabled);
+    if (auto* button = dynamic_cast<XButton*>(node))
+        button->setStatus(live ? kButtonStatusNormal : kButtonStatusDisabled);
 }
 
 }  // namespace
@@ -163,7 +165,8 @@ void GS_Game::initUI() {
         energyGlow->setDelegate(this);
         uiElements.push_back(energyGlow);
     }
-    pauseButton = place(topBar, makeButton("ui/zuobian-02.p", "ui/zuobian-liang.p"), 0, kPauseButtonTag, "pause button");
+    pauseButton =
+        place(topBar, makeButton("ui/zuobian-02.p", "ui/zuobian-liang.p"), 0, kPauseButtonTag, "pause button");
     if (pauseButton) {
         pauseButton->setTouchSize({165, 145});
         pauseButton->setPosition(40, h - 24);
@@ -399,8 +402,8 @@ void GS_Game::showHudEnergy() {
     const float fill = float(std::clamp(energy, 0, 10000)) / 10000.0f;
     const kite::Vec2 at = energyBar->localToWorld({0, 0});
     // Never the zero rectangle, which would switch the clip off and show the whole bar.
-    energyBar->setScissorRect(kite::Rect(at.x + body->origin.x, at.y + body->origin.y, body->size.width * fill,
-                                         body->size.height));
+    energyBar->setScissorRect(
+        kite::Rect(at.x + body->origin.x, at.y + body->origin.y, body->size.width * fill, body->size.height));
 }
 
 void GS_Game::playEnergyBar(int which, int anim, bool loop) {
@@ -420,7 +423,8 @@ bool GS_Game::hudHandleEvent(XTouchEvent* event) {
     const int id = event->getID();
     const kTouchEventAction action = event->getAction();
     // A new touch ends any claim its finger kept (its lift may have gone to the pause view).
-    if (action == kTouchEventActionBegan) hudFingers.erase(std::remove(hudFingers.begin(), hudFingers.end(), id), hudFingers.end());
+    if (action == kTouchEventActionBegan)
+        hudFingers.erase(std::remove(hudFingers.begin(), hudFingers.end(), id), hudFingers.end());
     auto held = std::find(hudFingers.begin(), hudFingers.end(), id);
     if (held != hudFingers.end()) {
         // A finger that landed on a button stays the HUD's: sliding off releases the button, and
@@ -656,14 +660,13 @@ void GS_Game::cycleBossWaring() {
                 if (kite::Node* left = ribbons->getChildByTag(kRibbonBatchTag + k)) {
                     left->stopAllActions();
                     left->setPositionX(0);
-                    left->runAction(kite::MoveBy::create(kRibbonSweepSeconds,
-                                                         {w + left->getContentSize().width, 0}));
+                    left->runAction(kite::MoveBy::create(kRibbonSweepSeconds, {w + left->getContentSize().width, 0}));
                 }
                 if (kite::Node* right = ribbons->getChildByTag(kRightRibbonTag + k)) {
                     right->stopAllActions();
                     right->setPositionX(w);
-                    right->runAction(kite::MoveBy::create(kRibbonSweepSeconds,
-                                                          {-(w + right->getContentSize().width), 0}));
+                    right->runAction(
+                        kite::MoveBy::create(kRibbonSweepSeconds, {-(w + right->getContentSize().width), 0}));
                 }
             }
             break;
@@ -701,8 +704,7 @@ void GS_Game::addBossHpVisible() {
     if (kite::Node* hp = childAt(hudNode, {kBossHpTag})) {
         hp->setVisible(true);
         Boss* boss = getBoss();
-        if (kite::Node* first = hp->getChildByTag(kFirstFormBarTag))
-            first->setVisible(boss && boss->getFormNum() == 2);
+        if (kite::Node* first = hp->getChildByTag(kFirstFormBarTag)) first->setVisible(boss && boss->getFormNum() == 2);
     }
     cycleBossHP();
 }
