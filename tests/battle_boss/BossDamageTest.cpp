@@ -33,7 +33,7 @@ TEST_F(BossDamage, DamageThatEmptiesAFormCarriesIntoTheNextOneWithoutAFlash) {
         EXPECT_TRUE(boss->hurt(c.damage));
         EXPECT_EQ(boss->getFormHp(), c.hpAfter);
         EXPECT_EQ(boss->isWinking(), c.flash);
-        EXPECT_EQ(boss->getBody()->getColor() == kite::Color3(255, 128, 128), c.flash);
+        EXPECT_EQ(boss->getBody()->getColor() == (kite::Color3{255, 128, 128}), c.flash);
     }
 }
 
@@ -59,7 +59,7 @@ TEST_F(BossDamage, RefusesDamageWhileEnteringAppearingOrDestroyed) {
 TEST_F(BossDamage, AFlashTintsTwoFramesAndIsNotRestartedWhileItRuns) {
     ASSERT_NE(makeBoss({FormSetup{.hp = 1000}}), nullptr);
     enterFight();
-    const kite::Color3 tint(255, 128, 128), white(255, 255, 255);
+    const kite::Color3 tint{255, 128, 128}, white{255, 255, 255};
     ASSERT_TRUE(boss->hurt(1));
     // Frame by frame after the hit, hurting again on every frame: (tinted, flash running).
     // The flash of the first hit ends on frame 6, where the next hit starts a new one.

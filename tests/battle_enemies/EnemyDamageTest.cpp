@@ -56,14 +56,14 @@ TEST_F(EnemyDamageTest, AHitFlashesRedThenWhiteAndTheLastHitKills) {
     EnemyPlane* p = standing(enemy());
     ASSERT_TRUE(p);
     EXPECT_EQ(p->hurt(4), 1);
-    EXPECT_EQ(p->getBodyAnim()->getColor(), kite::Color3(255, 128, 128));
+    EXPECT_EQ(p->getBodyAnim()->getColor(), (kite::Color3{255, 128, 128}));
     std::vector<bool> flashing;
     for (int f = 0; f < 7; ++f) {
         p->cycle();
         flashing.push_back(p->isWinking());
-        if (f == 3) EXPECT_EQ(p->getBodyAnim()->getColor(), kite::Color3(255, 128, 128));
+        if (f == 3) EXPECT_EQ(p->getBodyAnim()->getColor(), (kite::Color3{255, 128, 128}));
     }
-    EXPECT_EQ(p->getBodyAnim()->getColor(), kite::Color3(255, 255, 255));
+    EXPECT_EQ(p->getBodyAnim()->getColor(), (kite::Color3{255, 255, 255}));
     EXPECT_EQ(flashing, (std::vector<bool>{true, true, true, true, true, true, false}));
 
     EXPECT_EQ(p->hurt(6), 1);

@@ -38,7 +38,10 @@ protected:
 TEST_F(SchedulerTest, UpdatesRunByPriorityThenOrderOfScheduling) {
     std::string order;
     const std::pair<char, int> entries[] = {{'a', 0}, {'b', -5}, {'c', 0}, {'d', 10}, {'e', -5}, {'f', INT_MIN + 1}};
-    for (auto [name, priority] : entries) sched.scheduleUpdate(target(), priority, [&, name](float) { order += name; });
+    for (const auto& entry : entries) {
+        const char name = entry.first;
+        sched.scheduleUpdate(target(), entry.second, [&, name](float) { order += name; });
+    }
     tick(1);
     EXPECT_EQ(order, "fbeacd");
 }

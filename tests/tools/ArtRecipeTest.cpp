@@ -162,17 +162,33 @@ TEST(ArtRecipe, ExpressionsFollowTheUsualRules) {
     EXPECT_THROW(evalExpr("max(1)", v), std::invalid_argument);
 }
 
-// Every recipe of the game: draws, has the size its recipe gives and is not blank.
-TEST(ArtRecipe, EveryGameRecipeDrawsAPicture) {
+// Every recipe of the game has its picture in the built pack, and the picture is not blank. The
+// pack's own build draws each recipe (a recipe that fails to draw fails the build), so this reads
+// what it drew instead of drawing everything again.
+TEST(ArtRecipe, EveryGameRecipeHasANonBlankPictureInThePack) {
     namespace fs = std::filesystem;
+    const fs::path art = test::contentDir() + "/art";
     int count = 0;
-    for (const auto& e : fs::recursive_directory_iterator(test::contentDir() + "/art")) {
+    for (const auto& e : fs::recursive_directory_iterator(art)) {
         if (e.path().extension() != ".art") continue;
         SCOPED_TRACE(e.path().string());
         ++count;
-        Drawn d{drawRecipe(e.path().string())};
-        int w = cairo_image_surface_get_width(d.r.surface), h = cairo_image_surface_get_height(d.r.surface);
-        EXPECT_GT(opaquePixels(d.r.surface), w * h / 50) << "nearly blank";
+        // The recipe's place below art/ is the picture's place in the pack; the battle set lands
+        // beside the rest, and a recipe without a picture extension makes a PNG.
+        std::string stem = fs::relative(e.path(), art).replace_extension().generic_string();
+        if (stem.rfind("battle/", 0) == 0) stem = stem.substr(7);
+        const std::string ext = fs::path(stem).extension().string();
+        if (ext != ".p" && ext != ".png" && ext != ".j" && ext != ".jpg") stem += ".png";
+        const std::string built = test::assetDir() + "/" + stem;
+        ASSERT_TRUE(fs::exists(built)) << built;
+        std::vector<uint8_t> bytes = readFile(built);
+        const ImageKind kind = imageKindForPath(stem);
+        if (ext == ".p" || ext == ".j") bytes = unpackImage(bytes, kind, stem);
+        cairo_surface_t* picture = decodeImage(bytes, kind, stem);
+        const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+        EXPECT_GT(w * h, 0);
+        EXPECT_GT(opaquePixels(picture), w * h / 50) << "nearly blank";
+        cairo_surface_destroy(picture);
     }
     EXPECT_GT(count, 0);
 }
