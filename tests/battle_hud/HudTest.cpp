@@ -207,6 +207,45 @@ TEST_F(Hud, AFingerThatLandsOnTheHudDoesNotSteer) {
     }
 }
 
+// A finger whose lift went to the pause view keeps no claim: its next touch steers.
+TEST_F(Hud, AFingerLiftedUnderThePauseViewSteersAgainAfterwards) {
+    enterQuietStage();
+    ASSERT_TRUE(untilArrived());
+    constexpr int kFinger = 0;
+    touch(kFinger, pauseButtonAt(), kTouchEventActionBegan);
+    frame();
+    game->handleKeyClicked(kKeyCodeBack);
+    touch(kFinger, pauseButtonAt(), kTouchEventActionEnded);
+    ASSERT_TRUE(playUntil([this] { return game->isPauseBtnOn(); }, 120));
+    tap(resumeAt(), 5);
+    ASSERT_TRUE(playUntil([this] { return game->getSceneState() == GS_Game::kStatePlay; }, 120));
+    touch(kFinger, {W() / 2, 300}, kTouchEventActionBegan);
+    frame();
+    touch(kFinger, {W() / 2 + 30, 340}, kTouchEventActionMoved);
+    frame();
+    EXPECT_EQ(game->getTouchId(), kFinger);
+}
+
+// The bomb button fires the bomb and its counter and opacity follow the bombs left.
+TEST_F(Hud, TheBombButtonFiresAndItsCounterFollows) {
+    UserData::sharedUserData()->bGuideBomb = true;
+    UserData::sharedUserData()->bombNum = 1;
+    enterQuietStage();
+    ASSERT_TRUE(untilArrived());
+    frames(2);
+    auto* button = uiAs<XButton>({1025, 1000});
+    auto* count = uiAs<XLabelNumber>({1025, 1000, 1000});
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_EQ(count->getNum(), 1);
+    EXPECT_EQ(button->getOpacity(), 255);
+    tap(bombButtonAt());
+    EXPECT_TRUE(game->isBombGoingOff());
+    EXPECT_EQ(game->getBombCount(), 0);
+    EXPECT_EQ(count->getNum(), 0);
+    EXPECT_EQ(button->getOpacity(), 2);
+    EXPECT_EQ(game->getTouchId(), -1);
+}
+
 TEST_F(Hud, ATapOnThePauseButtonPauses) {
     enterQuietStage();
     tap(pauseButtonAt());
