@@ -1,5 +1,6 @@
-// The pilot in a bare battle scene: its finger drags the plane where the planner wants it, and a
-// stream of bullets aimed at the plane, which hits a plane left alone, misses the piloted one.
+// The pilot in a bare battle scene: its finger drags the plane where the planner wants it, a stream
+// of bullets aimed at the plane, which hits a plane left alone, misses the piloted one, and a plane
+// destroyed is reported so.
 #include <gtest/gtest.h>
 
 #include "engine/base/Geometry.h"
@@ -78,6 +79,19 @@ TEST_F(PilotFlight, AimedBulletsHitAPlaneLeftAloneAndMissThePilotedOne) {
     EXPECT_EQ(fireAtPlane(true, 600), 0) << pilot.describe();
     EXPECT_EQ(pilot.runs().front().bombs, 0);
     EXPECT_EQ(pilot.runs().front().shields, 0);
+}
+
+TEST_F(PilotFlight, ADestroyedPlaneIsReportedShotDownWithTheHitsItTook) {
+    game->getPlane()->setHp(1);
+    pilot.look(game);
+    ASSERT_GT(fireAtPlane(false, 60), 0);
+    // The plane goes a moment into its last hit.
+    ASSERT_TRUE(playUntil([&] { return game->getPlane()->isDead(); }, 60));
+    pilot.look(game);
+    ASSERT_EQ(pilot.runs().size(), 1u);
+    EXPECT_EQ(pilot.runs().front().outcome, BattlePilot::Outcome::kShotDown);
+    EXPECT_EQ(pilot.runs().front().hitsTaken, 1);
+    EXPECT_EQ(pilot.runs().front().summaryFrame, -1);
 }
 
 }  // namespace
