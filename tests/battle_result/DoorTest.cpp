@@ -110,7 +110,7 @@ TEST_F(BattleDoors, TheDoorShowsTheBossExceptOnSomeStages) {
         int mode, stage;
         bool preview;
     };
-    const Case cases[] = {{0, 0, true}, {0, 1, true}, {0, 2, false}, {0, 5, false}, {0, 11, false},
+    const Case cases[] = {{0, 0, true},  {0, 1, true},   {0, 2, false}, {0, 5, false}, {0, 11, false},
                           {0, 12, true}, {0, 13, false}, {0, 14, true}, {3, 2, true}};
     // Back panel, both doors, the title light and both unlocking halves; a preview adds three
     // poses and the ring.
@@ -140,8 +140,10 @@ TEST_F(BattleDoors, AfterLeavingTheSceneIsTickedThenDestroyedOnce) {
     auto tick = [&] { scheduler.update(kite::Director::shared().getFrameInterval()); };
     for (int k = 0; k < 600 && battle->getSceneState() != GS_Game::kStatePlay; ++k) {
         if (!manager->isChanging() && !battle->isLoading()) {
-            manager->handleEvent(XTouchEvent::create(kite::Touch::create(1, startButtonPosition()), kTouchEventActionBegan));
-            manager->handleEvent(XTouchEvent::create(kite::Touch::create(1, startButtonPosition()), kTouchEventActionEnded));
+            manager->handleEvent(
+                XTouchEvent::create(kite::Touch::create(1, startButtonPosition()), kTouchEventActionBegan));
+            manager->handleEvent(
+                XTouchEvent::create(kite::Touch::create(1, startButtonPosition()), kTouchEventActionEnded));
         }
         tick();
     }
@@ -155,6 +157,9 @@ TEST_F(BattleDoors, AfterLeavingTheSceneIsTickedThenDestroyedOnce) {
     EXPECT_EQ(manager->getChangeMode(), 1);
     EXPECT_NE(dynamic_cast<GS_Placeholder*>(manager->getNextGameState()), nullptr);
     EXPECT_FALSE(battle->getGameLayer()->isVisible());
+    // The doors open in front of the title.
+    auto* title = dynamic_cast<GS_Placeholder*>(manager->getNextGameState());
+    EXPECT_GT(battle->zOrder(), title->zOrder());
     const int registrations = scheduler.registrationCount();
     int tickedWhileOpening = 0;
     for (int k = 0; k < 200 && manager->isChanging(); ++k) {

@@ -45,17 +45,66 @@ TEST_F(BattleSave, TheResultOfClearedAndLostStagesInBothModes) {
         std::vector<std::string> unwritten;
     };
     const Case cases[] = {
-        {"story cleared", 0, true, 1, 0, 1050, 17, 2, 2, 2, true, false,
-         {{"bombNum", 1}, {"transShieldNum", 0}, {"gameGold", 1050}, {"hitEnemy", 17}, {"stageUnlockID", 2},
-          {"planeHp", 3}, {"stageGrades1", 2}},
+        {"story cleared",
+         0,
+         true,
+         1,
+         0,
+         1050,
+         17,
+         2,
+         2,
+         2,
+         true,
+         false,
+         {{"bombNum", 1},
+          {"transShieldNum", 0},
+          {"gameGold", 1050},
+          {"hitEnemy", 17},
+          {"stageUnlockID", 2},
+          {"planeHp", 3},
+          {"stageGrades1", 2}},
          {"pickStageID", "bBossModers2"}},
-        {"story lost", 0, false, 3, 2, 1000, 17, 1, 1, 1, false, false,
+        {"story lost",
+         0,
+         false,
+         3,
+         2,
+         1000,
+         17,
+         1,
+         1,
+         1,
+         false,
+         false,
          {{"hitEnemy", 17}},
          {"bombNum", "transShieldNum", "gameGold", "stageUnlockID", "planeHp", "stageGrades1", "pickStageID"}},
-        {"challenge cleared", 3, true, 3, 2, 1050, 10, 7, 1, 1, false, true,
+        {"challenge cleared",
+         3,
+         true,
+         3,
+         2,
+         1050,
+         10,
+         7,
+         1,
+         1,
+         false,
+         true,
          {{"gameGold", 1050}},
          {"hitEnemy", "bombNum", "bBossModer2", "bBossModerss2", "stageUnlockID"}},
-        {"challenge lost", 3, false, 3, 2, 1000, 10, 7, 1, 1, false, false,
+        {"challenge lost",
+         3,
+         false,
+         3,
+         2,
+         1000,
+         10,
+         7,
+         1,
+         1,
+         false,
+         false,
          {{"gameGold", 1000}},
          {"hitEnemy", "bombNum", "bBossModers2", "stageUnlockID"}},
     };
@@ -103,6 +152,27 @@ TEST_F(BattleSave, TheResultOfClearedAndLostStagesInBothModes) {
             EXPECT_EQ(reread.getInt(c.stored.front().first, -1), c.stored.front().second);
         }
     }
+}
+
+// A result that names a stage or a boss the saved game has no place for is reported and stores
+// nothing for it, instead of writing past the saved game's tables.
+TEST_F(BattleSave, AResultOutsideTheSavedTablesKeepsNothingForIt) {
+    UserData* user = UserData::sharedUserData();
+    ASSERT_TRUE(startEmpty());
+    user->pickStageID = UserData::kStageCount;
+    BattleResultAccess::setGrade(*game, 3);
+    BattleResultAccess::commit(*game, true);
+    EXPECT_EQ(user->pickStageID, UserData::kStageCount + 1);
+    EXPECT_TRUE(takeLogged("is not one of the 15 campaign stages"));
+    EXPECT_FALSE(store().has("stageGrades15"));
+
+    user->gameMode = 3;
+    user->curBossId = UserData::kBossCount + 2;
+    user->bossModer = 2;
+    BattleResultAccess::commit(*game, true);
+    EXPECT_TRUE(takeLogged("boss challenge cleared for boss 12"));
+    EXPECT_FALSE(store().has("bBossModerss12"));
+    EXPECT_TRUE(store().has("gameGold"));
 }
 
 // Replaying stage 3 below its best grade keeps the best, still moves on to stage 4 and leaves the

@@ -30,8 +30,8 @@ TEST(BattleGrade, IsTheNumberOfThresholdsTheScoreReaches) {
         int t1, t2, t3, score, grade;
     };
     const Case cases[] = {
-        {1000, 2000, 3000, 0, 0},    {1000, 2000, 3000, 999, 0},  {1000, 2000, 3000, 1000, 1},
-        {1000, 2000, 3000, 2000, 2}, {1000, 2000, 3000, 2999, 2}, {1000, 2000, 3000, 3000, 3},
+        {1000, 2000, 3000, 0, 0},     {1000, 2000, 3000, 999, 0},  {1000, 2000, 3000, 1000, 1},
+        {1000, 2000, 3000, 2000, 2},  {1000, 2000, 3000, 2999, 2}, {1000, 2000, 3000, 3000, 3},
         {1000, 2000, 3000, 90000, 3}, {3000, 1000, 2000, 1500, 1}, {0, 0, 0, 0, 3},
     };
     kite::ReleasePool::push();
@@ -172,7 +172,7 @@ TEST_F(BattleSummary, AClearUnlocksThePlaneOfItsStageOnce) {
         bool allStages;
     };
     const Case cases[] = {
-        {4, 2, 0, 6, 2, false}, {4, 2, 4, 4, 1, false}, {7, 3, 0, 6, 3, false}, {10, 4, 0, 6, 4, false},
+        {4, 2, 0, 6, 2, false},  {4, 2, 4, 4, 1, false}, {7, 3, 0, 6, 3, false}, {10, 4, 0, 6, 4, false},
         {13, 5, 0, 6, 1, false}, {15, 5, 0, 0, 1, true}, {5, 2, 0, 0, 1, false},
     };
     ASSERT_TRUE(startEmpty());

@@ -93,8 +93,10 @@ TEST_F(BattleScene, TheTitleTapEntersTheBattleThroughItsDoors) {
     EXPECT_EQ(battle->getSceneState(), GS_Game::kStateDoor);
     for (int k = 0; k < 600 && battle->getSceneState() != GS_Game::kStatePlay; ++k) {
         if (!battle->isLoading()) {
-            manager->handleEvent(XTouchEvent::create(kite::Touch::create(1, startButtonPosition()), kTouchEventActionBegan));
-            manager->handleEvent(XTouchEvent::create(kite::Touch::create(1, startButtonPosition()), kTouchEventActionEnded));
+            manager->handleEvent(
+                XTouchEvent::create(kite::Touch::create(1, startButtonPosition()), kTouchEventActionBegan));
+            manager->handleEvent(
+                XTouchEvent::create(kite::Touch::create(1, startButtonPosition()), kTouchEventActionEnded));
         }
         tick();
     }
@@ -391,8 +393,10 @@ protected:
         manager->setGameState(battle, 2);
         for (int k = 0; k < 600 && battle->getSceneState() != GS_Game::kStatePlay; ++k) {
             if (!manager->isChanging() && !battle->isLoading()) {
-                manager->handleEvent(XTouchEvent::create(kite::Touch::create(1, startButtonPosition()), kTouchEventActionBegan));
-                manager->handleEvent(XTouchEvent::create(kite::Touch::create(1, startButtonPosition()), kTouchEventActionEnded));
+                manager->handleEvent(
+                    XTouchEvent::create(kite::Touch::create(1, startButtonPosition()), kTouchEventActionBegan));
+                manager->handleEvent(
+                    XTouchEvent::create(kite::Touch::create(1, startButtonPosition()), kTouchEventActionEnded));
             }
             tick();
         }
@@ -420,7 +424,9 @@ TEST_F(BattleSceneLeaving, ABossChallengeClearLeavesWithoutASummary) {
     user->pickStageID = stage;
     user->curBossId = stage / 3;
     user->bossModer = int8_t(stage % 3);
-    const std::string flag = std::string(stage % 3 == 0 ? "bBossModer" : stage % 3 == 1 ? "bBossModers" : "bBossModerss") +
+    const std::string flag = std::string(stage % 3 == 0   ? "bBossModer"
+                                         : stage % 3 == 1 ? "bBossModers"
+                                                          : "bBossModerss") +
                              std::to_string(stage / 3);
     GS_Game* battle = enterThroughManager();
     ASSERT_NE(battle, nullptr);

@@ -28,8 +28,15 @@ constexpr const char* kOwner = "the battle's doors";
 
 // Door animations (ui/door.am): top door, bottom door, back panel, title light, preview ring,
 // the two unlocking halves.
-enum DoorAnim { kAnimTopDoor = 0, kAnimBottomDoor, kAnimBackPanel, kAnimTitleLight, kAnimPreviewRing,
-                kAnimTopUnlock, kAnimBottomUnlock };
+enum DoorAnim {
+    kAnimTopDoor = 0,
+    kAnimBottomDoor,
+    kAnimBackPanel,
+    kAnimTitleLight,
+    kAnimPreviewRing,
+    kAnimTopUnlock,
+    kAnimBottomUnlock
+};
 
 AnimationElement* makeDoorAnim() {
     return AnimationElement::create("ui/door.am", "ui/door_up.p", "ui/door_boss.p", "ui/door_ani.p", nullptr);
@@ -61,7 +68,6 @@ bool showsBossPreview(int mode, int stage) {
 
 // Built while the previous screen still shows underneath; the doors start closing over it.
 void GS_Game::initDoor() {
-    UserData* user = UserData::sharedUserData();
     const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
     doorLayer->setPosition(w / 2, h / 2 - 88);
     doorElements.clear();
@@ -140,7 +146,6 @@ void GS_Game::initDoor() {
     loadStep = 0;
     bDoorOpening = false;
     closeDoors(&GS_Game::doorClosed);
-    (void)user;
 }
 
 // The boss of the stage's last boss action (or boss 0) in its pose, or the empty frame.
@@ -198,7 +203,8 @@ void GS_Game::closeDoors(void (GS_Game::*done)()) {
         door->setPosition(0, side * h / 2);
         kite::TimedAction* move = doorMove(kite::EaseCurve::RateOut, 4, kDoorCloseFirst, {0, side * 20},
                                            kite::EaseCurve::ExponentialIn, 0, kDoorCloseSecond, {0, 0});
-        if (tag == kDoorTopTag) move = kite::Sequence::create(move, kite::CallBack::create([this, done] { (this->*done)(); }));
+        if (tag == kDoorTopTag)
+            move = kite::Sequence::create(move, kite::CallBack::create([this, done] { (this->*done)(); }));
         door->runAction(move);
     }
     playEffect("media/doorclose.ogg");
@@ -214,7 +220,8 @@ void GS_Game::openDoors(void (GS_Game::*done)()) {
         door->setPosition(0, 0);
         kite::TimedAction* move = doorMove(kite::EaseCurve::ExponentialOut, 0, kDoorOpenFirst, {0, side * 20},
                                            kite::EaseCurve::RateIn, 2.6f, kDoorOpenSecond, {0, side * h / 2});
-        if (tag == kDoorTopTag) move = kite::Sequence::create(move, kite::CallBack::create([this, done] { (this->*done)(); }));
+        if (tag == kDoorTopTag)
+            move = kite::Sequence::create(move, kite::CallBack::create([this, done] { (this->*done)(); }));
         door->runAction(move);
     }
 }
@@ -253,7 +260,8 @@ void GS_Game::doorHandleEvent(XTouchEvent* event) {
 void GS_Game::startPressed() {
     if (bDoorOpening || bLeaving) return;
     bDoorOpening = true;
-    scheduleOnce("setPlayEfBegin", [this](float dt) { setPlayEfBegin(dt); }, 0.3f);
+    scheduleOnce(
+        "setPlayEfBegin", [this](float dt) { setPlayEfBegin(dt); }, 0.3f);
     if (startButton) {
         startButton->stopAllActions();
         startButton->setOpacity(255);
@@ -283,7 +291,8 @@ void GS_Game::doorUnlocked() {
     gameLayer->setVisible(true);
     uiLayer->setVisible(true);
     openDoors(&GS_Game::doorOpened);
-    scheduleOnce("setPlayButtleflyEffect", [this](float dt) { setPlayButtleflyEffect(dt); }, 0.7f);
+    scheduleOnce(
+        "setPlayButtleflyEffect", [this](float dt) { setPlayButtleflyEffect(dt); }, 0.7f);
     playEffect("media/dooropen.ogg");
 }
 
@@ -300,7 +309,8 @@ void GS_Game::setPlayEfBegin(float) {
 // their frame times apart: the pause waits for the frame the doors are open, never the one before.
 void GS_Game::setPlayButtleflyEffect(float) {
     if (sceneState == kStateDoor && !bLeaving) {
-        scheduleOnce("setPlayButtleflyEffect", [this](float dt) { setPlayButtleflyEffect(dt); }, 0);
+        scheduleOnce(
+            "setPlayButtleflyEffect", [this](float dt) { setPlayButtleflyEffect(dt); }, 0);
         return;
     }
     UserData* user = UserData::sharedUserData();

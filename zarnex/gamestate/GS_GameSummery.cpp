@@ -160,8 +160,9 @@ void GS_Game::addReward(kite::Node* view) {
         if (!icon) {
             // Bad content: no icon exists for the kind, so the stage hands out nothing.
             KITE_ASSERT(false, "过关奖励类型错误");
-            kite::log("[GS_Game] error: the reward of stage %d has kind %d (0 crystals, 1 shields, 2 bombs): none is given",
-                      stageInfo->getstageId(), int(rewardKind));
+            kite::log(
+                "[GS_Game] error: the reward of stage %d has kind %d (0 crystals, 1 shields, 2 bombs): none is given",
+                stageInfo->getstageId(), int(rewardKind));
             rewardKind = -1;
             rewardAmount = 0;
         } else if (XSprite* sprite = XSprite::create(icon)) {
@@ -206,7 +207,9 @@ void GS_Game::cycleSummery() {
 // Kills, then crystals, then score, each running from 0 to its total in countLength frames.
 void GS_Game::countUp() {
     kite::Node* counts = summeryView ? summeryView->getChildByTag(kCountLabelsTag) : nullptr;
-    auto label = [counts](int tag) { return counts ? dynamic_cast<XLabelNumber*>(counts->getChildByTag(tag)) : nullptr; };
+    auto label = [counts](int tag) {
+        return counts ? dynamic_cast<XLabelNumber*>(counts->getChildByTag(tag)) : nullptr;
+    };
     const float t = std::min(float(countFrames) / float(countLength), 1.0f);
     const int totals[3] = {stageHits, stageGold, stageScore};
     const int tags[3] = {kKillsLabelTag, kCrystalsLabelTag, kScoreLabelTag};
@@ -290,8 +293,8 @@ bool GS_Game::summeryAnimationDidFinish(AnimationElement* element) {
     if (kite::Node* prompt = summeryView ? summeryView->getChildByTag(kPromptTag) : nullptr) {
         prompt->setVisible(true);
         prompt->setOpacity(0);
-        prompt->runAction(kite::Loop::create(
-            kite::Sequence::create({kite::FadeIn::create(0.4f), kite::FadeOut::create(0.4f)})));
+        prompt->runAction(
+            kite::Loop::create(kite::Sequence::create({kite::FadeIn::create(0.4f), kite::FadeOut::create(0.4f)})));
     }
     return true;
 }
@@ -307,7 +310,8 @@ void GS_Game::summeryHandleTap() {
     bSummeryBtnOn = false;
     bSummeryTapped = true;
     if (kite::Node* prompt = summeryView ? summeryView->getChildByTag(kPromptTag) : nullptr) prompt->stopAllActions();
-    scheduleOnce("setAutoSummery", [this](float dt) { setAutoSummery(dt); }, 0.1f);
+    scheduleOnce(
+        "setAutoSummery", [this](float dt) { setAutoSummery(dt); }, 0.1f);
 }
 
 void GS_Game::setAutoSummery(float) {
