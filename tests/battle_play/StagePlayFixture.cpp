@@ -78,6 +78,7 @@ void StagePlayFixture::relaunch() {
     kite::Settings::shared().reload(playerFolder.string());
     pilot = BattlePilot();
     screens.clear();
+    sceneStates.clear();
 }
 
 bool StagePlayFixture::play(long seed, int stage, int stageCount) {
@@ -87,8 +88,12 @@ bool StagePlayFixture::play(long seed, int stage, int stageCount) {
     if (!app.applicationDidFinishLaunching()) return false;
     kite::HeadlessDriver driver;
     driver.setFrameHook([this](long) {
-        const std::string now = screenName(ZarnexGame::getInstance()->getGameState());
+        BrixGameState* state = ZarnexGame::getInstance()->getGameState();
+        const std::string now = screenName(state);
         if (screens.empty() || screens.back() != now) screens.push_back(now);
+        if (auto* game = dynamic_cast<GS_Game*>(state))
+            if (sceneStates.empty() || sceneStates.back() != game->getSceneState())
+                sceneStates.push_back(game->getSceneState());
         pilot.afterFrame();
     });
     const long limit = kFramesPerStage * stageCount;

@@ -30,8 +30,10 @@ protected:
     int storedInt(const std::string& key, int fallback = -12345) const;
 
     BattlePilot pilot;
-    // Screens in the order the manager showed them (class names, repeats folded).
+    // Screens in the order the manager showed them ("title", "battle", else the class name), and
+    // the battle's states in the order they came (repeats folded in both).
     std::vector<std::string> screens;
+    std::vector<int> sceneStates;
     std::filesystem::path playerFolder;
     std::vector<std::string> log;
 

@@ -1,10 +1,11 @@
-// Whole stages flown by the scripted pilot from the title and back: the summary is reached, the
-// result is stored, and a fixed seed repeats a run exactly.
+// Whole stages flown by the scripted pilot from the title and back (doors, play, boss, summary,
+// fly-out, doors): the result is stored, and a fixed seed repeats a run exactly.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "zarnex/gamestate/GS_Game.h"
 #include "tests/battle_play/StagePlayFixture.h"
 
 namespace {
@@ -32,6 +33,10 @@ protected:
         EXPECT_GT(run.bossDownFrame, 0);
         EXPECT_GT(run.summaryFrame, run.bossDownFrame);
         expectTitleBattleTitle();
+        // Doors, play (the boss in it), summary, fly-out, doors.
+        const std::vector<int> path{GS_Game::kStateDoor, GS_Game::kStatePlay, GS_Game::kStateSummery,
+                                    GS_Game::kStateFlyOut, GS_Game::kStateDoor};
+        EXPECT_EQ(sceneStates, path);
         EXPECT_GT(storedInt("pickStageID"), stage);
         EXPECT_GT(storedInt("stageGrades" + std::to_string(stage), 0), 0);
     }
