@@ -131,32 +131,46 @@ TEST_F(BattleScore, EachGrazeRaisesTheEnergyByItsPlaceInTheChain) {
     EXPECT_EQ(bonuses, expected);
 }
 
-// A hit on the plane pays the chain at once and ends it; the plane drops its loot.
+// A hit on the plane pays the chain at once and ends it; the plane drops its loot. A bonus still
+// flying when the next one starts lands as well: each adds the amount it started with.
 TEST_F(BattleScore, AHitOnThePlanePaysTheChainAtOnce) {
-    startQuiet();
-    hud();
-    while (plane->getShieldTrans() > 0) plane->shieldOff();
-    ASSERT_TRUE(playUntil([&] { return plane->isHurtable(); }, 600));
-    addGrazers(5);
-    graze(3);
-    ASSERT_EQ(game->getGrazeCount(), 15);
-    ASSERT_EQ(game->getGradeShown(), 1);
-    std::vector<int> drops = plane->getLootType();
-    const int lootBefore = int(game->getLootItems().count());
-    ASSERT_EQ(game->hurtPlane(1), 1);
-    EXPECT_EQ(game->getGrazeCount(), 0);
-    EXPECT_FALSE(game->isGradeShown());
-    int expectedLoot = 0;
-    for (int index : drops) {
-        LootData* d = lootRecord(index);
-        ASSERT_NE(d, nullptr);
-        const bool crystal = d->getlootKind() == 1 || d->getlootKind() == 4;
-        expectedLoot += crystal ? GS_Game::crystalDropCount(d->getcount(), game->getCrystalRate(), false) : d->getcount();
+    struct Case {
+        int grazes;
+        int gold;
+    };
+    const Case cases[] = {{15, 15}, {100, 100 + 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grazes);
+        startQuiet();
+        hud();
+        while (plane->getShieldTrans() > 0) plane->shieldOff();
+        ASSERT_TRUE(playUntil([&] { return plane->isHurtable(); }, 600));
+        addGrazers(5);
+        graze(c.grazes / 5);
+        ASSERT_EQ(game->getGrazeCount(), c.grazes);
+        ASSERT_TRUE(game->isGradeShown());
+        ASSERT_EQ(game->getStageGold(), 0);
+        std::vector<int> drops = plane->getLootType();
+        const int lootBefore = int(game->getLootItems().count());
+        ASSERT_EQ(game->hurtPlane(1), 1);
+        EXPECT_EQ(game->getGrazeCount(), 0);
+        EXPECT_FALSE(game->isGradeShown());
+        int expectedLoot = 0;
+        for (int index : drops) {
+            LootData* d = lootRecord(index);
+            ASSERT_NE(d, nullptr);
+            const bool crystal = d->getlootKind() == 1 || d->getlootKind() == 4;
+            expectedLoot +=
+                crystal ? GS_Game::crystalDropCount(d->getcount(), game->getCrystalRate(), false) : d->getcount();
+        }
+        EXPECT_EQ(int(game->getLootItems().count()) - lootBefore, expectedLoot);
+        // The pack's plane drops no crystals: what arrives is the bonus alone.
+        frames(100);
+        EXPECT_EQ(game->getStageGold(), c.gold);
+        EXPECT_EQ(game->getPendingGold(), 0);
+        grazers.clear();
+        kite::releaseAndClear(game);
     }
-    EXPECT_EQ(int(game->getLootItems().count()) - lootBefore, expectedLoot);
-    // The pack's plane drops no crystals: what arrives is the bonus alone.
-    frames(100);
-    EXPECT_EQ(game->getStageGold(), 15);
 }
 
 // A chain's badge is taken down when the chain ends, so the next chain shows its own, even a lower
@@ -348,12 +362,8 @@ TEST_F(BattleScoreKills, AKillAnnouncesTheHighestKillAchievementReached) {
     ASSERT_LT(target(1), target(2));
     for (int reached : {0, 2}) {
         SCOPED_TRACE(reached);
-        UserData::resetForTests();
         UserData* user = UserData::sharedUserData();
-        user->gameMode = 0;
-        user->pickStageID = 1;
-        user->planeHp = 3;
-        user->bGuideTouch = true;
+        user->bAchievement.reset();
         user->hitEnemy = target(reached) - 1;
         EnemyPlane* e = enemyDropping(-1);
         ASSERT_NE(e, nullptr);
