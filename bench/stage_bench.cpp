@@ -3,7 +3,7 @@
 // and the costliest frame. The pilot's own thinking is timed apart and left out of the scene's
 // figures. The costliest frame is given apart for play and for the doors and summary around it
 // (loading, saving, the next screen's set-up). Each stage starts from a new saved game. Stages to run
-// are the arguments (default: 0 1 4); --seed N fixes the random seed.
+// are the arguments (default: 0 1 6); --seed N fixes the random seed.
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
             stages.push_back(std::atoi(argv[i]));
         }
     }
-    if (stages.empty()) stages = {0, 1, 4};
+    if (stages.empty()) stages = {0, 1, 6};
     kite::AssetFiles::shared().setRoot(std::getenv("ZX_ASSET_DIR") ? std::getenv("ZX_ASSET_DIR") : ZX_DEFAULT_ASSET_DIR);
     const auto folder = std::filesystem::temp_directory_path() / ("zx-stage-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);

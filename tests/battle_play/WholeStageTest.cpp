@@ -31,6 +31,8 @@ protected:
         EXPECT_EQ(run.stage, stage);
         EXPECT_EQ(run.outcome, Outcome::kCleared);
         EXPECT_GT(run.bossDownFrame, 0);
+        EXPECT_GT(run.bossForms, 0);
+        EXPECT_EQ(run.bossFormsSeen, run.bossForms);
         EXPECT_GT(run.summaryFrame, run.bossDownFrame);
         expectTitleBattleTitle();
         // Doors, play (the boss in it), summary, fly-out, doors.
@@ -48,9 +50,10 @@ TEST_F(WholeStage, StageZeroFromATapOnTheTitleToTheStoredResult) {
 }
 
 // A later stage, entered from the title as the hub's sortie enters it; its boss has three forms.
-TEST_F(WholeStage, StageFourFromTheTitleToTheStoredResult) {
-    ASSERT_TRUE(play(12, 4)) << pilot.describe();
-    expectClearedAndStored(4);
+TEST_F(WholeStage, StageSixAndItsThreeFormBossFromTheTitleToTheStoredResult) {
+    ASSERT_TRUE(play(12, 6)) << pilot.describe();
+    expectClearedAndStored(6);
+    EXPECT_EQ(pilot.runs().front().bossForms, 3);
 }
 
 // The same seed and the same pilot: the same score, kills and frames, the boss down on the same

@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "zarnex/UserData.h"
 #include "zarnex/ZarnexGame.h"
+#include "zarnex/battle/Boss.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/gamestate/GS_Game.h"
 #include "zarnex/gamestate/GS_Placeholder.h"
@@ -55,9 +56,9 @@ std::string BattlePilot::describe() const {
         char line[400];
         std::snprintf(line, sizeof line,
                       "pilot: %s stage %d: %s after %ld frames of play; score %d, crystals %d, kills %d, grade %d; "
-                      "boss down on frame %ld, summary on frame %ld; hits taken %d, bombs %d, shields %d\n",
+                      "boss down on frame %ld (%d of %d forms), summary on frame %ld; hits taken %d, bombs %d, shields %d\n",
                       s.mode == 3 ? "boss challenge" : "story", s.stage, outcomeName(s.outcome), s.playFrames, s.score,
-                      s.crystals, s.kills, s.grade, s.bossDownFrame, s.summaryFrame, s.hitsTaken, s.bombs, s.shields);
+                      s.crystals, s.kills, s.grade, s.bossDownFrame, s.bossFormsSeen, s.bossForms, s.summaryFrame, s.hitsTaken, s.bombs, s.shields);
         out += line;
     }
     return out;
@@ -176,7 +177,9 @@ void BattlePilot::record(GS_Game* game, StageRun& run) {
     run.crystals = game->getStageGold();
     run.kills = game->getStageHits();
     run.grade = game->getGrade();
-    if (game->getBoss()) {
+    if (Boss* boss = game->getBoss()) {
+        if (!bossSeen) run.bossForms = boss->getFormNum(), run.bossFormsSeen = 0;
+        run.bossFormsSeen = std::max(run.bossFormsSeen, boss->getFormIndex() + 1);
         bossSeen = true;
     } else if (bossSeen) {
         bossSeen = false;

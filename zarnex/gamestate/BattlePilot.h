@@ -34,6 +34,8 @@ public:
         long playFrames = 0;      // the scene's frames of play when last seen
         long summaryFrame = -1;   // frame of play on which the summary was reached
         long bossDownFrame = -1;  // frame of play on which the last boss left the scene
+        int bossForms = 0;        // forms of the boss met last, and how many of them it showed
+        int bossFormsSeen = 0;
         int score = 0, crystals = 0, kills = 0, grade = 0;
         int hitsTaken = 0, bombs = 0, shields = 0;
     };
