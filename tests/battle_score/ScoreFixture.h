@@ -16,10 +16,9 @@
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/GS_Game.h"
 
-
 // Loot records of the pack used below (content/tables/loot_data.tsv).
-inline constexpr int kWeaponLoot = 0, kShieldLoot = 4, kBombLoot = 5, kLifeLoot = 6, kCrystalLoot = 7, kThreeCrystals = 8,
-              kBigCrystalLoot = 9, kEnergyLoot = 11, kTwentyCrystals = 12;
+inline constexpr int kWeaponLoot = 0, kShieldLoot = 4, kBombLoot = 5, kLifeLoot = 6, kCrystalLoot = 7,
+                     kThreeCrystals = 8, kBigCrystalLoot = 9, kEnergyLoot = 11, kTwentyCrystals = 12;
 
 inline LootData* lootRecord(int index) {
     return ZarnexData::sharedZarnexData()->getLootDatas().at(index);
@@ -36,7 +35,8 @@ struct Restore {
     Value (Record::*get)() const;
     void (Record::*set)(Value);
     Value old;
-    Restore(Record* r, Value (Record::*g)() const, void (Record::*s)(Value)) : record(r), get(g), set(s), old((r->*g)()) {}
+    Restore(Record* r, Value (Record::*g)() const, void (Record::*s)(Value))
+        : record(r), get(g), set(s), old((r->*g)()) {}
     ~Restore() { (record->*set)(old); }
 };
 

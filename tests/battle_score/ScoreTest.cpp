@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ScoreFixture.h"
 #include "common/Common.h"
 #include "common/XSprite.h"
 #include "engine/scene/Node.h"
@@ -24,7 +25,6 @@
 #include "zarnex/data/LootData.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/GS_Game.h"
-#include "ScoreFixture.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ TEST(GrazeTables, EnergyByPlaceInTheChainAndCrystalsByLength) {
     struct Case {
         int count, crystals;
     };
-    const Case cases[] = {{0, 0},    {4, 0},    {5, 5},    {14, 5},   {15, 15},  {29, 15},  {30, 50},
-                          {49, 50},  {50, 80},  {74, 80},  {75, 140}, {99, 140}, {100, 200}, {1000, 200}};
+    const Case cases[] = {{0, 0},   {4, 0},   {5, 5},   {14, 5},   {15, 15},  {29, 15},   {30, 50},
+                          {49, 50}, {50, 80}, {74, 80}, {75, 140}, {99, 140}, {100, 200}, {1000, 200}};
     for (const Case& c : cases) EXPECT_EQ(GS_Game::grazeCrystalBonus(c.count), c.crystals) << c.count;
 }
 
@@ -52,9 +52,9 @@ TEST(GrazeTables, CrystalDropsFollowTheRateAndBerserk) {
         int items;
     };
     // Every rate of the crystal upgrade; 20 x 1.55 must not lose a crystal to float rounding.
-    const Case cases[] = {{3, 1.0f, false, 3},  {3, 1.2f, false, 3},  {5, 1.4f, false, 7},  {20, 1.55f, false, 31},
-                          {10, 1.7f, false, 17}, {20, 1.85f, false, 37}, {3, 2.0f, false, 6}, {3, 2.0f, true, 12},
-                          {3, 1.55f, true, 8}};
+    const Case cases[] = {{3, 1.0f, false, 3},    {3, 1.2f, false, 3},   {5, 1.4f, false, 7},
+                          {20, 1.55f, false, 31}, {10, 1.7f, false, 17}, {20, 1.85f, false, 37},
+                          {3, 2.0f, false, 6},    {3, 2.0f, true, 12},   {3, 1.55f, true, 8}};
     for (const Case& c : cases)
         EXPECT_EQ(GS_Game::crystalDropCount(c.count, c.rate, c.berserk), c.items) << c.count << " x " << c.rate;
 }
@@ -195,7 +195,8 @@ TEST_F(BattleScore, ANewChainsBadgeReplacesTheOldOneOnceItIsTakenDown) {
     EXPECT_FLOAT_EQ(badge->getTextureRect().origin.y, 2 * rowHeight);
     int shown = 0;
     for (kite::Node* child : badges->children())
-        if (auto* sprite = dynamic_cast<XSprite*>(child); sprite && sprite->getTexture() == badge->getTexture()) ++shown;
+        if (auto* sprite = dynamic_cast<XSprite*>(child); sprite && sprite->getTexture() == badge->getTexture())
+            ++shown;
     EXPECT_EQ(shown, 1) << "the old badge is gone once faded";
 }
 
@@ -389,10 +390,14 @@ TEST_F(BattleScore, EachLootKindDoesItsOwnThingWhenCollected) {
         State change;
     };
     const Case cases[] = {
-        {"weapon", kWeaponLoot, -1, {0, 1, 0, 0, 0, 0}}, {"crystal", kCrystalLoot, -1, {1, 0, 0, 0, 0, 0}},
-        {"big crystal", kBigCrystalLoot, -1, {10, 0, 0, 0, 0, 0}}, {"energy", kEnergyLoot, -1, {0, 0, 0, 0, 0, 1}},
-        {"shield", kShieldLoot, -1, {0, 0, 1, 0, 0, 0}},         {"bomb", kBombLoot, -1, {0, 0, 0, 1, 0, 0}},
-        {"life", kLifeLoot, -1, {0, 0, 0, 0, 1, 0}},             {"unknown kind", kCrystalLoot, 9, {0, 0, 0, 0, 0, 0}},
+        {"weapon", kWeaponLoot, -1, {0, 1, 0, 0, 0, 0}},
+        {"crystal", kCrystalLoot, -1, {1, 0, 0, 0, 0, 0}},
+        {"big crystal", kBigCrystalLoot, -1, {10, 0, 0, 0, 0, 0}},
+        {"energy", kEnergyLoot, -1, {0, 0, 0, 0, 0, 1}},
+        {"shield", kShieldLoot, -1, {0, 0, 1, 0, 0, 0}},
+        {"bomb", kBombLoot, -1, {0, 0, 0, 1, 0, 0}},
+        {"life", kLifeLoot, -1, {0, 0, 0, 0, 1, 0}},
+        {"unknown kind", kCrystalLoot, 9, {0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,7 +409,7 @@ TEST_F(BattleScore, EachLootKindDoesItsOwnThingWhenCollected) {
         game->setPlanePauseShoot(true);
         auto state = [&] {
             return State{game->getStageGold(), plane->getCurWeapon(), plane->getShieldTrans(),
-                         game->getBombCount(),  plane->getHp(),        game->getEnergy()};
+                         game->getBombCount(), plane->getHp(),        game->getEnergy()};
         };
         frame();
         const State before = state();

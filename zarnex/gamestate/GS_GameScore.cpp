@@ -1,6 +1,7 @@
 // The battle scene's score, crystals, kills, loot drops and pick-ups, and the graze chain.
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "common/Common.h"
 #include "common/XLabelNumber.h"
@@ -17,6 +18,7 @@
 #include "zarnex/battle/EnemyGroupLoot.h"
 #include "zarnex/battle/EnemyPlane.h"
 #include "zarnex/battle/LootItem.h"
+#include "zarnex/battle/OnceLog.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/AchievementData.h"
 #include "zarnex/data/LootData.h"
@@ -65,7 +67,9 @@ kite::Rect moved(const kite::Rect& r, float x, float y) {
 
 LootData* lootRecord(int index) {
     LootData* data = ZarnexData::sharedZarnexData()->getLootDatas().at(index);
-    if (!data) kite::log("[GS_Game] loot record %d is not in the loot table: nothing dropped", index);
+    if (!data)
+        zx::logOnce("loot:" + std::to_string(index), "[GS_Game] loot record " + std::to_string(index) +
+                                                         " is not in loot_data.xd: nothing dropped for it");
     return data;
 }
 
