@@ -181,6 +181,8 @@ TEST_F(BattleScene, ABossWaitsForEarlierWavesAndHoldsTheClockWhileItLives) {
     EXPECT_TRUE(game->getEnemies().empty());
     EXPECT_TRUE(game->getBossActions().empty());
     EXPECT_EQ(game->getBoss()->getTag(), GS_Game::kBossTag);
+    // The boss warning holds the boss still; the clock stays held through it and after it.
+    ASSERT_TRUE(playUntil([&] { return !game->isBossWarning(); }, 600) > 0);
     for (int k = 0; k < 120; ++k) frame();
     EXPECT_EQ(game->getScriptIndex(), 2);
     game->getBoss()->die();

@@ -200,11 +200,12 @@ void GS_Game::cycleExitSprint() {
         } else if (atSeconds(exitSprintFrames, 2.0)) {
             bSprintBlasts = true;
         } else if (atSeconds(exitSprintFrames, 5.6)) {
-            if (plane && energy <= 9999) plane->deEnergy();
+            // The sprint lent the berserk weapons; a bar that was not really full takes them back.
+            if (plane && energy <= 9999 && getEnergyBarAnimation() == 0) plane->deEnergy();
         } else if (atSeconds(exitSprintFrames, 6.0)) {
             if (plane) plane->endSprint();
         } else if (atSeconds(exitSprintFrames, 7.5)) {
-            if (energy > 9999) bBerserk = true;
+            if (energy > 9999 || getEnergyBarAnimation() != 0) bBerserk = true;
         } else if (atSeconds(exitSprintFrames, 9.0)) {
             bExitSprint = false;
             if (plane) plane->setbStartSprint(false);
