@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/XLabelNumber.h"
 #include "common/XSprite.h"
 #include "engine/scene/Node.h"
 #include "tests/support/BattleSceneFixture.h"
@@ -61,6 +62,7 @@ protected:
             XSprite* badge = XSprite::create("item/ca_crystal_add.p");
             badge->setVisible(false);
             node->addChild(badge, 1, GS_Game::kCrystalBadgeTag);
+            badge->addChild(XLabelNumber::create(0, "ui/jie_006.p", 32), 0, GS_Game::kCrystalLabelTag);
         }
         return node;
     }

@@ -8,6 +8,7 @@
 
 #include "ScoreFixture.h"
 #include "common/Common.h"
+#include "common/XLabelNumber.h"
 #include "common/XSprite.h"
 #include "engine/scene/Node.h"
 #include "zarnex/UserData.h"
@@ -96,8 +97,18 @@ TEST_F(BattleScore, AGrazeChainPaysByItsLengthWhenItEnds) {
         frames(100);
         EXPECT_EQ(game->getGrazeCount(), c.grazes) << "the chain still runs";
         EXPECT_EQ(game->getStageGold(), c.paidWhileRunning);
-        frames(200);
-        EXPECT_EQ(game->getGrazeCount(), 0);
+        // 3 s after the last graze the chain ends; its bonus flies on the crystal badge.
+        ASSERT_TRUE(playUntil([&] { return game->getGrazeCount() == 0; }, 100));
+        kite::Node* crystalBadge = badges->getChildByTag(GS_Game::kCrystalBadgeTag);
+        ASSERT_NE(crystalBadge, nullptr);
+        EXPECT_EQ(crystalBadge->isVisible(), c.paidAtEnd > 0);
+        if (c.paidAtEnd > 0) {
+            auto* amount = dynamic_cast<XLabelNumber*>(crystalBadge->getChildByTag(GS_Game::kCrystalLabelTag));
+            ASSERT_NE(amount, nullptr);
+            EXPECT_EQ(amount->getNum(), c.paidAtEnd);
+        }
+        frames(100);
+        EXPECT_FALSE(crystalBadge->isVisible()) << "the badge hides once its bonus landed";
         EXPECT_EQ(game->getStageGold(), c.paidWhileRunning + c.paidAtEnd);
         EXPECT_EQ(game->getPendingGold(), 0);
         EXPECT_FALSE(game->isGradeShown());
