@@ -349,11 +349,15 @@ void GS_Game::gotoMain() {
         if (!ending) user->bMainDoorView = true;
     }
     user->IInterruptGame = 2;
+    // Only the manager's current screen hands over (a scene run on its own, as in tools, just opens
+    // its doors onto nothing).
     ZarnexGame* manager = ZarnexGame::getInstance();
-    manager->setGameState(GS_Placeholder::create(), 1);
-    // The next screen sits at the same depth as this one: the doors must stay in front of it while
-    // they open.
-    if (parent() && manager->isChanging() && manager->getChangeMode() == 1) parent()->reorderChild(this, 1);
+    if (manager->getGameState() == this && !manager->isChanging()) {
+        manager->setGameState(GS_Placeholder::create(), 1);
+        // The next screen sits at the same depth as this one: the doors must stay in front of it
+        // while they open.
+        if (parent() && manager->isChanging()) parent()->reorderChild(this, 1);
+    }
     releaseButtonGroups();
     startButton = nullptr;
     summeryTap = nullptr;
