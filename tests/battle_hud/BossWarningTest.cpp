@@ -8,7 +8,10 @@
 #include "HudFixture.h"
 #include "common/XSprite.h"
 #include "engine/render/Texture.h"
+#include "zarnex/UserData.h"
 #include "zarnex/battle/Boss.h"
+#include "zarnex/data/StageInfoData.h"
+#include "zarnex/data/ZarnexData.h"
 
 namespace {
 
@@ -136,6 +139,23 @@ TEST_F(BossWarning, ABossWithThreeFormsShowsTheFormItFights) {
         // On to the next form.
         while (game->getBoss() && boss->getFormIndex() == f && game->hurtBoss(boss->getFormMaxHp()[f]) == 0) frame();
     }
+}
+
+// The boss challenge has no warning: the bar shows on the boss's first frame.
+TEST_F(BossWarning, TheBossChallengeShowsTheBarAtOnce) {
+    int stage = -1;
+    for (StageInfoData* info : ZarnexData::sharedZarnexData()->getStageInfoDatas())
+        if (info->getstageMode() == 3 && stage < 0) stage = info->getstageId();
+    ASSERT_GE(stage, 0);
+    UserData::sharedUserData()->gameMode = 3;
+    UserData::sharedUserData()->pickStageID = stage;
+    ASSERT_NE(make(), nullptr);
+    open();
+    ASSERT_TRUE(playUntil([this] { return game->getBoss() != nullptr; }, 600));
+    EXPECT_FALSE(game->isBossWarning());
+    EXPECT_FALSE(ui({1025, 1002})->isVisible());
+    EXPECT_TRUE(ui({1025, 1006})->isVisible());
+    EXPECT_EQ(ui({1025, 1006, 1007})->isVisible(), game->getBoss()->getFormNum() == 2);
 }
 
 }  // namespace
