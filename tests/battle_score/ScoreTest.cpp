@@ -10,8 +10,12 @@
 #include "common/Common.h"
 #include "common/XLabelNumber.h"
 #include "common/XSprite.h"
+#include "engine/base/ReleasePool.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scheduler.h"
 #include "zarnex/UserData.h"
+#include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/Boss.h"
 #include "zarnex/battle/EnemyBullet.h"
 #include "zarnex/battle/EnemyGroupLoot.h"
@@ -247,6 +251,23 @@ TEST_F(BattleScore, AStageEndingDuringAChainCountsItsCrystals) {
     EXPECT_EQ(UserData::sharedUserData()->gameGold - saved, 300);
     frames(120);
     EXPECT_EQ(game->getStageGold(), 300) << "a settled bonus does not land again";
+}
+
+// A scene left while a bonus still flies takes the bonus's landing with it (checked by the
+// sanitizer build: the landing must not reach the destroyed scene).
+TEST_F(BattleScore, ASceneLeftWithABonusInFlightTakesItsLandingAlong) {
+    startQuiet();
+    hud();
+    addGrazers(5);
+    graze(1);
+    ASSERT_TRUE(playUntil([&] { return game->getGrazeCount() == 0; }, 200));
+    ASSERT_EQ(game->getPendingGold(), 5);
+    grazers.clear();
+    kite::releaseAndClear(game);
+    ZarnexGame::resetForTests();
+    kite::ReleasePool::drainCurrent();
+    for (int k = 0; k < 120; ++k)
+        kite::Director::shared().scheduler().update(kite::Director::shared().getFrameInterval());
 }
 
 // ---- kills and crystals --------------------------------------------------------------------------
