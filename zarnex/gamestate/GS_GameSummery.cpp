@@ -254,7 +254,7 @@ void GS_Game::summeryBtnOn() {
 }
 
 bool GS_Game::summeryAnimationDidFinish(AnimationElement* element) {
-    if (!element || element != summeryFrame && element != gradeStamp && element != rewardAnim) return false;
+    if (!element || (element != summeryFrame && element != gradeStamp && element != rewardAnim)) return false;
     if (sceneState != kStateSummery) return true;
     if (element == summeryFrame) {
         if (bSummeryTapped) {
