@@ -14,11 +14,13 @@
 namespace {
 
 // Frames at which a path is tested: dense at first, where a miss matters most.
-constexpr int kSamples[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 15, 18};
+constexpr int kSamples[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 15, 18, 22, 26, PilotPlanner::kLookAhead};
 // Hazards farther than this from the plane cannot reach any candidate within the look-ahead.
 constexpr float kReach = 420;
 // How far inside the screen's edges the plane is kept.
 constexpr float kScreenMargin = 36;
+// Nearer than this to an edge of the range leaves too little room to dodge.
+constexpr float kEdgeRoom = 50;
 // Closer than this counts as a near miss.
 constexpr float kNearMiss = 24;
 // A hit this soon cannot be dodged any more.
@@ -137,8 +139,12 @@ float PilotPlanner::risk(kite::Vec2 from, kite::Vec2 to, const kite::Rect& body,
 float PilotPlanner::preference(const GS_Game& game, kite::Vec2 from, kite::Vec2 to, const kite::Rect& range) const {
     // Under the boss, else under the lowest enemy in reach of the guns, else the middle.
     float aimX = range.midX();
+    float cost = 0;
     if (Boss* boss = game.getBoss(); boss && !boss->isDead()) {
         aimX = boss->getPosX();
+        // Never behind the boss: its beams reach up past its body, and the guns only fire ahead.
+        const float bottom = boss->getPosY() + boss->getBodyRect().minY();
+        if (to.y > bottom - 60) cost += 100;
     } else {
         float lowest = 1e9f;
         for (EnemyPlane* e : game.getEnemies()) {
@@ -148,7 +154,10 @@ float PilotPlanner::preference(const GS_Game& game, kite::Vec2 from, kite::Vec2 
         }
     }
     const float restY = range.minY() + range.size.height * 0.2f;
-    float cost = 0.03f * std::fabs(to.x - aimX) + 0.02f * std::fabs(to.y - restY) + 0.01f * distance(from, to);
+    cost += 0.03f * std::fabs(to.x - aimX) + 0.02f * std::fabs(to.y - restY) + 0.01f * distance(from, to);
+    // Room to dodge: the edges of the range are walls.
+    const float edge = std::min({to.x - range.minX(), range.maxX() - to.x, to.y - range.minY()});
+    if (edge < kEdgeRoom) cost += (kEdgeRoom - edge) * 0.1f;
     for (kite::Vec2 item : loot) {
         const float d = distance(to, item);
         if (d < 260) cost -= (260 - d) * 0.02f;

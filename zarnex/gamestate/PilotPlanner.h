@@ -19,7 +19,7 @@ public:
     };
 
     // Frames looked ahead, and how fast the plane is assumed to follow the finger (units a frame).
-    static constexpr int kLookAhead = 18;
+    static constexpr int kLookAhead = 30;
     static constexpr float kPlaneSpeed = 22.0f;
 
     // The place to steer to from the plane's position; the position itself when the scene has no
