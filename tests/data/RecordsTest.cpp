@@ -346,6 +346,9 @@ TEST(Records, BlastsAndLoot) {
     EXPECT_EQ(loot->getlootKind(), 4);
     EXPECT_EQ(loot->getvalue(), 50);
     EXPECT_EQ(loot->getcount(), 5);
+    // A field called `value` once shadowed the setter's parameter, so setting it did nothing.
+    loot->setvalue(80);
+    EXPECT_EQ(loot->getvalue(), 80);
 }
 
 TEST(Records, StageInfoAndRewardsAndTexts) {

@@ -17,29 +17,29 @@ public:
 };
 
 // Member `name` with getname()/setname(): the member name stays unchanged after get/set.
-#define ZX_FIELD(Type, name)     \
-protected:                       \
-    Type name{};                 \
-                                 \
-public:                          \
-    Type get##name() const {     \
-        return name;             \
-    }                            \
-    void set##name(Type value) { \
-        name = value;            \
+#define ZX_FIELD(Type, name)        \
+protected:                          \
+    Type name{};                    \
+                                    \
+public:                             \
+    Type get##name() const {        \
+        return name;                \
+    }                               \
+    void set##name(Type newValue) { \
+        name = newValue;            \
     }
 
 // The same for members held by value that are costly to copy (texts, lists).
-#define ZX_FIELD_REF(Type, name)        \
-protected:                              \
-    Type name{};                        \
-                                        \
-public:                                 \
-    const Type& get##name() const {     \
-        return name;                    \
-    }                                   \
-    void set##name(const Type& value) { \
-        name = value;                   \
+#define ZX_FIELD_REF(Type, name)           \
+protected:                                 \
+    Type name{};                           \
+                                           \
+public:                                    \
+    const Type& get##name() const {        \
+        return name;                       \
+    }                                      \
+    void set##name(const Type& newValue) { \
+        name = newValue;                   \
     }
 
 // create(): a new, empty record, autoreleased.
