@@ -493,7 +493,7 @@ for bid in range(15):
         row = (bid, look, look, "", ints([L_BOSS] + ([L_WEAPON] if f == forms - 1 else [])),
                BG_BOSS_DEAD if f == forms - 1 else BG_BOSS_FORM,
                1.0 if bid < 10 else 0.85,
-               ints([0.5, 560, 0, challenge, 0.8]), 0.12, hp, 5000 + 1000 * stage + 2000 * f, 30,
+               ints([0.5, 560, 240, challenge, 0.8]), 0.12, hp, 5000 + 1000 * stage + 2000 * f, 30,
                pairs([(160, 700), (320, 760), (480, 700), (220, 620), (420, 620)]),
                ints([1.0, 1.5, 2.0]), ints([2.0, 3.0]), ints([1.0, 1.5, 2.5 - 0.1 * stage]),
                ";".join(actions)) + tuple(points)
