@@ -44,7 +44,8 @@ bool PilotOptions::parse(int argc, const char* const* argv, PilotOptions& out, s
             const char* value = arg[len] == '=' ? arg + len + 1 : (i + 1 < argc ? argv[++i] : nullptr);
             long v = 0;
             if (!readLong(value, n.low, v)) {
-                if (error) *error = std::string(n.name) + " wants " + n.wants + ", not \"" + (value ? value : "") + "\"";
+                if (error)
+                    *error = std::string(n.name) + " wants " + n.wants + ", not \"" + (value ? value : "") + "\"";
                 return false;
             }
             if (std::strcmp(n.name, "--stages") == 0) {

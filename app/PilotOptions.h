@@ -6,11 +6,11 @@
 namespace zx {
 
 struct PilotOptions {
-    bool pilot = false;    // --pilot: the scripted pilot taps the title and plays
-    int stages = 1;        // --stages N: stages the pilot plays before it is done (N >= 1)
-    int stage = -1;        // --stage N: the story stage it flies (default: the one the title starts)
-    bool seeded = false;   // --seed N given
-    long seed = 0;         // the random generator's seed (the clock's seconds when not given)
+    bool pilot = false;   // --pilot: the scripted pilot taps the title and plays
+    int stages = 1;       // --stages N: stages the pilot plays before it is done (N >= 1)
+    int stage = -1;       // --stage N: the story stage it flies (default: the one the title starts)
+    bool seeded = false;  // --seed N given
+    long seed = 0;        // the random generator's seed (the clock's seconds when not given)
 
     // Reads the options above ("--opt N" or "--opt=N") and leaves every other argument alone. False,
     // with `error` naming the option and the value, for a missing or malformed value.

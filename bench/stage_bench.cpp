@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
         }
     }
     if (stages.empty()) stages = {0, 1, 6};
-    kite::AssetFiles::shared().setRoot(std::getenv("ZX_ASSET_DIR") ? std::getenv("ZX_ASSET_DIR") : ZX_DEFAULT_ASSET_DIR);
+    kite::AssetFiles::shared().setRoot(std::getenv("ZX_ASSET_DIR") ? std::getenv("ZX_ASSET_DIR")
+                                                                   : ZX_DEFAULT_ASSET_DIR);
     const auto folder = std::filesystem::temp_directory_path() / ("zx-stage-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     kite::setLogQuiet(true);

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Geometry.h"
+#include "tests/support/BattleSceneFixture.h"
 #include "zarnex/battle/EnemyBullet.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/BulletData.h"
 #include "zarnex/data/EnemyAction.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/BattlePilot.h"
-#include "tests/support/BattleSceneFixture.h"
 
 namespace {
 
@@ -28,8 +28,7 @@ protected:
     static BulletData* straightBullet() {
         for (BulletData* d : ZarnexData::sharedZarnexData()->getBulletDatas()) {
             EnemyBullet* probe = EnemyBullet::create(d, 1, 0, 0, 0, 0);
-            if (probe && probe->getAttackRect().size.width > 4 && d->getaccelDelay() < 0 && d->getspeed() > 2)
-                return d;
+            if (probe && probe->getAttackRect().size.width > 4 && d->getaccelDelay() < 0 && d->getspeed() > 2) return d;
         }
         return nullptr;
     }

@@ -16,8 +16,8 @@ bool parse(std::vector<const char*> args, zx::PilotOptions& out, std::string* er
 TEST(PilotOptions, ReadsEachOptionInBothFormsAndLeavesOthersAlone) {
     zx::PilotOptions o;
     std::string error;
-    ASSERT_TRUE(parse({"--headless", "--pilot", "--stages", "3", "--stage=4", "--seed", "-17", "--frames", "9"}, o,
-                      &error))
+    ASSERT_TRUE(
+        parse({"--headless", "--pilot", "--stages", "3", "--stage=4", "--seed", "-17", "--frames", "9"}, o, &error))
         << error;
     EXPECT_TRUE(o.pilot);
     EXPECT_EQ(o.stages, 3);
@@ -34,18 +34,21 @@ TEST(PilotOptions, ReadsEachOptionInBothFormsAndLeavesOthersAlone) {
 }
 
 TEST(PilotOptions, AMissingOrMalformedValueIsRefusedByName) {
-    const std::vector<std::vector<const char*>> bad = {
-        {"--seed"}, {"--seed", "x"}, {"--seed=12abc"}, {"--stages", "0"}, {"--stages=-2"},
-        {"--stage", "-1"}, {"--stage="}, {"--seed", "99999999999999999999999"},
+    struct Case {
+        std::vector<const char*> args;
+        const char* named;
     };
-    for (const auto& args : bad) {
+    const Case cases[] = {
+        {{"--seed"}, "--seed"},          {{"--seed", "x"}, "--seed"},
+        {{"--seed=12abc"}, "--seed"},    {{"--seed", "99999999999999999999999"}, "--seed"},
+        {{"--stages", "0"}, "--stages"}, {{"--stages=-2"}, "--stages"},
+        {{"--stage", "-1"}, "--stage"},  {{"--stage="}, "--stage"},
+    };
+    for (const Case& c : cases) {
         zx::PilotOptions o;
         std::string error;
-        EXPECT_FALSE(parse(args, o, &error)) << args[0];
-        const std::string name(args[0], std::string(args[0]).find('=') == std::string::npos
-                                            ? std::string(args[0]).size()
-                                            : std::string(args[0]).find('='));
-        EXPECT_NE(error.find(name), std::string::npos) << error;
+        EXPECT_FALSE(parse(c.args, o, &error)) << c.args[0];
+        EXPECT_EQ(error.rfind(std::string(c.named) + " wants", 0), 0u) << error;
     }
 }
 

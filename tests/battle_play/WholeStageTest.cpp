@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "zarnex/gamestate/GS_Game.h"
 #include "tests/battle_play/StagePlayFixture.h"
+#include "zarnex/gamestate/GS_Game.h"
 
 namespace {
 

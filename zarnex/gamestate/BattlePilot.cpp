@@ -54,11 +54,13 @@ std::string BattlePilot::describe() const {
     if (stages.empty()) return "pilot: no stage was started\n";
     for (const StageRun& s : stages) {
         char line[400];
-        std::snprintf(line, sizeof line,
-                      "pilot: %s stage %d: %s after %ld frames of play; score %d, crystals %d, kills %d, grade %d; "
-                      "boss down on frame %ld (%d of %d forms), summary on frame %ld; hits taken %d, bombs %d, shields %d\n",
-                      s.mode == 3 ? "boss challenge" : "story", s.stage, outcomeName(s.outcome), s.playFrames, s.score,
-                      s.crystals, s.kills, s.grade, s.bossDownFrame, s.bossFormsSeen, s.bossForms, s.summaryFrame, s.hitsTaken, s.bombs, s.shields);
+        std::snprintf(
+            line, sizeof line,
+            "pilot: %s stage %d: %s after %ld frames of play; score %d, crystals %d, kills %d, grade %d; "
+            "boss down on frame %ld (%d of %d forms), summary on frame %ld; hits taken %d, bombs %d, shields %d\n",
+            s.mode == 3 ? "boss challenge" : "story", s.stage, outcomeName(s.outcome), s.playFrames, s.score,
+            s.crystals, s.kills, s.grade, s.bossDownFrame, s.bossFormsSeen, s.bossForms, s.summaryFrame, s.hitsTaken,
+            s.bombs, s.shields);
         out += line;
     }
     return out;

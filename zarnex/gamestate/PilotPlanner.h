@@ -33,7 +33,7 @@ private:
         kite::Rect rect;
         kite::Vec2 velocity;
         kite::Vec2 accel;
-        float slack = 0;  // extra margin for paths the straight-line guess does not follow
+        float slack = 0;   // extra margin for paths the straight-line guess does not follow
         kite::Rect sweep;  // everywhere it may be within the look-ahead
         kite::Rect at(int frame) const;
     };
