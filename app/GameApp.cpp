@@ -111,6 +111,9 @@ int runGame(int argc, const char* const* argv) {
     std::printf("assets: %s\n", kite::AssetFiles::shared().root().c_str());
     std::printf("random seed: %ld%s\n", play.seed, play.seeded ? "" : " (from the clock; --seed repeats it)");
     if (play.pilot) std::printf("%s", pilot.describe().c_str());
+    // A stage the pilot was sent to but the game refused is a failed run, not a played one.
+    for (const auto& stage : pilot.runs())
+        if (stage.outcome == BattlePilot::Outcome::kNotStarted && rc == 0) rc = 1;
     if (GS_Logo::lastLoadSucceeded()) {
         std::printf("tables loaded: %zu\n", tableSchemas().size());
         for (const auto& schema : tableSchemas()) std::printf("  - %s\n", schema.resourcePath().c_str());

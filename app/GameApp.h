@@ -7,7 +7,8 @@ namespace zx {
 // The shell's options (--headless, --frames N, --shot-at, --shot-every N, --shots-dir DIR,
 // --size WxH, --input FILE, --no-vsync), --data-dir DIR for the saved game, and the scripted play
 // options (--pilot, --stages N, --stage N, --seed N; see PilotOptions.h). Returns the process
-// exit code: 0, 1 when start-up stopped (a data table could not be read), 2 for bad options.
+// exit code: 0, 1 when start-up stopped (a data table could not be read) or the pilot's stage does
+// not exist, 2 for bad options.
 int runGame(int argc, const char* const* argv);
 
 // Frames of a headless run when --frames is not given: the start-up screen and a few seconds of

@@ -56,6 +56,19 @@ TEST_F(WholeStage, StageSixAndItsThreeFormBossFromTheTitleToTheStoredResult) {
     EXPECT_EQ(pilot.runs().front().bossForms, 3);
 }
 
+// A stage the game does not have is refused by the scene; the pilot reports it and stops at once
+// instead of asking the title again until the run's frames are spent.
+TEST_F(WholeStage, AStageTheGameDoesNotHaveEndsThePilotsRunAtOnce) {
+    ASSERT_TRUE(play(3, 60)) << pilot.describe();
+    ASSERT_EQ(pilot.runs().size(), 1u);
+    EXPECT_EQ(pilot.runs().front().outcome, Outcome::kNotStarted);
+    EXPECT_NE(pilot.describe().find("stage 60: not started"), std::string::npos) << pilot.describe();
+    EXPECT_EQ(screens.back(), "title");
+    bool named = false;
+    for (const auto& line : log) named = named || line.find("no stage 60") != std::string::npos;
+    EXPECT_TRUE(named);
+}
+
 // The same seed and the same pilot: the same score, kills and frames, the boss down on the same
 // frame of play.
 TEST_F(WholeStage, AFixedSeedRepeatsTheRunFrameForFrame) {

@@ -45,6 +45,8 @@ const char* BattlePilot::outcomeName(Outcome outcome) {
             return "shot down";
         case Outcome::kLeft:
             return "left without a result";
+        case Outcome::kNotStarted:
+            return "not started: the game has no such stage";
     }
     return "?";
 }
@@ -54,6 +56,11 @@ std::string BattlePilot::describe() const {
     if (stages.empty()) return "pilot: no stage was started\n";
     for (const StageRun& s : stages) {
         char line[400];
+        if (s.outcome == Outcome::kNotStarted) {
+            std::snprintf(line, sizeof line, "pilot: story stage %d: %s\n", s.stage, outcomeName(s.outcome));
+            out += line;
+            continue;
+        }
         std::snprintf(
             line, sizeof line,
             "pilot: %s stage %d: %s after %ld frames of play; score %d, crystals %d, kills %d, grade %d; "
@@ -137,7 +144,16 @@ void BattlePilot::onTitle(BrixGameState* screen) {
     user->gameMode = 0;
     user->pickStageID = startStage;
     if (startStage > 0) user->bGuideTouch = user->bGuideBomb = user->bGuideTrans = true;
-    if (GS_Game* game = GS_Game::create()) ZarnexGame::getInstance()->setGameState(game, 2);
+    if (GS_Game* game = GS_Game::create()) {
+        ZarnexGame::getInstance()->setGameState(game, 2);
+        return;
+    }
+    // Asking again would not help: say so and stop.
+    StageRun refused;
+    refused.stage = startStage;
+    refused.outcome = Outcome::kNotStarted;
+    stages.push_back(refused);
+    done = true;
 }
 
 void BattlePilot::onBattle(GS_Game* game) {

@@ -24,7 +24,8 @@ public:
     // the window's mouse and fingers arrive.
     using TouchSink = std::function<void(int finger, kite::Vec2 at, kTouchEventAction action)>;
 
-    enum class Outcome { kPlaying, kCleared, kShotDown, kLeft };
+    // kNotStarted: the scene refused the stage asked for (no such stage); the pilot is done then.
+    enum class Outcome { kPlaying, kCleared, kShotDown, kLeft, kNotStarted };
 
     // What happened in one stage, as seen from outside the scene.
     struct StageRun {
