@@ -7,9 +7,8 @@
 #include <string>
 
 #include "animation/AnimationElement.h"
-#include "engine/platform/GlWindow.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/render/Image.h"
+#include "tests/support/BattlePicture.h"
 #include "engine/scene/Node.h"
 #include "tests/render/GlFixture.h"
 #include "tests/support/BattleSceneFixture.h"
@@ -23,22 +22,12 @@ class PowersPixels : public BattleSceneFixture {
 protected:
     void SetUp() override {
         BattleSceneFixture::SetUp();
-        kite::WindowOptions options;
-        options.width = 320;
-        options.height = 480;
-        options.headless = true;
-        std::string error;
-        window = kite::GlWindow::open(options, &error);
-        ASSERT_TRUE(window) << "No GL ES 2 context (" << error << "); these tests need SDL_VIDEODRIVER=offscreen";
-        int w = 0, h = 0;
-        window->drawableSize(w, h);
-        renderer = kite::GlRenderer::create(w, h, {640, 960});
-        ASSERT_TRUE(renderer);
+        const std::string error = picture.open(320, 480);
+        ASSERT_TRUE(error.empty()) << error;
     }
     void TearDown() override {
         BattleSceneFixture::TearDown();
-        renderer.reset();
-        window.reset();
+        picture.close();
     }
     // A quiet stage with the plane firing.
     void startFiring() {
@@ -52,19 +41,8 @@ protected:
             },
             600));
     }
-    kite::Image shot() {
-        renderer->beginFrame({0, 0, 0, 255});
-        game->visit(*renderer, kite::AffineTransform::identity());
-        renderer->endFrame();
-        return renderer->readPixels();
-    }
-    kite::Color4 at(const kite::Image& image, kite::Vec2 design) const {
-        const kite::ShowAll& v = renderer->showAll();
-        const int x = int(std::floor(v.x + design.x * v.scale));
-        const int y = v.windowHeight - 1 - int(std::floor(v.y + design.y * v.scale));
-        const uint8_t* p = image.at(x, y);
-        return {p[0], p[1], p[2], p[3]};
-    }
+    kite::Image shot() { return picture.shot(game); }
+    kite::Color4 at(const kite::Image& image, kite::Vec2 design) const { return picture.at(image, design); }
     // Whether hiding `tag`'s animation changes any of a few points round `centre`.
     bool drawnRound(int tag, kite::Vec2 centre, float radius) {
         kite::Node* power = game->getGameLayer()->getChildByTag(tag);
@@ -82,8 +60,7 @@ protected:
         return false;
     }
 
-    std::unique_ptr<kite::GlWindow> window;
-    std::unique_ptr<kite::GlRenderer> renderer;
+    BattlePicture picture;
 };
 
 TEST_F(PowersPixels, TheBombShowsRoundItsSpot) {

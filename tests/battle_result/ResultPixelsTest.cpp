@@ -9,9 +9,8 @@
 #include <string>
 
 #include "common/Common.h"
-#include "engine/platform/GlWindow.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/render/Image.h"
+#include "tests/support/BattlePicture.h"
 #include "tests/battle_result/ResultTestSupport.h"
 #include "zarnex/data/EnemyAction.h"
 
@@ -21,46 +20,19 @@ class ResultPixels : public BattleResult {
 protected:
     void SetUp() override {
         BattleResult::SetUp();
-        kite::WindowOptions options;
-        options.width = 640;
-        options.height = 960;
-        options.headless = true;
-        std::string error;
-        window = kite::GlWindow::open(options, &error);
-        ASSERT_TRUE(window) << "No GL ES 2 context (" << error << "); these tests need SDL_VIDEODRIVER=offscreen";
-        int w = 0, h = 0;
-        window->drawableSize(w, h);
-        renderer = kite::GlRenderer::create(w, h, {640, 960});
-        ASSERT_TRUE(renderer);
+        const std::string error = picture.open(640, 960);
+        ASSERT_TRUE(error.empty()) << error;
     }
     void TearDown() override {
         BattleResult::TearDown();
-        renderer.reset();
-        window.reset();
+        picture.close();
     }
-    // The scene drawn once; ZX_RESULT_SHOTS names a folder to keep the picture in, for a look.
-    kite::Image shot(const char* name) {
-        renderer->beginFrame({0, 0, 0, 255});
-        game->visit(*renderer, kite::AffineTransform::identity());
-        renderer->endFrame();
-        kite::Image image = renderer->readPixels();
-        if (const char* folder = std::getenv("ZX_RESULT_SHOTS"))
-            kite::saveImage(image, std::string(folder) + "/" + name + ".png", kite::ImageFormat::Png);
-        return image;
-    }
-    kite::Color4 at(const kite::Image& image, kite::Vec2 design) const {
-        const kite::ShowAll& v = renderer->showAll();
-        const int x = int(std::floor(v.x + design.x * v.scale));
-        const int y = v.windowHeight - 1 - int(std::floor(v.y + design.y * v.scale));
-        const uint8_t* p = image.at(x, y);
-        return {p[0], p[1], p[2], p[3]};
-    }
-    static int difference(kite::Color4 a, kite::Color4 b) {
-        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-    }
+    // The scene drawn once; ZX_TEST_SHOTS names a folder to keep the picture in, for a look.
+    kite::Image shot(const char* name) { return picture.shot(game, name); }
+    kite::Color4 at(const kite::Image& image, kite::Vec2 design) const { return picture.at(image, design); }
+    static int difference(kite::Color4 a, kite::Color4 b) { return BattlePicture::difference(a, b); }
 
-    std::unique_ptr<kite::GlWindow> window;
-    std::unique_ptr<kite::GlRenderer> renderer;
+    BattlePicture picture;
 };
 
 // Shut, the doors hide the battle: a point of the battle field looks the same with the game layers

@@ -9,9 +9,8 @@
 
 #include "ScoreFixture.h"
 #include "common/Common.h"
-#include "engine/platform/GlWindow.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/render/Image.h"
+#include "tests/support/BattlePicture.h"
 
 namespace {
 
@@ -19,43 +18,26 @@ class BadgePixels : public BattleScore {
 protected:
     void SetUp() override {
         BattleScore::SetUp();
-        kite::WindowOptions options;
-        options.width = 640;
-        options.height = 960;
-        options.headless = true;
-        std::string error;
-        window = kite::GlWindow::open(options, &error);
-        ASSERT_TRUE(window) << "No GL ES 2 context (" << error << "); these tests need SDL_VIDEODRIVER=offscreen";
-        int w = 0, h = 0;
-        window->drawableSize(w, h);
-        renderer = kite::GlRenderer::create(w, h, {640, 960});
-        ASSERT_TRUE(renderer);
+        const std::string error = picture.open(640, 960);
+        ASSERT_TRUE(error.empty()) << error;
     }
     void TearDown() override {
         BattleScore::TearDown();
-        renderer.reset();
-        window.reset();
+        picture.close();
     }
-    kite::Image shot() {
-        renderer->beginFrame({0, 0, 0, 255});
-        game->visit(*renderer, kite::AffineTransform::identity());
-        renderer->endFrame();
-        return renderer->readPixels();
-    }
+    kite::Image shot() { return picture.shot(game); }
     // Pixels of the row at design height `y` from design x `from` to `to` that differ between two shots.
     int differing(const kite::Image& a, const kite::Image& b, float from, float to, float y) const {
-        const kite::ShowAll& v = renderer->showAll();
-        const int row = v.windowHeight - 1 - int(std::floor(v.y + y * v.scale));
+        const int row = picture.rowOf(y);
         int n = 0;
-        for (int x = int(std::floor(v.x + from * v.scale)); x < int(std::floor(v.x + to * v.scale)); ++x) {
+        for (int x = picture.columnOf(from); x < picture.columnOf(to); ++x) {
             const uint8_t *p = a.at(x, row), *q = b.at(x, row);
             if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24) ++n;
         }
         return n;
     }
 
-    std::unique_ptr<kite::GlWindow> window;
-    std::unique_ptr<kite::GlRenderer> renderer;
+    BattlePicture picture;
 };
 
 TEST_F(BadgePixels, TheGradeBadgeRestsAgainstTheRightEdgeBelowTheTopBar) {
