@@ -179,9 +179,9 @@ TEST(TextImage, PixelsArePremultipliedInTheTextColour) {
 }
 
 TEST(TextImage, BrokenUtf8StillRendersWithoutOverrunning) {
-    const char* texts[] = {"\xE6\xB0",
-                           "a\xFF"
-                           "b",
+    // "a\xFF" "b" is split so that the escape does not swallow the b.
+    const char* texts[] = {"\xE6\xB0", ("a\xFF"
+                                        "b"),
                            "\xC3", "\x80\x80"};
     for (const char* t : texts) {
         TextLayout layout = layOutText(t, style(20, 1));
