@@ -5,19 +5,32 @@
 
 namespace kite::test {
 
-void GlFixture::openWindow(int width, int height, Size design) {
+std::string openHeadlessGl(int width, int height, Size design, std::unique_ptr<GlWindow>& window,
+                           std::unique_ptr<GlRenderer>& renderer) {
     WindowOptions options;
     options.width = width;
     options.height = height;
     options.headless = true;
     std::string error;
-    window_ = GlWindow::open(options, &error);
-    ASSERT_TRUE(window_) << "No GL ES 2 context could be created (" << error
-                         << "). These tests need Mesa's software GL (SDL_VIDEODRIVER=offscreen).";
+    window = GlWindow::open(options, &error);
+    if (!window)
+        return "No GL ES 2 context could be created (" + error +
+               "). These tests need Mesa's software GL (SDL_VIDEODRIVER=offscreen).";
     int w = 0, h = 0;
-    window_->drawableSize(w, h);
-    renderer_ = GlRenderer::create(w, h, design);
-    ASSERT_TRUE(renderer_) << "GlRenderer could not be created on " << window_->glDescription();
+    window->drawableSize(w, h);
+    renderer = GlRenderer::create(w, h, design);
+    if (!renderer) return "GlRenderer could not be created on " + window->glDescription();
+    return {};
+}
+
+void designToReadback(const ShowAll& v, float dx, float dy, int& x, int& y) {
+    x = static_cast<int>(std::floor(v.x + dx * v.scale));
+    y = v.windowHeight - 1 - static_cast<int>(std::floor(v.y + dy * v.scale));
+}
+
+void GlFixture::openWindow(int width, int height, Size design) {
+    const std::string error = openHeadlessGl(width, height, design, window_, renderer_);
+    ASSERT_TRUE(error.empty()) << error;
 }
 
 void GlFixture::TearDown() {
@@ -36,10 +49,9 @@ Color4 GlFixture::pixel(int x, int y) const {
 }
 
 Color4 GlFixture::designPixel(float dx, float dy) const {
-    const ShowAll& v = renderer_->showAll();
-    int px = static_cast<int>(std::floor(v.x + dx * v.scale));
-    int glY = static_cast<int>(std::floor(v.y + dy * v.scale));
-    return pixel(px, v.windowHeight - 1 - glY);
+    int x = 0, y = 0;
+    designToReadback(renderer_->showAll(), dx, dy, x, y);
+    return pixel(x, y);
 }
 
 ::testing::AssertionResult near(Color4 a, Color4 e, int tol) {

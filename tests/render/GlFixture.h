@@ -29,6 +29,14 @@ protected:
     Image shot_;
 };
 
+// Opens a headless window of width x height pixels and a renderer showing `design`; empty when
+// both are there, otherwise why not. Shared by GlFixture and the helpers of fixtures that cannot
+// derive from it.
+std::string openHeadlessGl(int width, int height, Size design, std::unique_ptr<GlWindow>& window,
+                           std::unique_ptr<GlRenderer>& renderer);
+// Where design point (dx, dy) lands in a readback (from its top left).
+void designToReadback(const ShowAll& view, float dx, float dy, int& x, int& y);
+
 // Colours match within a tolerance per channel (rounding differs between GL drivers).
 ::testing::AssertionResult near(Color4 actual, Color4 expected, int tolerance = 3);
 

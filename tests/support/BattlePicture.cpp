@@ -1,28 +1,17 @@
 #include "tests/support/BattlePicture.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "engine/platform/GlWindow.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/scene/Node.h"
+#include "tests/render/GlFixture.h"
 
 BattlePicture::BattlePicture() = default;
 BattlePicture::~BattlePicture() = default;
 
 std::string BattlePicture::open(int width, int height) {
-    kite::WindowOptions options;
-    options.width = width;
-    options.height = height;
-    options.headless = true;
-    std::string error;
-    window = kite::GlWindow::open(options, &error);
-    if (!window) return "no GL ES 2 context (" + error + "); these tests need SDL_VIDEODRIVER=offscreen";
-    int w = 0, h = 0;
-    window->drawableSize(w, h);
-    renderer = kite::GlRenderer::create(w, h, {640, 960});
-    if (!renderer) return "no renderer for the offscreen window";
-    return {};
+    return kite::test::openHeadlessGl(width, height, {640, 960}, window, renderer);
 }
 
 void BattlePicture::close() {
@@ -41,13 +30,15 @@ kite::Image BattlePicture::shot(kite::Node* scene, const char* name) {
 }
 
 int BattlePicture::columnOf(float x) const {
-    const kite::ShowAll& v = renderer->showAll();
-    return int(std::floor(v.x + x * v.scale));
+    int column = 0, row = 0;
+    kite::test::designToReadback(renderer->showAll(), x, 0, column, row);
+    return column;
 }
 
 int BattlePicture::rowOf(float y) const {
-    const kite::ShowAll& v = renderer->showAll();
-    return v.windowHeight - 1 - int(std::floor(v.y + y * v.scale));
+    int column = 0, row = 0;
+    kite::test::designToReadback(renderer->showAll(), 0, y, column, row);
+    return row;
 }
 
 kite::Color4 BattlePicture::at(const kite::Image& image, kite::Vec2 design) const {
