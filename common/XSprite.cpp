@@ -262,25 +262,14 @@ void XSprite::setBlendFuncParam(unsigned src, unsigned dst) {
 // ---- image parts ----------------------------------------------------------------------------------
 
 void XSprite::setTile(int index, int tileWidth, int tileHeight) {
-    Texture* texture = getTexture();
-    if (!texture) return;
-    kite::Size size = texture->contentSize();
-    if (index < 0) {
-        setTextureRect(wholeTexture(texture));
-        return;
-    }
-    if (tileWidth < 1 || tileHeight < 1) {
-        setTextureRect(Rect());
-        return;
-    }
-    float columns = size.width / static_cast<float>(tileWidth);
-    if (columns <= 0) return;
-    float column = std::fmod(static_cast<float>(index), columns);
-    float row = std::floor(static_cast<float>(index) / columns);
-    setTextureRect(Rect(column * tileWidth, row * tileHeight, tileWidth, tileHeight));
+    showTile(index, tileWidth, tileHeight, false);
 }
 
 void XSprite::setReverseTitle(int index, int tileWidth, int tileHeight) {
+    showTile(index, tileWidth, tileHeight, true);
+}
+
+void XSprite::showTile(int index, int tileWidth, int tileHeight, bool fromEnd) {
     Texture* texture = getTexture();
     if (!texture) return;
     kite::Size size = texture->contentSize();
@@ -294,10 +283,13 @@ void XSprite::setReverseTitle(int index, int tileWidth, int tileHeight) {
     }
     float columns = size.width / static_cast<float>(tileWidth);
     if (columns <= 0) return;
-    float column = std::fmod(static_cast<float>(index), columns);
-    float row = std::floor(static_cast<float>(index) / columns);
-    setTextureRect(Rect(size.width - tileWidth - column * tileWidth, size.height - tileHeight - row * tileHeight,
-                        tileWidth, tileHeight));
+    float x = std::fmod(static_cast<float>(index), columns) * tileWidth;
+    float y = std::floor(static_cast<float>(index) / columns) * tileHeight;
+    if (fromEnd) {
+        x = size.width - tileWidth - x;
+        y = size.height - tileHeight - y;
+    }
+    setTextureRect(Rect(x, y, tileWidth, tileHeight));
 }
 
 void XSprite::setProgress(float p) {

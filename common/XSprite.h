@@ -151,6 +151,9 @@ protected:
     XSprite() = default;
 
 private:
+    // Tile `index` of the grid, counted from the top left, or from the bottom right when `fromEnd`.
+    void showTile(int index, int tileWidth, int tileHeight, bool fromEnd);
+
     float progress_ = 1.0f;
     kite::Rect scissorRect_;
     kite::Rect relativeScissorRect_;
