@@ -361,7 +361,3 @@ void GS_Game::releaseButtonGroups() {
         kite::releaseAndClear(*group);
     }
 }
-
-void GS_Game::advanceButtons(XButtonGroup* group) {
-    if (group) group->cycle();
-}

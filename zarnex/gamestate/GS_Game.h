@@ -168,9 +168,8 @@ private:
     void loadGameRes();
     void initPlane();
     // Releases every button group once (each unscheduled first) and clears its pointer; cleared
-    // groups are skipped by cycle(), input and the destructor.
+    // groups are skipped by input and the destructor.
     void releaseButtonGroups();
-    static void advanceButtons(XButtonGroup* group);
 
     // Frame loop (GS_GameLoop.cpp)
     void cycleGame();

@@ -25,23 +25,20 @@
 
 using zx::sweep;
 
+// The button groups advance on the director's scheduler (each group's own update), not here.
 void GS_Game::cycle() {
     switch (sceneState) {
         case kStatePlay:
             cycleGame();
-            advanceButtons(gameButtons);
             break;
         case kStateDoor:
             cycleDoor();
-            advanceButtons(doorButtons);
             break;
         case kStatePause:
             cyclePause();
-            advanceButtons(pauseButtons);
             break;
         case kStateSummery:
             cycleSummery();
-            advanceButtons(summeryButtons);
             break;
         case kStateFlyOut:
             cycleGame();
