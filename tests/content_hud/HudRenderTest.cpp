@@ -17,6 +17,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "tests/render/GlFixture.h"
 
 namespace content_hud {
 namespace {
@@ -31,17 +32,8 @@ protected:
         Common::resetForTests();
         oldRoot_ = kite::AssetFiles::shared().root();
         kite::AssetFiles::shared().setRoot(assetDir());
-        kite::WindowOptions options;
-        options.width = 320;
-        options.height = 480;
-        options.headless = true;
-        std::string error;
-        window_ = kite::GlWindow::open(options, &error);
-        ASSERT_TRUE(window_) << "no GL ES 2 context (" << error << "): these tests need Mesa's software GL";
-        int w = 0, h = 0;
-        window_->drawableSize(w, h);
-        renderer_ = kite::GlRenderer::create(w, h, kite::Size(kW, kH));
-        ASSERT_TRUE(renderer_);
+        const std::string error = kite::test::openHeadlessGl(320, 480, kite::Size(kW, kH), window_, renderer_);
+        ASSERT_TRUE(error.empty()) << error;
         kite::TextureCache::shared().clear();
     }
     void TearDown() override {
