@@ -11,6 +11,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "tests/render/GlFixture.h"
 
 using animtest::AnimFixture;
 
@@ -20,17 +21,8 @@ class AnimationPixels : public AnimFixture {
 protected:
     void SetUp() override {
         AnimFixture::SetUp();
-        kite::WindowOptions options;
-        options.width = 320;
-        options.height = 480;
-        options.headless = true;
-        std::string error;
-        window_ = kite::GlWindow::open(options, &error);
-        ASSERT_TRUE(window_) << "no GL ES 2 context (" << error << "): these tests need Mesa's software GL";
-        int w = 0, h = 0;
-        window_->drawableSize(w, h);
-        renderer_ = kite::GlRenderer::create(w, h, kite::Size(320, 480));
-        ASSERT_TRUE(renderer_);
+        const std::string error = kite::test::openHeadlessGl(320, 480, kite::Size(320, 480), window_, renderer_);
+        ASSERT_TRUE(error.empty()) << error;
         kite::TextureCache::shared().clear();  // textures of an earlier context are gone with it
         // Two names for white pictures, so that two elements of flat.am get frame nodes of their own.
         solidTexture("anim/white.png", {255, 255, 255, 255}, 32);

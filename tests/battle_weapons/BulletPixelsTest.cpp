@@ -12,6 +12,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "tests/render/GlFixture.h"
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/data/WeaponBulletData.h"
 
@@ -24,17 +25,8 @@ class BulletPixelsTest : public WeaponFixture {
 protected:
     void SetUp() override {
         WeaponFixture::SetUp();
-        kite::WindowOptions options;
-        options.width = 320;
-        options.height = 480;
-        options.headless = true;
-        std::string error;
-        window_ = kite::GlWindow::open(options, &error);
-        ASSERT_TRUE(window_) << "no GL ES 2 context (" << error << "): these tests need Mesa's software GL";
-        int w = 0, h = 0;
-        window_->drawableSize(w, h);
-        renderer_ = kite::GlRenderer::create(w, h, kite::Size(640, 960));
-        ASSERT_TRUE(renderer_);
+        const std::string error = kite::test::openHeadlessGl(320, 480, kite::Size(640, 960), window_, renderer_);
+        ASSERT_TRUE(error.empty()) << error;
         kite::TextureCache::shared().clear();  // textures of an earlier context are gone with it
         std::vector<uint8_t> pixels(8 * 24 * 4, 255);
         kite::TextureCache::shared().addTexture("bullet/shot.p", kite::Texture::createWithRgba(pixels.data(), 8, 24));
