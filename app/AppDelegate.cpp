@@ -8,7 +8,7 @@
 #include "zarnex/MusicTool.h"
 #include "zarnex/UserData.h"
 #include "zarnex/ZarnexGame.h"
-#include "zarnex/gamestate/GS_Logo.h"
+#include "zarnex/gamestate/frontdoor/GS_Logo.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "engine/scene/Director.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/data/TableSchema.h"
-#include "zarnex/gamestate/BattlePilot.h"
-#include "zarnex/gamestate/GS_Logo.h"
+#include "devtools/BattlePilot.h"
+#include "zarnex/gamestate/frontdoor/GS_Logo.h"
 
 namespace zx {
 

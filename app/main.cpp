@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/GameApp.h"
-#include "app/demo/DemoApp.h"
-#include "zarnex/gamestate/GS_Gallery.h"
-#include "zarnex/gamestate/GS_Sandbox.h"
+#include "devtools/demo/DemoApp.h"
+#include "devtools/GS_Gallery.h"
+#include "devtools/GS_Sandbox.h"
 
 int main(int argc, char** argv) {
     std::vector<const char*> args(argv, argv + argc);

@@ -26,8 +26,8 @@
 #include "zarnex/UserData.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/BattleWarnings.h"
-#include "zarnex/gamestate/BattlePilot.h"
-#include "zarnex/gamestate/GS_Game.h"
+#include "devtools/BattlePilot.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zarnex/gamestate/BattlePilot.h"
+#include "devtools/BattlePilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/Boss.h"
 #include "zarnex/battle/XPlane.h"
-#include "zarnex/gamestate/GS_Game.h"
-#include "zarnex/gamestate/GS_Placeholder.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
+#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 
 namespace {
 

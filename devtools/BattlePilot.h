@@ -8,7 +8,7 @@
 
 #include "engine/base/Geometry.h"
 #include "zarnex/XTouchEvent.h"
-#include "zarnex/gamestate/PilotPlanner.h"
+#include "devtools/PilotPlanner.h"
 
 class BrixGameState;
 class GS_Game;

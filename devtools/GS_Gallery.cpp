@@ -1,4 +1,4 @@
-#include "zarnex/gamestate/GS_Gallery.h"
+#include "devtools/GS_Gallery.h"
 
 #include <string>
 
@@ -15,6 +15,7 @@
 #include "zarnex/AchievementPop.h"
 #include "zarnex/MusicTool.h"
 #include "zarnex/XTouchEvent.h"
+#include "zarnex/gamestate/frontdoor/GS_Logo.h"
 
 namespace {
 
@@ -33,6 +34,10 @@ T* need(T* node, const char* what) {
 
 void GS_Gallery::setRequestedAtStartup(bool requested) {
     g_requested = requested;
+    GS_Logo::setFirstScreen(requested ? +[]() -> BrixGameState* {
+        GS_Gallery* gallery = GS_Gallery::create();
+        return gallery ? static_cast<BrixGameState*>(gallery) : nullptr;
+    } : nullptr);
 }
 
 bool GS_Gallery::isRequestedAtStartup() {

@@ -1,4 +1,4 @@
-#include "zarnex/gamestate/GS_Sandbox.h"
+#include "devtools/GS_Sandbox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +24,7 @@
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/ZarnexData.h"
+#include "zarnex/gamestate/frontdoor/GS_Logo.h"
 
 namespace {
 
@@ -181,6 +182,10 @@ SandboxSetup SandboxSetup::parse(const std::string& text) {
 void GS_Sandbox::setRequestedAtStartup(bool requested, const std::string& text) {
     g_requested = requested;
     g_setup = requested ? text : std::string();
+    GS_Logo::setFirstScreen(requested ? +[]() -> BrixGameState* {
+        GS_Sandbox* sandbox = GS_Sandbox::create(g_setup);
+        return sandbox ? static_cast<BrixGameState*>(sandbox) : nullptr;
+    } : nullptr);
 }
 
 bool GS_Sandbox::isRequestedAtStartup() {

@@ -1,4 +1,4 @@
-#include "zarnex/gamestate/PilotPlanner.h"
+#include "devtools/PilotPlanner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "zarnex/battle/EnemyPlane.h"
 #include "zarnex/battle/LootItem.h"
 #include "zarnex/battle/XPlane.h"
-#include "zarnex/gamestate/GS_Game.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/demo/ClipNode.h"
+#include "devtools/demo/ClipNode.h"
 
 #include "engine/render/Renderer.h"
 

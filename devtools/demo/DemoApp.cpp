@@ -1,11 +1,11 @@
-#include "app/demo/DemoApp.h"
+#include "devtools/demo/DemoApp.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 
-#include "app/demo/DemoScene.h"
+#include "devtools/demo/DemoScene.h"
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/platform/DesktopShell.h"

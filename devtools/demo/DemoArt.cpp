@@ -1,4 +1,4 @@
-#include "app/demo/DemoArt.h"
+#include "devtools/demo/DemoArt.h"
 
 #include <algorithm>
 #include <cmath>

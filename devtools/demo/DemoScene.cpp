@@ -1,11 +1,11 @@
-#include "app/demo/DemoScene.h"
+#include "devtools/demo/DemoScene.h"
 
 #include <cmath>
 #include <memory>
 #include <string>
 
-#include "app/demo/ClipNode.h"
-#include "app/demo/DemoArt.h"
+#include "devtools/demo/ClipNode.h"
+#include "devtools/demo/DemoArt.h"
 #include "engine/actions/Actions.h"
 #include "engine/particles/ParticleConfig.h"
 #include "engine/particles/ParticleSystem.h"

@@ -23,7 +23,7 @@
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/GS_Game.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
 #include "tests/support/BattleSceneFixture.h"
 
 namespace {

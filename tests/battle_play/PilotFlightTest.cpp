@@ -10,7 +10,7 @@
 #include "zarnex/data/BulletData.h"
 #include "zarnex/data/EnemyAction.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/BattlePilot.h"
+#include "devtools/BattlePilot.h"
 
 namespace {
 

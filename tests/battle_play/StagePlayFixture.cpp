@@ -15,8 +15,8 @@
 #include "zarnex/UserData.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/BattleWarnings.h"
-#include "zarnex/gamestate/GS_Game.h"
-#include "zarnex/gamestate/GS_Placeholder.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
+#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 
 namespace fs = std::filesystem;
 

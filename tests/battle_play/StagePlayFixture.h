@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "zarnex/gamestate/BattlePilot.h"
+#include "devtools/BattlePilot.h"
 
 class StagePlayFixture : public ::testing::Test {
 protected:

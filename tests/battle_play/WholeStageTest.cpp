@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/battle_play/StagePlayFixture.h"
-#include "zarnex/gamestate/GS_Game.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "zarnex/data/LootData.h"
 #include "zarnex/data/RecordText.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/GS_Game.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
 #include "tests/support/BattleSceneFixture.h"
 
 namespace {

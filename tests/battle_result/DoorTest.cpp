@@ -15,7 +15,7 @@
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/EnemyAction.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 
 namespace {
 

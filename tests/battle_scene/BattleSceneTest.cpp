@@ -25,8 +25,8 @@
 #include "zarnex/battle/EnemyPlane.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/GS_Game.h"
-#include "zarnex/gamestate/GS_Placeholder.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
+#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 #include "tests/support/BattleSceneFixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "zarnex/data/EnemyAction.h"
 #include "zarnex/data/LootData.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/GS_Game.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
 
 // Loot records of the pack used below (content/tables/loot_data.tsv).
 inline constexpr int kWeaponLoot = 0, kShieldLoot = 4, kBombLoot = 5, kLifeLoot = 6, kCrystalLoot = 7,

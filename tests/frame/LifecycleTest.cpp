@@ -12,8 +12,8 @@
 #include "tests/frame/FrameTestSupport.h"
 #include "zarnex/UserData.h"
 #include "zarnex/ZarnexGame.h"
-#include "zarnex/gamestate/GS_Logo.h"
-#include "zarnex/gamestate/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Logo.h"
+#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 
 namespace frametest {
 namespace {

@@ -11,8 +11,8 @@
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/data/TableSchema.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/GS_Logo.h"
-#include "zarnex/gamestate/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Logo.h"
+#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 
 namespace frametest {
 namespace {

@@ -20,7 +20,7 @@
 #include "zarnex/battle/EnemyPlane.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/GS_Sandbox.h"
+#include "devtools/GS_Sandbox.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "zarnex/ZarnexGame.h"
-#include "zarnex/gamestate/GS_Gallery.h"
+#include "devtools/GS_Gallery.h"
 
 namespace {
 

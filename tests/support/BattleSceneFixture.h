@@ -11,7 +11,7 @@
 #include "engine/base/Geometry.h"
 #include "zarnex/XTouchEvent.h"
 #include "zarnex/data/RefList.h"
-#include "zarnex/gamestate/GS_Game.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
 
 class EnemyAction;
 

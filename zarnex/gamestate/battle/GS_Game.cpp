@@ -1,5 +1,5 @@
 // The battle scene's creation, staged loading, scene states and leaving.
-#include "zarnex/gamestate/GS_Game.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
 
 #include "animation/AnimationElement.h"
 #include "animation/AnimationFile.h"

@@ -1,3 +1,4 @@
+// Battle scene family (this folder): GS_Game and its parts, the lists it keeps of what is alive.
 // The battle scene: one stage played from the doors to the result. Setup and states live in
 // GS_Game.cpp, the per-frame loop and input in GS_GameLoop.cpp, the stage script in GS_GameScript.cpp,
 // hits in GS_GameHits.cpp, the bomb, shield and berserk in GS_GamePowers.cpp, score, loot and graze in

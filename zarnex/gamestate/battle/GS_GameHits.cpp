@@ -20,7 +20,7 @@
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/RecordText.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/GS_Game.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "zarnex/battle/Boss.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/RecordText.h"
-#include "zarnex/gamestate/GS_Game.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
 #include "zarnex/platform/BrixLibCpp.h"
 
 namespace {

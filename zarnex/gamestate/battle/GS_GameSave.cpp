@@ -9,7 +9,7 @@
 #include "zarnex/Utilities.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/AchievementData.h"
-#include "zarnex/gamestate/GS_Game.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "zarnex/data/LootData.h"
 #include "zarnex/data/RecordText.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/BattleLists.h"
-#include "zarnex/gamestate/GS_Game.h"
+#include "zarnex/gamestate/battle/BattleLists.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
 
 namespace {
 

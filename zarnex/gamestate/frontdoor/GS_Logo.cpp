@@ -1,4 +1,4 @@
-#include "zarnex/gamestate/GS_Logo.h"
+#include "zarnex/gamestate/frontdoor/GS_Logo.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -8,14 +8,13 @@
 #include "zarnex/UserData.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/GS_Gallery.h"
-#include "zarnex/gamestate/GS_Placeholder.h"
-#include "zarnex/gamestate/GS_Sandbox.h"
+#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 
 namespace {
 
 std::string g_lastFailure;
 bool g_lastLoaded = false;
+GS_Logo::ScreenFactory g_firstScreen = nullptr;
 
 }  // namespace
 
@@ -81,14 +80,8 @@ void GS_Logo::showFailure() {
 
 void GS_Logo::switchGameState() {
     if (!bLoaded) return;
-    if (GS_Gallery::isRequestedAtStartup()) {
-        GS_Gallery* gallery = GS_Gallery::create();
-        ZarnexGame::getInstance()->setGameState(gallery ? static_cast<BrixGameState*>(gallery) : nullptr);
-        return;
-    }
-    if (GS_Sandbox::isRequestedAtStartup()) {
-        GS_Sandbox* sandbox = GS_Sandbox::create(GS_Sandbox::requestedSetup());
-        ZarnexGame::getInstance()->setGameState(sandbox ? static_cast<BrixGameState*>(sandbox) : nullptr);
+    if (g_firstScreen) {
+        ZarnexGame::getInstance()->setGameState(g_firstScreen());
         return;
     }
     // The title screen's stand-in until the title screen exists.
@@ -102,6 +95,10 @@ void GS_Logo::handleEvent(XTouchEvent*) {
 
 bool GS_Logo::handleKeyClicked(kKeyCode) {
     return false;
+}
+
+void GS_Logo::setFirstScreen(ScreenFactory factory) {
+    g_firstScreen = factory;
 }
 
 const std::string& GS_Logo::lastFailure() {

@@ -1,3 +1,5 @@
+// The front door (this folder): start-up, the title, settings and help, the daily reward and the
+// story cutscenes, everything a player meets before the base.
 // The start-up screen: loads every data table and the saved game behind a black screen, then opens
 // the title screen. If the data cannot be read, start-up stops here and the screen says why.
 #pragma once
@@ -33,6 +35,11 @@ public:
     bool hasLoaded() const { return bLoaded; }
     // Empty unless start-up stopped; then it names the file and what is wrong.
     const std::string& getFailure() const { return failure; }
+
+    // A screen to open instead of the title (the developer tools set one from their flags, so that
+    // no screen needs to know them); null gives the title again. Null from the factory opens none.
+    using ScreenFactory = BrixGameState* (*)();
+    static void setFirstScreen(ScreenFactory factory);
 
     // What the last start-up in this process came to, for the shell's report after the run.
     static const std::string& lastFailure();

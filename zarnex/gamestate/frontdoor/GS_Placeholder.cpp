@@ -1,4 +1,4 @@
-#include "zarnex/gamestate/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "zarnex/XTouchEvent.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/GS_Game.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
 
 GS_Placeholder* GS_Placeholder::create() {
     auto* state = new GS_Placeholder();
