@@ -15,6 +15,7 @@
 #include "zarnex/data/BulletData.h"
 #include "zarnex/data/EnemyData.h"
 #include "zarnex/data/TrackData.h"
+#include "zx_paths.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "zarnex/battle/PlaneTables.h"
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/data/ZarnexData.h"
+#include "zx_paths.h"
 
 namespace {
 

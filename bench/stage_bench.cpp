@@ -28,6 +28,7 @@
 #include "zarnex/battle/BattleWarnings.h"
 #include "devtools/BattlePilot.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
+#include "zx_paths.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "engine/io/AssetFiles.h"
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/data/WeaponBulletData.h"
+#include "zx_paths.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/Paths.h"
+#include "zx_paths.h"
 
 #ifndef ZX_DEFAULT_ASSET_DIR
 #define ZX_DEFAULT_ASSET_DIR "assets"

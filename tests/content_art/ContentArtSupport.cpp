@@ -14,6 +14,7 @@
 #include "animation/ImageRectFile.h"
 #include "art/ImageIO.h"
 #include "pack/PackedImage.h"
+#include "zx_paths.h"
 
 namespace content_art {
 

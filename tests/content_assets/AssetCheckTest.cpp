@@ -4,6 +4,7 @@
 
 #include "AssetNames.h"
 #include "engine/base/ReleasePool.h"
+#include "zx_paths.h"
 
 namespace assetcheck {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "animation/AnimationFile.h"
 #include "art/ImageIO.h"
+#include "zx_paths.h"
 
 namespace content_hud {
 

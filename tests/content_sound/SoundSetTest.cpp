@@ -12,6 +12,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/io/AssetFiles.h"
+#include "zx_paths.h"
 
 namespace zxsound {
 namespace {

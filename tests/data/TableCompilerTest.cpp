@@ -7,6 +7,7 @@
 #include "DataTestUtil.h"
 #include "tables/TableSource.h"
 #include "tables/TableTool.h"
+#include "zx_paths.h"
 
 using namespace datatest;
 using zxc::tables::compileSource;

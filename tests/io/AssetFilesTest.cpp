@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "engine/io/AssetFiles.h"
 #include "engine/io/Paths.h"
+#include "zx_paths.h"
 
 using namespace kite;
 using kite::testing::LogRecorder;

@@ -3,6 +3,7 @@
 #include "engine/base/ReleasePool.h"
 #include "engine/particles/ParticleConfig.h"
 #include "engine/scene/Director.h"
+#include "zx_paths.h"
 
 namespace kite::particletest {
 

@@ -21,6 +21,7 @@
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/ZarnexData.h"
 #include "devtools/GS_Sandbox.h"
+#include "zx_paths.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "engine/scene/Director.h"
 #include "zarnex/ZarnexGame.h"
 #include "devtools/GS_Gallery.h"
+#include "zx_paths.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "util/ContentError.h"
+#include "zx_paths.h"
 
 namespace zxc::test {
 
