@@ -30,6 +30,40 @@ bool breaksAround(uint32_t cp) {
            (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
+// Marks that close a phrase or a sentence: a line never starts with one, so each stays with the
+// character before it.
+bool closesPhrase(uint32_t cp) {
+    switch (cp) {
+        case ')': case ']': case '}': case ',': case '.': case '!': case '?': case ':': case ';': case '%':
+        case 0x2019: case 0x201D:                            // ’ ”
+        case 0x2026: case 0x2025:                            // … ‥
+        case 0x3001: case 0x3002:                            // 、 。
+        case 0x3009: case 0x300B: case 0x300D: case 0x300F:  // 〉 》 」 』
+        case 0x3011: case 0x3015: case 0x3017: case 0x3019: case 0x301B:  // 】 〕 〗 〙 〛
+        case 0x30FB:                                         // ・
+        case 0xFF01: case 0xFF05: case 0xFF09: case 0xFF0C: case 0xFF0E:  // ！ ％ ） ， ．
+        case 0xFF1A: case 0xFF1B: case 0xFF1E: case 0xFF1F:  // ： ； ＞ ？
+        case 0xFF3D: case 0xFF5D: case 0xFF60: case 0xFF61: case 0xFF63: case 0xFF64:  // ］ ｝ ｠ ｡ ｣ ､
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Marks that open a phrase: a line never ends with one, so each stays with the character after it.
+bool opensPhrase(uint32_t cp) {
+    switch (cp) {
+        case '(': case '[': case '{':
+        case 0x2018: case 0x201C:                            // ‘ “
+        case 0x3008: case 0x300A: case 0x300C: case 0x300E:  // 〈 《 「 『
+        case 0x3010: case 0x3014: case 0x3016: case 0x3018: case 0x301A:  // 【 〔 〖 〘 〚
+        case 0xFF08: case 0xFF1C: case 0xFF3B: case 0xFF5B: case 0xFF5F: case 0xFF62:  // （ ＜ ［ ｛ ｟ ｢
+            return true;
+        default:
+            return false;
+    }
+}
+
 int textWidth(TTF_Font* font, const std::string& s) {
     if (s.empty()) return 0;
     int w = 0, h = 0;
@@ -45,6 +79,7 @@ void wrapParagraph(const std::string& para, TTF_Font* font, int box, std::vector
     std::string line;
     size_t lastBreak = 0;  // bytes of `line` that may end a line; 0 = no break point yet
     bool continuation = false;
+    uint32_t prev = 0;  // the last character of `line`
     for (size_t i = 0; i < para.size();) {
         int len =
             std::min<int>(utf8SequenceLength(static_cast<unsigned char>(para[i])), static_cast<int>(para.size() - i));
@@ -54,19 +89,23 @@ void wrapParagraph(const std::string& para, TTF_Font* font, int box, std::vector
         bool space = cp == ' ';
         if (space && line.empty() && continuation) continue;  // a wrapped line starts at its first word
 
+        // May a line end between `prev` and this character?
+        bool breakBefore = !line.empty() && (prev == ' ' || breaksAround(prev) || breaksAround(cp)) &&
+                           !closesPhrase(cp) && !opensPhrase(prev);
         if (!line.empty() && textWidth(font, line + ch) > box) {
             if (space) {
                 out.push_back(line);
                 line.clear();
                 lastBreak = 0;
                 continuation = true;
+                prev = 0;
                 continue;
             }
-            if (breaksAround(cp) || lastBreak == 0) {
+            if (breakBefore || (lastBreak == 0 && !closesPhrase(cp))) {
                 rtrimSpaces(line);
                 out.push_back(line);
                 line.clear();
-            } else {
+            } else if (lastBreak > 0) {
                 std::string head = line.substr(0, lastBreak);
                 rtrimSpaces(head);
                 out.push_back(head);
@@ -74,11 +113,14 @@ void wrapParagraph(const std::string& para, TTF_Font* font, int box, std::vector
                 line.erase(
                     0, line.find_first_not_of(' ') == std::string::npos ? line.size() : line.find_first_not_of(' '));
             }
+            // else: a closing mark after the line's only piece stays on it, past the box.
             lastBreak = 0;
             continuation = true;
+        } else if (breakBefore) {
+            lastBreak = line.size();
         }
         line += ch;
-        if (space || breaksAround(cp)) lastBreak = line.size();
+        prev = cp;
     }
     rtrimSpaces(line);
     if (!line.empty() || !continuation) out.push_back(line);

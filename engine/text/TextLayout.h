@@ -25,7 +25,9 @@ struct TextLayout {
 
 // Lines are cut at "\n" (an empty piece stays an empty line). With a box width they also wrap:
 // between words at spaces (the spaces at a cut are dropped), on either side of a CJK character, and
-// inside a word only when the word alone is wider than the box. An empty text has no lines and a
+// inside a word only when the word alone is wider than the box. A closing mark ("。", "，", "）", "」",
+// "!" ...) never starts a line and an opening mark ("（", "「", "《" ...) never ends one: the cut moves
+// back so the mark keeps its neighbour, and a mark after a line's only character stays past the box. An empty text has no lines and a
 // zero size. Invalid UTF-8 bytes are kept as they are (the font shows them as missing glyphs).
 TextLayout layOutText(const std::string& text, const TextStyle& style);
 TextLayout layOutText(const std::string& text, TTF_Font* font, float boxWidth);

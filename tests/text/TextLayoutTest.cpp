@@ -140,6 +140,53 @@ TEST(TextWrap, WrappedLinesFitTheBoxAndTheTextGetsTaller) {
     EXPECT_EQ(joined, squeezed);  // nothing lost but the spaces at the cuts
 }
 
+TEST(TextWrap, ClosingMarksNeverStartALineAndOpeningMarksNeverEndOne) {
+    struct Case {
+        const char* text;
+        const char* fits;  // the box holds this text and no more; "" = a box of one pixel
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"获得水晶。", "获得水晶", {"获得水", "晶。"}},
+        {"获得水晶，击退", "获得水晶", {"获得水", "晶，击退"}},
+        {"击退入侵、进攻", "击退入侵", {"击退入", "侵、进攻"}},
+        {"真的吗？！好", "真的吗", {"真的", "吗？！", "好"}},  // two marks in a row both stay
+        {"他说「好」。", "他说「好", {"他说", "「好」。"}},  // a quote and its opening mark go down
+        {"穿越（沙漠）", "穿越（沙漠", {"穿越（沙", "漠）"}},
+        {"击败《女王》", "击败《女王", {"击败《女", "王》"}},
+        {"我说「走吧", "我说「", {"我说", "「走吧"}},  // an opening mark goes down with its word
+        {"水晶!", "水晶", {"水", "晶!"}},  // Latin marks after CJK too
+        {"获得。", "", {"获", "得。"}},  // nowhere to go: the mark stays, past the box
+        {"。开始", "", {"。", "开", "始"}},  // a paragraph may still open with one
+        {"one two, three", "one two", {"one", "two,", "three"}},
+    };
+    for (const Case& c : cases) {
+        const float box = *c.fits ? measureText(c.fits, style(20)).width + 1 : 1;
+        TextLayout layout = layOutText(c.text, style(20, box));
+        std::vector<std::string> got;
+        for (const TextLine& l : layout.lines) got.push_back(l.text);
+        EXPECT_EQ(got, c.lines) << c.text << " in the width of \"" << c.fits << "\"";
+    }
+}
+
+TEST(TextWrap, AStageBriefWrapsWithoutALoneMarkAtAnyWidth) {
+    const std::string text = "敌军越过了边境线，击退第一波入侵者。在漫天沙暴中击败敌人的空中舰队！（注意：激光炮塔）";
+    const char* closing[] = {"，", "。", "！", "）", "："};
+    const float oneChar = measureText("字", style(22)).width;
+    for (int chars = 2; chars <= 12; ++chars) {
+        TextLayout layout = layOutText(text, style(22, oneChar * chars + 1));
+        std::string joined;
+        for (size_t i = 0; i < layout.lines.size(); ++i) {
+            const std::string& line = layout.lines[i].text;
+            joined += line;
+            EXPECT_LE(layout.lines[i].width, oneChar * chars + 1) << line;
+            for (const char* mark : closing) EXPECT_FALSE(line.starts_with(mark)) << line << " at " << chars;
+            EXPECT_FALSE(line.ends_with("（")) << line << " at " << chars;
+        }
+        EXPECT_EQ(joined, text) << chars;
+    }
+}
+
 TEST(TextImage, AlignmentPlacesLinesInTheBox) {
     struct Case {
         TextAlign align;
