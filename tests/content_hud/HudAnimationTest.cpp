@@ -31,6 +31,9 @@ const std::vector<AnimCase>& cases() {
         {"ui/door.am", {"ui/door_up.p", "ui/door_boss.p", "ui/door_ani.p"}, {0, 1, 2, 3, 4, 5, 6}, {5}},
         {"ui/jie000.am", {"ui/jie_000.p"}, {0, 1, 4, 5}, {0, 1, 4, 5}},
         {"ui/jiangli.am", {"ui/jiangli.p"}, {0}, {0}},
+        {"ui/message.am", {"ui/message.p"}, {0, 1, 2}, {0, 2}},
+        {"ui/ui-effect/meizi.am", {"ui/ui-effect/6.p"}, {0, 1, 2}, {1}},
+        {"ui/ui-effect/duihuakuang_tanchu.am", {"ui/ui-effect/guide-bg.p"}, {0, 1, 2}, {0, 1}},
     };
     return table;
 }
