@@ -100,7 +100,8 @@ void Guide::showGuide() {
 
 void Guide::queueAutoNext(float seconds) {
     stopAllActions();
-    runAction(kite::Sequence::create(kite::Delay::create(kTapsAfter), kite::CallBack::create([this] { guideBtnOn(); })));
+    runAction(
+        kite::Sequence::create(kite::Delay::create(kTapsAfter), kite::CallBack::create([this] { guideBtnOn(); })));
     runAction(kite::Sequence::create(kite::Delay::create(seconds), kite::CallBack::create([this] { nextGuide(); })));
 }
 

@@ -76,7 +76,7 @@ private:
     bool bBtnOn = false;
     bool bAutoNext = true;
     int8_t guideType = 0;
-    kite::Node* boxNode = nullptr;   // child
+    kite::Node* boxNode = nullptr;    // child
     AnimationElement* box = nullptr;  // child of boxNode; null when its file is missing
     XButton* tapButton = nullptr;     // child
 };

@@ -34,8 +34,7 @@ public:
                          kTapTag = 1805;
     // The box animations: 0 opening, 1 closing, 2 idle (loop); the character: 0 appearing, 1 blink,
     // 2 at rest.
-    static constexpr int kBoxOpening = 0, kBoxClosing = 1, kBoxIdle = 2, kGirlAppear = 0, kGirlBlink = 1,
-                         kGirlRest = 2;
+    static constexpr int kBoxOpening = 0, kBoxClosing = 1, kBoxIdle = 2, kGirlAppear = 0, kGirlBlink = 1, kGirlRest = 2;
     static constexpr float kGirlOutX = 1000, kGirlInX = 480, kGirlY = 395, kBoxX = 200, kBoxY = 675;
     static constexpr float kDimFull = 140, kDimRise = -12, kDimFall = 28;
 
