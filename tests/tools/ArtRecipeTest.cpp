@@ -142,11 +142,33 @@ TEST(ArtRecipe, ErrorsNameFileLineAndColumn) {
         {"canvas 10 10\npoly 1,2 3\n", "bad.art:2:10: a point is written x,y"},
         {"let a 1\n", "bad.art: the recipe has no 'canvas' statement"},
         {"canvas 2 2\nfor i 0 9999\nfor j 0 9999\nlet k i*j\nend\nend\n", "bad.art:4:1: the recipe runs too long"},
+        {"canvas 10 10\nfade 0 0 0 4\n", "bad.art:2:10: the rectangle is empty"},
+        {"canvas 10 10\nfade 0 0 4 4 edges=x\n", "bad.art:2:14: edges= takes letters of l r t b"},
+        {"canvas 10 10\nfade 0 0 4 4 soft=1\n", "bad.art:2:14: fade takes width= and edges="},
     };
     for (const Case& c : cases) {
         std::string e = test::errorOf([&] { Drawn d{drawRecipeText(c.source, "bad.art")}; });
         EXPECT_EQ(e.rfind(c.message, 0), 0u) << "source:\n" << c.source << "got: " << e;
     }
+}
+
+// A cell faded towards its edges keeps its middle, ends at nothing on its border and ramps between;
+// the edges left out, and what lies outside the rectangle, keep their paint.
+TEST(ArtRecipe, FadeClearsTheRectanglesBorder) {
+    Drawn d{drawRecipeText("canvas 60 40\n"
+                           "rect 0 0 60 40 fill=#ffffff\n"
+                           "fade 0 0 40 40 width=8\n"
+                           "fade 40 0 20 40 width=8 edges=lr\n",
+                           "f.art")};
+    ASSERT_NE(d.r.surface, nullptr);
+    EXPECT_EQ(at(d.r.surface, 20, 20).a, 255);
+    for (auto [x, y] : {std::pair{0, 20}, {39, 20}, {20, 0}, {20, 39}, {40, 20}, {59, 20}})
+        EXPECT_EQ(at(d.r.surface, x, y).a, 0) << x << "," << y;
+    const int ramp = at(d.r.surface, 4, 20).a;
+    EXPECT_GT(ramp, 40);
+    EXPECT_LT(ramp, 215);
+    EXPECT_EQ(at(d.r.surface, 50, 0).a, 255) << "the top edge was left out of the second fade";
+    EXPECT_EQ(at(d.r.surface, 4, 20).r, 255) << "colours stay, only the cover fades";
 }
 
 TEST(ArtRecipe, ExpressionsFollowTheUsualRules) {

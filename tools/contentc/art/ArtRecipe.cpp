@@ -25,6 +25,10 @@
 //   style options: fill=PAINT stroke=PAINT width=N glow=COLOUR,radius[,strength] alpha=A
 //                  op=over|add|screen|multiply join=round|miter|bevel cap=round|butt|square
 //   COLOUR: #rgb #rrggbb #rrggbbaa @name alpha(C,a) mix(C,C,t) light(C,t) dark(C,t)
+//   fade x y w h [width=N] [edges=lrtb]   what is drawn so far in that canvas rectangle (pixels, no
+//                                  transform) fades to nothing over N pixels (default 6) towards the
+//                                  edges named (left right top bottom; default all), so a sprite cut
+//                                  there never shows a straight edge through its glow
 //   PAINT:  COLOUR | linear(x0,y0,x1,y1,C,C,...) | radial(x,y,r,C,C,...) | none
 #include "art/ArtRecipe.h"
 
@@ -197,6 +201,9 @@ private:
         } else if (k == "picture") {
             needCanvas(src, t[0]);
             picture(src, dir, depth, line);
+        } else if (k == "fade") {
+            needCanvas(src, t[0]);
+            fade(src, line);
         } else {
             src.fail(t[0], "unknown statement '" + k + "'");
         }
@@ -256,6 +263,52 @@ private:
             cairo_restore(cr);
         }
         cairo_surface_destroy(inner.surface);
+    }
+
+    void fade(const TextSource& src, const SourceLine& line) {
+        const auto& t = line.tokens;
+        if (t.size() < 5 || t.size() > 7) src.failLine(line, "usage: fade x y w h [width=N] [edges=lrtb]");
+        const int x0 = int(std::lround(num(src, t[1]))), y0 = int(std::lround(num(src, t[2])));
+        const int w = int(std::lround(num(src, t[3]))), h = int(std::lround(num(src, t[4])));
+        if (w < 1 || h < 1) src.fail(t[3], "the rectangle is empty");
+        double width = 6;
+        bool left = true, right = true, top = true, bottom = true;
+        for (std::size_t i = 5; i < t.size(); ++i) {
+            std::size_t eq = t[i].text.find('=');
+            std::string key = eq == std::string::npos ? t[i].text : t[i].text.substr(0, eq);
+            std::string val = eq == std::string::npos ? "" : t[i].text.substr(eq + 1);
+            if (key == "width") {
+                width = numText(src, t[i], val, static_cast<int>(eq) + 1);
+                if (width < 1) src.fail(t[i], "the fade must be at least 1 pixel wide");
+            } else if (key == "edges") {
+                if (val.empty() || val.find_first_not_of("lrtb") != std::string::npos)
+                    src.fail(t[i], "edges= takes letters of l r t b");
+                left = val.find('l') != std::string::npos;
+                right = val.find('r') != std::string::npos;
+                top = val.find('t') != std::string::npos;
+                bottom = val.find('b') != std::string::npos;
+            } else {
+                src.fail(t[i], "fade takes width= and edges=");
+            }
+        }
+        cairo_surface_flush(result.surface);
+        const int cw = cairo_image_surface_get_width(result.surface);
+        const int ch = cairo_image_surface_get_height(result.surface);
+        const int stride = cairo_image_surface_get_stride(result.surface);
+        unsigned char* data = cairo_image_surface_get_data(result.surface);
+        const double big = 1e9;
+        for (int y = std::max(0, y0); y < std::min(ch, y0 + h); ++y) {
+            const double dy = std::min(top ? double(y - y0) : big, bottom ? double(y0 + h - 1 - y) : big);
+            unsigned char* row = data + y * stride;
+            for (int x = std::max(0, x0); x < std::min(cw, x0 + w); ++x) {
+                const double dx = std::min(left ? double(x - x0) : big, right ? double(x0 + w - 1 - x) : big);
+                const double d = std::clamp(std::min(dx, dy) / width, 0.0, 1.0);
+                if (d >= 1) continue;
+                const double f = d * d * (3 - 2 * d);
+                for (int c = 0; c < 4; ++c) row[4 * x + c] = static_cast<unsigned char>(std::lround(row[4 * x + c] * f));
+            }
+        }
+        cairo_surface_mark_dirty(result.surface);
     }
 
     std::string findInclude(const TextSource& src, const Token& t, const std::string& dir) {
