@@ -8,6 +8,7 @@
 #include "anim/AnimModel.h"
 #include "pack/PackedImage.h"
 #include "sheet/ContactSheet.h"
+#include "sheet/LineupSheet.h"
 #include "util/FileIO.h"
 
 namespace zxc {
@@ -68,6 +69,22 @@ TEST(ContentPack, ContactSheetShowsEveryPicture) {
     EXPECT_TRUE(problems.empty()) << problems.front();
     EXPECT_GT(cairo_image_surface_get_height(sheet), 100);
     cairo_surface_destroy(sheet);
+}
+
+// Every ship of the line-up is in the pack; a missing one shows as a cross and is named.
+TEST(ContentPack, LineupShowsTheBossesAndFighters) {
+    const std::vector<LineupShip> ships = defaultLineup();
+    ASSERT_EQ(ships.size(), 15u);
+    std::vector<std::string> problems;
+    cairo_surface_t* sheet = makeLineupSheet(test::assetDir(), ships, &problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_GT(cairo_image_surface_get_width(sheet), 1000);
+    cairo_surface_destroy(sheet);
+    std::vector<LineupShip> missing = {{"enemy/boss/none.p", 0, 0, 336, 256, "none"}};
+    sheet = makeLineupSheet(test::assetDir(), missing, &problems);
+    cairo_surface_destroy(sheet);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("none.p"), std::string::npos) << problems[0];
 }
 
 }  // namespace

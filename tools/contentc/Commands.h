@@ -15,5 +15,6 @@ int artMain(const std::vector<std::string>& args);
 int soundMain(const std::vector<std::string>& args);
 int particleMain(const std::vector<std::string>& args);
 int sheetMain(const std::vector<std::string>& args);
+int lineupMain(const std::vector<std::string>& args);
 
 }  // namespace zxc

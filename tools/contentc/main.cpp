@@ -24,6 +24,7 @@ const char* kUsage =
     "  sound <recipe.snd> <out.ogg|out.wav>             synthesise an effect or a music loop\n"
     "  particle <in.ptl> <out.plist>                    write a particle definition\n"
     "  sheet <assetdir> <out.png>                       contact sheet of every picture\n"
+    "  lineup <assetdir> <out.png>                      the bosses and fighters side by side\n"
 #ifdef ZXC_HAVE_TABLES
     "  table, stage, dump-xd ...                        data tables and stage scripts\n"
 #endif
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
         {"pack", zxc::packMain},         {"unpack", zxc::unpackMain}, {"am", zxc::amMain},
         {"dump", zxc::dumpMain},         {"art", zxc::artMain},       {"sound", zxc::soundMain},
         {"particle", zxc::particleMain}, {"sheet", zxc::sheetMain},
+        {"lineup", zxc::lineupMain},
     };
     int status = 0;
     try {
