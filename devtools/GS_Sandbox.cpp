@@ -96,10 +96,6 @@ void sweep(std::vector<T*>& list, Pred gone) {
     list.erase(keep, list.end());
 }
 
-kite::Rect moved(const kite::Rect& r, float x, float y) {
-    return {r.origin.x + x, r.origin.y + y, r.size.width, r.size.height};
-}
-
 EnemyData* findEnemy(const ZarnexData* data, int enemyID) {
     for (EnemyData* e : data->getEnemyDatas())
         if (e->getenemyID() == enemyID) return e;
@@ -385,96 +381,20 @@ void GS_Sandbox::cycleWeaponBullets() {
         }
         if (bullet->isLaser()) bullet->setPosByOwner();
         bullet->cycle();
-        if (bullet->isDead() || bullet->isWaiting()) continue;
-        if (bullet->isLaser()) {
-            cycleLaserHits(bullet);
-            continue;
-        }
-        const kite::Rect hit = moved(bullet->getAttackRect(), bullet->getPosX(), bullet->getPosY());
-        if (hit.size.width <= 0 || hit.size.height <= 0) continue;
-        if (bullet->isThrough() && !bullet->isDamage()) continue;
-        bool hitAny = false;
-        for (EnemyPlane* e : enemies) {
-            if (e->isDead() || !e->isDamageable()) continue;
-            if (!moved(e->getBodyRect(), e->getPosX(), e->getPosY()).intersects(hit)) continue;
-            if (!e->hurt(bullet->getAttack())) continue;
-            hitAny = true;
-            if (bullet->isHitBlast())
-                addBlastGroup(bullet->getHitBlastType(), Blast::kHitSpark, bullet->getPosX(), bullet->getPosY());
-            if (e->isDead()) enemyDestroyed(e);
-            if (!bullet->isThrough()) break;
-        }
-        if ((!hitAny || bullet->isThrough()) && boss && boss->isDamageable() &&
-            moved(boss->getBodyRect(), boss->getPosX(), boss->getPosY()).intersects(hit)) {
-            hitAny = true;
-            if (bullet->isHitBlast())
-                addBlastGroup(bullet->getHitBlastType(), Blast::kHitSpark, bullet->getPosX(), bullet->getPosY());
-            hurtBoss(bullet->getAttack());
-        }
-        if (!hitAny) continue;
-        if (bullet->isNuclear()) {
-            if (Expl* blast = bullet->releaseNuclear()) {
-                blast->retain();
-                expls.push_back(blast);
-                gameLayer->addChild(blast, kEnemyBulletZ);
-            }
-        }
-        if (bullet->isThrough())
-            bullet->resetDamageCount();
-        else if (!bullet->isLaser())
-            bullet->die();
+        zx::hitByWeaponBullet(*this, battleTargets(), bullet);
     }
     sweep(weaponBullets,
           [w, h](WeaponBullet* b) { return b->isDead() || (!b->isLaser() && !b->isInView(0, 0, w, h)); });
 }
 
-// A beam stops one fifth into the nearest thing it meets, which it hurts at its damage interval.
-void GS_Sandbox::cycleLaserHits(WeaponBullet* laser) {
-    const kite::Rect atk = laser->getAttackRect();
-    const kite::Rect beam{laser->getPosX() + atk.origin.x, laser->getPosY() + atk.origin.y, atk.size.width,
-                          laser->getLaserHeight()};
-    EnemyPlane* nearest = nullptr;
-    kite::Rect target;
-    for (EnemyPlane* e : enemies) {
-        if (e->isDead() || !e->isDamageable()) continue;
-        const kite::Rect r = moved(e->getBodyRect(), e->getPosX(), e->getPosY());
-        if (r.intersects(beam) && (!nearest || r.minY() < target.minY())) nearest = e, target = r;
-    }
-    bool onBoss = false;
-    if (boss && boss->isDamageable()) {
-        const kite::Rect r = moved(boss->getBodyRect(), boss->getPosX(), boss->getPosY());
-        if (r.intersects(beam) && (!nearest || r.minY() < target.minY())) nearest = nullptr, onBoss = true, target = r;
-    }
-    if (nearest || onBoss) {
-        laser->setLaserHeight(target.minY() + target.size.height / 5 - laser->getPosY() - atk.origin.y);
-        laser->showLaserHit();
-        if (laser->isDamage()) {
-            laser->resetDamageCount();
-            const float x = laser->getPosX(), y = target.minY() + target.size.height / 5;
-            if (laser->isHitBlast()) addBlastGroup(laser->getHitBlastType(), Blast::kHitSpark, x, y);
-            if (onBoss)
-                hurtBoss(laser->getAttack());
-            else if (nearest->hurt(laser->getAttack()) && nearest->isDead())
-                enemyDestroyed(nearest);
-        }
-    }
-    laser->setLaserAEScissor();
-}
-
 void GS_Sandbox::cycleEnemyBullets() {
     const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
     const kite::Vec2 aim = getAimTarget();
-    const kite::Rect body = plane ? moved(plane->getBodyRect(), aim.x, aim.y) : kite::Rect();
     for (std::size_t i = 0; i < enemyBullets.size(); ++i) {
         EnemyBullet* bullet = enemyBullets[i];
         if (bullet->isFollow()) bullet->setFollowEnd(0, aim.x, aim.y);
         bullet->cycle();
-        if (bullet->isDead()) continue;
-        // The plane cannot be hurt here: a bullet that reaches it is wiped with its spark.
-        if (!body.isZero() && moved(bullet->getAttackRect(), bullet->getPosX(), bullet->getPosY()).intersects(body)) {
-            addBlastGroup(kWipeBlastGroup, Blast::kWipe, bullet->getPosX(), bullet->getPosY());
-            bullet->die();
-        }
+        zx::hitPlaneByEnemyBullet(*this, battleTargets(), bullet);
     }
     sweep(enemyBullets, [w, h](EnemyBullet* b) { return b->isDead() || !b->isInView(0, 0, w, h); });
 }
@@ -510,16 +430,7 @@ void GS_Sandbox::cycleExpls() {
     for (std::size_t i = 0; i < expls.size(); ++i) {
         Expl* expl = expls[i];
         expl->cycle();
-        if (!expl->isBomb()) continue;
-        expl->setBomb(false);
-        const kite::Rect area = moved(expl->getAttackRect(), expl->getPosX(), expl->getPosY());
-        for (EnemyPlane* e : enemies) {
-            if (e->isDead() || !moved(e->getBodyRect(), e->getPosX(), e->getPosY()).intersects(area)) continue;
-            if (e->hurt(expl->getAttack()) && e->isDead()) enemyDestroyed(e);
-        }
-        if (boss && boss->isDamageable() &&
-            moved(boss->getBodyRect(), boss->getPosX(), boss->getPosY()).intersects(area))
-            hurtBoss(expl->getAttack());
+        zx::hitByExpl(*this, battleTargets(), expl);
     }
     sweep(expls, [](Expl* e) { return e->isDead(); });
 }
@@ -742,10 +653,10 @@ void GS_Sandbox::enemyDestroyed(EnemyPlane* enemy) {
     if (enemy->isDestoryBlast()) addBlastGroup(enemy->getDestroyBlastType(), Blast::kDestroy, x, y);
     if (enemy->isEnemyLoot()) dropLoot(enemy->getEnemyLootType(), x, y, 1);
     if (enemy->isSpecialType() && enemy->getSpecialType() == EnemyPlane::kSpecialExplode) {
+        // As in the battle, the blast hits with the enemy's attack.
         if (Expl* expl = Expl::create(0, x, y)) {
-            expl->retain();
-            expls.push_back(expl);
-            gameLayer->addChild(expl, kEnemyBulletZ);
+            expl->setAttack(enemy->getAttack());
+            addExpl(expl);
         }
     }
     if (enemy->isEnemyGroupLoot()) {
@@ -758,12 +669,27 @@ void GS_Sandbox::enemyDestroyed(EnemyPlane* enemy) {
     }
 }
 
+zx::BattleTargets GS_Sandbox::battleTargets() const {
+    zx::BattleTargets t;
+    t.enemies = enemies;
+    t.enemyBullets = enemyBullets;
+    t.boss = boss;
+    t.plane = plane;
+    return t;
+}
+
+int GS_Sandbox::hurtEnemy(EnemyPlane* enemy, int damage) {
+    if (!enemy || enemy->isDead() || !enemy->hurt(damage)) return 0;
+    if (enemy->isDead()) enemyDestroyed(enemy);
+    return 1;
+}
+
 // The battle's form change, without its bomb and HUD: an emptied form bursts, drops its loot and the
 // boss flies back up to enter the next; the last one starts the death sequence.
-void GS_Sandbox::hurtBoss(int damage) {
-    if (!boss || bossDeathFrames >= 0 || !boss->hurt(damage)) return;
+int GS_Sandbox::hurtBoss(int damage) {
+    if (!boss || bossDeathFrames >= 0 || !boss->hurt(damage)) return 0;
     const int form = boss->getFormIndex();
-    if (boss->getFormHp()[std::size_t(form)] >= 1) return;
+    if (boss->getFormHp()[std::size_t(form)] >= 1) return 1;
     if (boss->isDestoryBlast())
         addBlastGroup(boss->getDestroyBlastType(), Blast::kDestroy, boss->getPosX(), boss->getPosY());
     if (boss->isEnemyLoot()) {
@@ -779,6 +705,32 @@ void GS_Sandbox::hurtBoss(int damage) {
         boss->blast();
         bossDeathFrames = 0;
     }
+    return 1;
+}
+
+// The plane cannot be hurt here: whatever reaches it is spent on it, as on a hit.
+int GS_Sandbox::hurtPlane(int) {
+    return plane && !plane->isDead() ? 1 : 0;
+}
+
+void GS_Sandbox::addHitSparks(int group, float x, float y) {
+    addBlastGroup(group, Blast::kHitSpark, x, y);
+}
+
+void GS_Sandbox::addHitBlast(int group, float x, float y) {
+    addBlastGroup(group, Blast::kHitSpark, x, y);
+}
+
+void GS_Sandbox::addExpl(Expl* expl) {
+    if (!expl) return;
+    expl->retain();
+    expls.push_back(expl);
+    gameLayer->addChild(expl, kEnemyBulletZ);
+}
+
+void GS_Sandbox::shootDownEnemyBullet(EnemyBullet* bullet) {
+    addBlastGroup(kWipeBlastGroup, Blast::kWipe, bullet->getPosX(), bullet->getPosY());
+    bullet->die();
 }
 
 void GS_Sandbox::cycleBoss() {

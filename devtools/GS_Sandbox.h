@@ -1,7 +1,8 @@
 // The battle sandbox: the player's plane over a stage's map with chosen enemies, formations or enemy
 // fire patterns coming at it one wave after another, for looking at the battle entities as a player
-// would. Opened instead of the title screen with the --sandbox flag. Not the battle: hits are simple
-// rectangle tests, the plane cannot be hurt, loot is only collected and nothing is scored or saved.
+// would. Opened instead of the title screen with the --sandbox flag. Hits follow the battle's own
+// rules (zarnex/battle/BattleRules.h); unlike the battle, the plane cannot be hurt (what reaches it
+// is spent on it), loot is only collected and nothing is scored or saved.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/scene/Layer.h"
 #include "zarnex/BrixGameState.h"
 #include "zarnex/PlaneAttackPointDelegate.h"
+#include "zarnex/battle/BattleRules.h"
 #include "zarnex/battle/EnemyFireReceiver.h"
 
 class BgMap;
@@ -61,7 +63,11 @@ struct SandboxSetup {
     static SandboxSetup parse(const std::string& text);
 };
 
-class GS_Sandbox : public kite::Layer, public BrixGameState, public PlaneAttackPointDelegate, public EnemyFireReceiver {
+class GS_Sandbox : public kite::Layer,
+                   public BrixGameState,
+                   public PlaneAttackPointDelegate,
+                   public EnemyFireReceiver,
+                   private zx::BattleRulesHost {
 public:
     // Depths on the game layer, as in the battle.
     static constexpr int kEnemyZ = -98, kWeaponBulletZ = -97, kPlaneZ = -96, kLootZ = -96, kEnemyBulletZ = -95;
@@ -129,7 +135,6 @@ private:
     void cycleShot();
     void cycleEnemies();
     void cycleWeaponBullets();
-    void cycleLaserHits(WeaponBullet* laser);
     void cycleEnemyBullets();
     void cycleBlasts();
     void cycleLoot();
@@ -142,7 +147,15 @@ private:
     void spawnEnemy(EnemyData* data, int track, const kite::Vec2* start, int standby, int group);
     EnemyData* patternEnemy(int bulletIndex);
     void enemyDestroyed(EnemyPlane* enemy);
-    void hurtBoss(int damage);
+    zx::BattleTargets battleTargets() const;
+    // The hit rules' consequences here: a kill blasts and drops its loot, the boss changes form.
+    int hurtEnemy(EnemyPlane* enemy, int damage) override;
+    int hurtBoss(int damage) override;
+    int hurtPlane(int damage) override;
+    void addHitSparks(int group, float x, float y) override;
+    void addHitBlast(int group, float x, float y) override;
+    void addExpl(Expl* expl) override;
+    void shootDownEnemyBullet(EnemyBullet* bullet) override;
     void removeBoss();
     void dropLoot(int lootType, float x, float y, int count);
     void addBlastGroup(int group, char kind, float x, float y);

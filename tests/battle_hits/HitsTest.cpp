@@ -24,6 +24,7 @@
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
+#include "devtools/GS_Sandbox.h"
 #include "tests/support/BattleSceneFixture.h"
 
 namespace {
@@ -426,6 +427,72 @@ TEST_F(BattleHitsBoss, AnEmptyFormChangesTheFormAndTheLastOneDiesThroughItsSeque
     EXPECT_FALSE(game->isBossBlasting());
     EXPECT_EQ(game->getStageScore() - scoreBefore, boss->getScore());
     boss->release();
+}
+
+// The sandbox shows the battle's own hit rules: the same bullet held on the same kind of enemy takes
+// the same hit points frame by frame in both, a plain hit, a piercing bullet's damage interval and a
+// particle bullet's first-touch bonus alike.
+TEST_F(BattleHits, TheSandboxHurtsAnEnemyAsTheBattleDoes) {
+    struct Case {
+        const char* name;
+        int attack;
+        int interval;  // -1 not piercing
+        bool particle;
+        int frames;
+    };
+    const Case cases[] = {
+        {"plain", 2, -1, false, 2},
+        {"piercing", 1, 3, false, 7},
+        {"particle", 1, 3, true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Hit points lost after each frame with the bullet kept on the enemy.
+        auto hold = [&](EnemyPlane* e, auto step) {
+            WeaponBullet* b = restingBullet(c.attack, c.interval, e->getPosX(), e->getPosY());
+            EXPECT_NE(b, nullptr);
+            std::vector<int> lost;
+            if (!b) return lost;
+            b->setbParticle(c.particle);
+            b->retain();
+            const int hp = e->getHp();
+            for (int k = 0; k < c.frames; ++k) {
+                b->setPos(e->getPosX(), e->getPosY());
+                step(b, k == 0);
+                lost.push_back(hp - e->getHp());
+            }
+            b->release();
+            return lost;
+        };
+        EnemyPlane* inGame = oneEnemyInView();
+        ASSERT_NE(inGame, nullptr);
+        const int enemyID = inGame->getEnemyData()->getenemyID();
+        const std::vector<int> gameLost = hold(inGame, [&](WeaponBullet* b, bool first) {
+            if (first) game->addWeaponBullet(b);
+            frame();
+        });
+        kite::releaseAndClear(game);
+
+        GS_Sandbox* sandbox = GS_Sandbox::create("enemy:" + std::to_string(enemyID) + ",map:off");
+        ASSERT_NE(sandbox, nullptr);
+        sandbox->retain();
+        sandbox->getPlane()->setPauseShoot(true);
+        EnemyPlane* inSandbox = nullptr;
+        for (int k = 0; k < 600 && !inSandbox; ++k) {
+            sandbox->cycle();
+            if (!sandbox->getEnemies().empty() && sandbox->getEnemies().front()->isDamageable())
+                inSandbox = sandbox->getEnemies().front();
+        }
+        ASSERT_NE(inSandbox, nullptr);
+        const std::vector<int> sandboxLost = hold(inSandbox, [&](WeaponBullet* b, bool first) {
+            if (first) sandbox->addWeaponBullet(b);
+            sandbox->cycle();
+        });
+        sandbox->release();
+
+        EXPECT_GT(gameLost.back(), 0);
+        EXPECT_EQ(sandboxLost, gameLost);
+    }
 }
 
 }  // namespace

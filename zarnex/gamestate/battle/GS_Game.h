@@ -14,6 +14,7 @@
 #include "engine/scene/Layer.h"
 #include "zarnex/BrixGameState.h"
 #include "zarnex/PlaneAttackPointDelegate.h"
+#include "zarnex/battle/BattleRules.h"
 #include "zarnex/battle/EnemyFireReceiver.h"
 #include "zarnex/data/RefList.h"
 
@@ -47,7 +48,8 @@ class GS_Game : public kite::Layer,
                 public XActionListener,
                 public AnimationDelegate,
                 public PlaneAttackPointDelegate,
-                public EnemyFireReceiver {
+                public EnemyFireReceiver,
+                private zx::BattleRulesHost {
 public:
     enum SceneState : int8_t {
         kStatePlay = 0,
@@ -105,7 +107,7 @@ public:
     // Adding to the scene: each takes a reference and puts the object on the game layer.
     void addEnemy(EnemyPlane* plane);
     void addBlast(Blast* blast);
-    void addExpl(Expl* expl);
+    void addExpl(Expl* expl) override;
     void addLootItem(LootItem* item);
     void addEffect(AnimationElement* effect);
     void addEnemyGroupLoot(EnemyGroupLoot* loot);
@@ -203,12 +205,12 @@ private:
     // ---- Hits and damage (GS_GameHits.cpp) -------------------------------------------------------
 public:
     // 0 when the enemy took no damage, 1 otherwise; a kill pays its score, blasts and loot.
-    int hurtEnemy(EnemyPlane* enemy, int damage);
+    int hurtEnemy(EnemyPlane* enemy, int damage) override;
     // 1 when the plane was hit, 0 when it cannot be hurt now; every hit costs exactly one hit
     // point, so the damage value is not used.
-    int hurtPlane(int damage);
+    int hurtPlane(int damage) override;
     // 1 when the boss took damage; an emptied form queues the form change or the death sequence.
-    int hurtBoss(int damage);
+    int hurtBoss(int damage) override;
     bool isBossBlasting() const { return bBossBlasting; }
     int getBossBlastPhase() const { return bossBlastPhase; }
     int getBossBlastFrames() const { return bossBlastFrames; }
@@ -227,7 +229,12 @@ private:
     void clearEnemyBullets(bool sparks);
     void clearEnemyBulletsAndLaser();
     // Blast group g spawned at (x, y) with every blast's y jittered by 10 * random(-3..4).
-    void addHitSparks(int group, float x, float y);
+    void addHitSparks(int group, float x, float y) override;
+    void addHitBlast(int group, float x, float y) override;
+    // Counts toward the shot-down-bullets achievement.
+    void shootDownEnemyBullet(EnemyBullet* bullet) override;
+    // What the hit rules test this frame.
+    zx::BattleTargets battleTargets(Boss* boss) const;
     // Step 5 for one bullet, after it moved.
     void hitByWeaponBullet(WeaponBullet* bullet, Boss* boss);
     // Step 6 for one bullet: the hit on the plane (grazing: grazeByEnemyBullet).

@@ -31,14 +31,10 @@ constexpr int kBossShakeFrames = 40, kBossPhase0Frames = 70, kBossPhase1Frames =
 
 template <class T>
 kite::Rect absolute(const kite::Rect& r, const T* o) {
-    return kite::Rect(o->getPosX() + r.origin.x, o->getPosY() + r.origin.y, r.size.width, r.size.height);
+    return zx::placedRect(r, o->getPosX(), o->getPosY());
 }
 
-std::optional<kite::Rect> overlap(const kite::Rect& a, const kite::Rect& b) {
-    if (a.size.width <= 0 || a.size.height <= 0 || b.size.width <= 0 || b.size.height <= 0) return std::nullopt;
-    return XTool::getRectIntersected(a.origin.x, a.origin.y, a.size.width, a.size.height, b.origin.x, b.origin.y,
-                                     b.size.width, b.size.height);
-}
+using zx::overlapRect;
 
 }  // namespace
 
@@ -145,7 +141,7 @@ void GS_Game::cycleLaserPair(EnemyPlane* enemy) {
     XPlane* plane = getPlane();
     if (!plane || plane->isDead() || plane->isAlpha()) return;
     const kite::Rect beam = enemy->getLaserAttactRect();
-    if (!overlap(beam, absolute(plane->getBodyRect(), plane))) return;
+    if (!overlapRect(beam, absolute(plane->getBodyRect(), plane))) return;
     const double theta = double(enemy->getLaserDegees()) * 0.017453292;
     const double px = plane->getPosX(), py = plane->getPosY(), rx = beam.origin.x, ry = beam.origin.y;
     if (std::fabs(enemy->getLaserDegees()) <= 5.7f ||
@@ -369,160 +365,32 @@ void GS_Game::hitPlaneByBossBody(Boss* boss) {
 }
 
 void GS_Game::hitPlaneByEnemyBullet(EnemyBullet* bullet) {
-    XPlane* plane = getPlane();
-    if (!plane || plane->isDead() || bullet->isDead()) return;
-    const auto hit = overlap(absolute(bullet->getAttackRect(), bullet), absolute(plane->getBodyRect(), plane));
-    if (!hit) return;
-    if (bullet->isRageLaser()) {
-        const bool shielded = plane->isShield();
-        if (hurtPlane(bullet->getAttack())) {
-            if (shielded)
-                bullet->setAttack(0);
-            else
-                bullet->die();
-        }
-        return;
-    }
-    if (hurtPlane(bullet->getAttack())) {
-        if (bullet->isHitBlast())
-            addBlastGroup(bullet->getHitBlastType(), Blast::kHitSpark, hit->midX(), hit->midY(), false);
-        bullet->die();
-    }
+    zx::hitPlaneByEnemyBullet(*this, battleTargets(getBoss()), bullet);
 }
 
 void GS_Game::hitByExpl(Expl* expl) {
-    if (!expl->isBomb()) return;
-    expl->setBomb(false);
-    const kite::Rect area = absolute(expl->getAttackRect(), expl);
-    if (Boss* boss = getBoss();
-        boss && !boss->isDead() && boss->isDamageable() && absolute(boss->getBodyRect(), boss).intersects(area))
-        hurtBoss(expl->getAttack());
-    int hurtCount = 0;
-    const zx::RefList<EnemyPlane> visit = enemies;
-    for (EnemyPlane* e : visit)
-        if (!e->isDead() && absolute(e->getBodyRect(), e).intersects(area) && hurtEnemy(e, expl->getAttack()))
-            ++hurtCount;
-    if (expl->getKind() == 0 && hurtCount > 4) showAchievement(45);
-    XPlane* plane = getPlane();
-    if (expl->getKind() == 0 && plane && !plane->isDead() && absolute(plane->getBodyRect(), plane).intersects(area))
-        hurtPlane(1);
+    const int kind = expl->getKind();
+    if (zx::hitByExpl(*this, battleTargets(getBoss()), expl) > 4 && kind == 0) showAchievement(45);
 }
 
-// Damage to the targets only on the bullet's damage tick: shields first, then the boss, then the
-// planes; a hit on a pass ends the bullet's tests for this frame.
 void GS_Game::hitByWeaponBullet(WeaponBullet* bullet, Boss* boss) {
-    if (bullet->isDead()) return;
-    const kite::Rect a = bullet->getAttackRect();
-    auto attackRect = [&]() {
-        const float h = bullet->isLaser() ? std::min(a.size.height, bullet->getLaserHeight()) : a.size.height;
-        return kite::Rect(bullet->getPosX() + a.origin.x, bullet->getPosY() + a.origin.y, a.size.width, h);
-    };
-    kite::Rect rect = attackRect();
-    // Enemy bullets that can be shot down.
-    for (EnemyBullet* eb : enemyBullets) {
-        if (eb->isDead() || !eb->getbHurt()) continue;
-        const auto hit = overlap(rect, absolute(eb->getAttackRect(), eb));
-        if (!hit) continue;
-        if (eb->getEbHP() >= 1) {
-            eb->hurt(bullet->getAttack());
-        } else {
-            clearEnemyBullet(true, eb);
-            ++UserData::sharedUserData()->hurtBulletNum;
-        }
-        if (bullet->isLaser())
-            bullet->setLaserAEScissor();
-        else if (!bullet->isThrough())
-            bullet->die();
-        addHitSparks(bullet->getHitBlastType(), hit->midX(), hit->midY());
-    }
-    auto cut = [&](const kite::Rect& target) {
-        bullet->setLaserHeight(target.origin.y + target.size.height / 5 - bullet->getPosY() - a.origin.y);
-        bullet->showLaserHit();
-        rect = attackRect();
-    };
-    auto sparks = [&](const kite::Rect& hit, EnemyPlane* enemy) {
-        if (!bullet->isHitBlast() || bullet->getAttack() < 0 || (bullet->getAttack() == 0 && !bullet->getbParticle()))
-            return;
-        if (!bullet->getbParticle()) {
-            addHitSparks(bullet->getHitBlastType(), hit.midX(), hit.midY());
-            return;
-        }
-        const int t = bullet->getpartiTime();
-        if (t % 30000 == 0) {
-            if (enemy)
-                hurtEnemy(enemy, 50);
-            else
-                hurtBoss(50);
-        }
-        if (t % 4 == 0) addHitSparks(bullet->getHitBlastType(), hit.midX(), hit.midY());
-        bullet->setpartiTime(t + 1);
-    };
-    auto nuclear = [&]() {
-        if (Expl* expl = Expl::create(1, bullet->getNuclearID(), bullet->getPosX(), bullet->getPosY())) {
-            expl->setAttack(bullet->getAttack());
-            addExpl(expl);
-        }
-        bullet->resetDamageCount();
-    };
-    bool scored = false;
-    if (bullet->isDamage()) {
-        const zx::RefList<EnemyPlane> visit = enemies;
-        for (EnemyPlane* e : visit) {
-            if (e->isDead() || !e->isSpecialType() || e->getSpecialType() != 3) continue;
-            const kite::Rect shield = absolute(e->getShieldBodyRect(), e);
-            const auto hit = overlap(rect, shield);
-            if (!hit) continue;
-            e->delEffectAim();
-            if (bullet->isNuclear()) {
-                nuclear();
-                scored = true;
-            } else if (bullet->isLaser()) {
-                cut(shield);
-            } else {
-                sparks(*hit, e);
-                bullet->resetDamageCount();
-                scored = true;
-            }
-        }
-        if (!scored && boss && !boss->isDead() && boss->isDamageable()) {
-            const kite::Rect body = absolute(boss->getBodyRect(), boss);
-            if (const auto hit = overlap(rect, body)) {
-                if (bullet->isNuclear()) {
-                    nuclear();
-                } else {
-                    if (hurtBoss(bullet->getAttack())) {
-                        if (bullet->isLaser())
-                            cut(body);
-                        else
-                            sparks(*hit, nullptr);
-                    }
-                    bullet->resetDamageCount();
-                }
-                scored = true;
-            }
-        }
-        if (!scored) {
-            for (EnemyPlane* e : visit) {
-                if (e->isDead()) continue;
-                const kite::Rect body = absolute(e->getBodyRect(), e);
-                const auto hit = overlap(rect, body);
-                if (!hit) continue;
-                e->delEffectAim();
-                if (bullet->isNuclear()) {
-                    nuclear();
-                } else if (hurtEnemy(e, bullet->getAttack())) {
-                    if (bullet->isLaser())
-                        cut(body);
-                    else
-                        sparks(*hit, e);
-                    bullet->resetDamageCount();
-                }
-                scored = true;
-            }
-        }
-    }
-    if (bullet->isLaser())
-        bullet->setLaserAEScissor();
-    else if (scored && !bullet->isThrough() && !bullet->getbParticle())
-        bullet->die();
+    zx::hitByWeaponBullet(*this, battleTargets(boss), bullet);
+}
+
+zx::BattleTargets GS_Game::battleTargets(Boss* boss) const {
+    zx::BattleTargets t;
+    t.enemies = {enemies.begin(), enemies.end()};
+    t.enemyBullets = {enemyBullets.begin(), enemyBullets.end()};
+    t.boss = boss;
+    t.plane = getPlane();
+    return t;
+}
+
+void GS_Game::addHitBlast(int group, float x, float y) {
+    addBlastGroup(group, Blast::kHitSpark, x, y, false);
+}
+
+void GS_Game::shootDownEnemyBullet(EnemyBullet* bullet) {
+    clearEnemyBullet(true, bullet);
+    ++UserData::sharedUserData()->hurtBulletNum;
 }
