@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/PilotOptions.h"
+#include "app/Options.h"
+#include "devtools/GS_Gallery.h"
+#include "devtools/GS_Sandbox.h"
+#include "devtools/demo/DemoApp.h"
 #include "engine/base/Log.h"
 #include "engine/io/AssetFiles.h"
 #include "engine/io/DataFolder.h"
@@ -40,18 +43,29 @@ std::string stateName(BrixGameState* state) {
 }  // namespace
 
 int runGame(int argc, const char* const* argv) {
-    kite::ShellOptions options;
+    RunOptions run;
     std::string error;
-    if (!kite::ShellOptions::parse(argc, argv, options, &error)) {
+    if (!parseRunOptions(argc, argv, run, &error)) {
         std::fprintf(stderr, "zarnex: %s\n", error.c_str());
         return 2;
     }
-    if (!kite::DataFolder::applyCommandLine(argc, argv)) return 2;
-    PilotOptions play;
-    if (!PilotOptions::parse(argc, argv, play, &error)) {
-        std::fprintf(stderr, "zarnex: %s\n", error.c_str());
-        return 2;
+    if (run.help || run.version) {
+        std::fputs(run.help ? helpText().c_str() : versionText().c_str(), stdout);
+        return 0;
     }
+    kite::LogLevel level = kite::LogLevel::Info;
+    if (const char* env = std::getenv("ZX_LOG"); env && *env && !kite::logLevelFromName(env, level))
+        std::fprintf(stderr, "zarnex: ZX_LOG wants debug, info, warning or error, not \"%s\"\n", env);
+    if (run.verbose) level = kite::LogLevel::Debug;
+    if (run.quiet) level = kite::LogLevel::Error;
+    kite::setLogLevel(level);
+    if (!run.dataDir.empty()) kite::DataFolder::setOverride(run.dataDir);
+    if (run.demo) return demo::runDemo(run.shell);
+    if (run.gallery) GS_Gallery::setRequestedAtStartup(true);
+    if (run.sandbox) GS_Sandbox::setRequestedAtStartup(true, run.sandboxChoices);
+    kite::ShellOptions& options = run.shell;
+    PilotOptions& play = run.play;
+
     // Every random choice of the game comes from this one generator: a run is repeated by its seed.
     if (!play.seeded) play.seed = long(std::time(nullptr));
     srand48(play.seed);

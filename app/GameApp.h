@@ -4,11 +4,10 @@
 
 namespace zx {
 
-// The shell's options (--headless, --frames N, --shot-at, --shot-every N, --shots-dir DIR,
-// --size WxH, --input FILE, --no-vsync), --data-dir DIR for the saved game, and the scripted play
-// options (--pilot, --stages N, --stage N, --seed N; see PilotOptions.h). Returns the process
+// Reads the command line through the option table (app/Options.cpp): --help and --version print
+// and return 0 without opening a window; --demo runs the engine's demo instead. Returns the process
 // exit code: 0, 1 when start-up stopped (a data table could not be read) or the pilot's stage does
-// not exist, 2 for bad options.
+// not exist, 2 for an unknown option or a bad value (one line on stderr naming it).
 int runGame(int argc, const char* const* argv);
 
 // Frames of a headless run when --frames is not given: the start-up screen and a few seconds of

@@ -1,7 +1,6 @@
-// The game's own options for scripted play and repeatable runs: --pilot, --stages, --stage, --seed.
+// The game's own options for scripted play and repeatable runs: --pilot, --stages, --stage, --seed
+// (read through the option table in app/Options.cpp).
 #pragma once
-
-#include <string>
 
 namespace zx {
 
@@ -11,10 +10,6 @@ struct PilotOptions {
     int stage = -1;       // --stage N: the story stage it flies (default: the one the title starts)
     bool seeded = false;  // --seed N given
     long seed = 0;        // the random generator's seed (the clock's seconds when not given)
-
-    // Reads the options above ("--opt N" or "--opt=N") and leaves every other argument alone. False,
-    // with `error` naming the option and the value, for a missing or malformed value.
-    static bool parse(int argc, const char* const* argv, PilotOptions& out, std::string* error);
 };
 
 }  // namespace zx

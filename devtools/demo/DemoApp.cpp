@@ -14,13 +14,7 @@
 
 namespace zx::demo {
 
-int runDemo(int argc, const char* const* argv) {
-    kite::ShellOptions options;
-    std::string error;
-    if (!kite::ShellOptions::parse(argc, argv, options, &error)) {
-        std::fprintf(stderr, "zarnex: %s\n", error.c_str());
-        return 2;
-    }
+int runDemo(const kite::ShellOptions& options) {
     kite::Director& director = kite::Director::shared();
     director.setDesignSize({640, 960});
     kite::DesktopShell shell(options);

@@ -10,6 +10,7 @@ namespace {
 std::mutex g_logMutex;
 LogSink g_sink;
 bool g_quiet = false;
+LogLevel g_least = LogLevel::Info;
 
 const char* levelName(LogLevel level) {
     switch (level) {
@@ -25,7 +26,7 @@ void emit(LogLevel level, const char* tag, const char* fmt, va_list args) {
     char buf[4096];
     vsnprintf(buf, sizeof buf, fmt, args);
     std::lock_guard<std::mutex> lock(g_logMutex);
-    if (!g_quiet) {
+    if (!g_quiet && level >= g_least) {
         if (tag && *tag) fprintf(stderr, "%s/%s: %s\n", levelName(level), tag, buf);
         else fprintf(stderr, "%s\n", buf);
     }
@@ -55,6 +56,34 @@ void setLogSink(LogSink sink) {
 void setLogQuiet(bool quiet) {
     std::lock_guard<std::mutex> lock(g_logMutex);
     g_quiet = quiet;
+}
+
+void setLogLevel(LogLevel least) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_least = least;
+}
+
+LogLevel logLevel() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    return g_least;
+}
+
+bool logLevelFromName(const std::string& name, LogLevel& out) {
+    static const struct {
+        const char* name;
+        LogLevel level;
+    } names[] = {{"debug", LogLevel::Debug},
+                 {"info", LogLevel::Info},
+                 {"warning", LogLevel::Warn},
+                 {"warn", LogLevel::Warn},
+                 {"error", LogLevel::Error}};
+    for (const auto& n : names) {
+        if (name == n.name) {
+            out = n.level;
+            return true;
+        }
+    }
+    return false;
 }
 
 void assertFailed(const char* message, const char* file, const char* function, int line) {

@@ -17,6 +17,11 @@ using LogSink = std::function<void(LogLevel, const std::string& tag, const std::
 void setLogSink(LogSink sink);
 // Mutes the default stderr output (the sink still gets every line).
 void setLogQuiet(bool quiet);
+// The least level written to stderr (default Info); the sink still gets every line.
+void setLogLevel(LogLevel least);
+LogLevel logLevel();
+// "debug", "info", "warning" (or "warn"), "error"; false for anything else.
+bool logLevelFromName(const std::string& name, LogLevel& out);
 
 // Logs "Assert failed: <message>" and then the source position at error priority. The code
 // carries on: each caller says what happens after a failed assertion.

@@ -1,4 +1,5 @@
-// Command-line options of the desktop shell.
+// Options of the desktop shell: the window, headless runs and their screenshots. The command line
+// fills them in through the game's option table.
 #pragma once
 
 #include <string>
@@ -16,14 +17,18 @@ struct ShellOptions {
     int width = 640, height = 960;  // --size WxH: the window's pixel size
     bool vsync = true;              // --no-vsync
     bool noGl = false;              // --no-gl: run the frames without drawing (null renderer)
+    // --fullscreen / --windowed; Unset keeps the choice stored in the settings.
+    enum class Fullscreen { Unset, On, Off } fullscreen = Fullscreen::Unset;
 
     static constexpr long kDefaultHeadlessFrames = 180;
 
-    // Reads the options above and leaves every other argument alone (the game and the data folder
-    // have their own). False, with `error` naming the option, for a malformed value.
-    static bool parse(int argc, const char* const* argv, ShellOptions& out, std::string* error);
     // Whether a screenshot is due after frame `frame` (1-based count of frames run).
     bool wantsShot(long frame) const;
+
+    // Value readers for the option table: "60,120" (frames from 1) and "640x960" (16..8192 each).
+    // Each returns "" or what is wrong, worded to follow the option's name.
+    static std::string readShotList(const std::string& value, std::vector<long>& out);
+    static std::string readSize(const std::string& value, int& width, int& height);
 };
 
 }  // namespace kite

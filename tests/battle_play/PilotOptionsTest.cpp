@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "app/PilotOptions.h"
+#include "app/Options.h"
 
 namespace {
 
 bool parse(std::vector<const char*> args, zx::PilotOptions& out, std::string* error) {
     args.insert(args.begin(), "zarnex");
-    return zx::PilotOptions::parse(int(args.size()), args.data(), out, error);
+    zx::RunOptions run;
+    const bool ok = zx::parseRunOptions(int(args.size()), args.data(), run, error);
+    out = run.play;
+    return ok;
 }
 
 TEST(PilotOptions, ReadsEachOptionInBothFormsAndLeavesOthersAlone) {

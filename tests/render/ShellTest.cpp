@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/Options.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/input/TouchRouter.h"
 #include "engine/platform/DesktopShell.h"
@@ -35,10 +36,10 @@ protected:
     ShellOptions options(std::vector<std::string> args) {
         std::vector<const char*> argv{"zarnex"};
         for (auto& a : args) argv.push_back(a.c_str());
-        ShellOptions o;
+        zx::RunOptions o;
         std::string error;
-        EXPECT_TRUE(ShellOptions::parse(static_cast<int>(argv.size()), argv.data(), o, &error)) << error;
-        return o;
+        EXPECT_TRUE(zx::parseRunOptions(static_cast<int>(argv.size()), argv.data(), o, &error)) << error;
+        return o.shell;
     }
     // A scene that is red all over its design area.
     static Scene* redScene() {
@@ -114,9 +115,10 @@ TEST_F(ShellTest, WithoutGlTheFramesStillRunOnTheNullRenderer) {
 TEST(ShellOptionsTest, ReadsItsOwnOptionsAndLeavesOthers) {
     const char* argv[] = {"zarnex", "--data-dir",   "/tmp/x", "--headless", "--frames=120", "--shot-at",
                           "60,120", "--shot-every", "50",     "--size",     "800x600",      "--no-vsync"};
-    ShellOptions o;
+    zx::RunOptions run;
     std::string error;
-    ASSERT_TRUE(ShellOptions::parse(12, argv, o, &error)) << error;
+    ASSERT_TRUE(zx::parseRunOptions(12, argv, run, &error)) << error;
+    const ShellOptions& o = run.shell;
     EXPECT_TRUE(o.headless);
     EXPECT_FALSE(o.vsync);
     EXPECT_EQ(o.frames, 120);
@@ -134,9 +136,9 @@ TEST(ShellOptionsTest, MalformedValuesAreRefusedNamingTheOption) {
                                                        {"zarnex", "--shot-every", "0"}, {"zarnex", "--size", "640"},
                                                        {"zarnex", "--size", "10x10"},   {"zarnex", "--frames", "-3"}};
     for (const auto& argv : bad) {
-        ShellOptions o;
+        zx::RunOptions o;
         std::string error;
-        EXPECT_FALSE(ShellOptions::parse(static_cast<int>(argv.size()), argv.data(), o, &error)) << argv[1];
+        EXPECT_FALSE(zx::parseRunOptions(static_cast<int>(argv.size()), argv.data(), o, &error)) << argv[1];
         EXPECT_NE(error.find(argv[1]), std::string::npos) << error;
     }
 }
