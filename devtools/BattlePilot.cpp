@@ -12,6 +12,12 @@
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/Boss.h"
 #include "zarnex/battle/XPlane.h"
+#include "zarnex/gamestate/base/BaseAssistant.h"
+#include "zarnex/gamestate/base/GS_Main.h"
+#include "zarnex/gamestate/base/GS_Stage.h"
+#include "zarnex/gamestate/base/GS_Strengthen.h"
+#include "common/XButton.h"
+#include "common/XScrollView.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
 #include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 
@@ -126,19 +132,85 @@ void BattlePilot::afterFrame() {
 }
 
 void BattlePilot::onTitle(BrixGameState* screen) {
+    if (auto* hub = dynamic_cast<GS_Main*>(screen)) {
+        onHub(hub);
+        return;
+    }
+    if (auto* upgrades = dynamic_cast<GS_Strengthen*>(screen)) {
+        onUpgrades(upgrades);
+        return;
+    }
     auto* title = dynamic_cast<GS_Placeholder*>(screen);
     if (!title) return;
+    if (title->getCycles() < kTitleWait || tapWait > 0) return;
+    tap(screenCentre());
+}
+
+namespace {
+
+bool tappable(XButton* button) {
+    return button && button->isVisible() && button->isEnabled();
+}
+
+}  // namespace
+
+// The hub as a player meets it: the doors open, the hangar opens, the assistant is tapped away, the
+// upgrade hint is followed, then sortie (or the stage list, once the campaign is over).
+void BattlePilot::onHub(GS_Main* hub) {
     if (int(stages.size()) >= stageCount) {
         done = true;
         return;
     }
-    if (title->getCycles() < kTitleWait || tapWait > 0) return;
-    if (startStage < 0 || !stages.empty()) {
+    if (tapWait > 0 || hub->isDoorShowing() || !hub->isHangarOpen()) return;
+    if (BaseAssistant* girl = hub->getAssistant(); girl && girl->showing()) {
         tap(screenCentre());
         return;
     }
-    // The sortie into a chosen stage, as the hub makes it. A player who gets there has passed the
-    // first stage's lessons of steering, the bomb and the shield.
+    if (hub->isGuideOn()) {
+        if (tappable(hub->getHintUpgradeButton())) tap(GS_Main::screenPlace(hub->getHintUpgradeButton()));
+        return;
+    }
+    if (GS_Stage* list = hub->getStagePopup()) {
+        onStageList(hub, list);
+        return;
+    }
+    if (hub->getStageDim()) return;  // the list is opening or has just closed
+    UserData* user = UserData::sharedUserData();
+    const bool listOpens = user->bAllStageLock || user->stageUnlockID > 14;
+    const bool wantsStage = startStage >= 0 && stages.empty();
+    if (wantsStage && !listOpens && startStage != user->stageUnlockID) {
+        enterDirectly();
+        return;
+    }
+    if (tappable(hub->getSortieButton())) tap(GS_Main::screenPlace(hub->getSortieButton()));
+}
+
+// Scrolls the list until the stage's row is inside its window, then taps the row.
+void BattlePilot::onStageList(GS_Main*, GS_Stage* list) {
+    const int want = startStage >= 0 && stages.empty() ? startStage : UserData::sharedUserData()->stageUnlockID;
+    XButton* row = list->getStageButton(std::min(want, list->getRowCount() - 1));
+    if (!row) return;
+    const kite::Rect window = list->getListWindow();
+    const kite::Vec2 at = GS_Main::screenPlace(row);
+    const float margin = row->getHeight() / 2 + 4;
+    if (at.y - margin < window.minY() || at.y + margin > window.maxY()) {
+        // One slow drag a little over a row's height towards the row, then let go.
+        const float dy = at.y < window.midY() ? 120.0f : -120.0f;
+        const kite::Vec2 from{window.midX(), window.midY() - dy / 2};
+        tapWait = kTapInterval;
+        send(kTapFinger, from, kTouchEventActionBegan);
+        for (int k = 1; k <= 6; ++k)
+            send(kTapFinger, {from.x, from.y + dy * float(k) / 6}, kTouchEventActionMoved);
+        send(kTapFinger, {from.x, from.y + dy}, kTouchEventActionEnded);
+        return;
+    }
+    if (list->getScrollView() && list->getScrollView()->getState() != kXScrollViewStateIdle) return;
+    tap(at);
+}
+
+// A stage the hub cannot offer (the campaign has not got there): entered as the sortie would enter
+// it, with the first stage's lessons counted as passed, as for a player who got that far.
+void BattlePilot::enterDirectly() {
     tapWait = kTapInterval;
     UserData* user = UserData::sharedUserData();
     user->gameMode = 0;
@@ -154,6 +226,24 @@ void BattlePilot::onTitle(BrixGameState* screen) {
     refused.outcome = Outcome::kNotStarted;
     stages.push_back(refused);
     done = true;
+}
+
+// The upgrade screen: the assistant, the tutorial's buy and its way out, else straight back.
+void BattlePilot::onUpgrades(GS_Strengthen* upgrades) {
+    if (tapWait > 0) return;
+    if (BaseAssistant* girl = upgrades->getAssistant(); girl && girl->showing()) {
+        tap(screenCentre());
+        return;
+    }
+    if (upgrades->isGuideOn()) {
+        if (tappable(upgrades->getGuideBuyButton()))
+            tap(GS_Main::screenPlace(upgrades->getGuideBuyButton()));
+        else if (tappable(upgrades->getGuideBackButton()))
+            tap(GS_Main::screenPlace(upgrades->getGuideBackButton()));
+        return;
+    }
+    if (upgrades->areButtonsReady() && tappable(upgrades->getBackButton()))
+        tap(GS_Main::screenPlace(upgrades->getBackButton()));
 }
 
 void BattlePilot::onBattle(GS_Game* game) {

@@ -12,10 +12,14 @@
 
 class BrixGameState;
 class GS_Game;
+class GS_Main;
+class GS_Stage;
+class GS_Strengthen;
 class XPlane;
 
 // Looks at the manager's current screen once after every frame and answers with touches: taps the
-// title, the doors' start button and the summary, and in play keeps a finger on the screen that
+// title, the hub's buttons where they are on screen (the assistant, the upgrade hint, sortie or the
+// stage list), the upgrade screen's tutorial, the doors' start button and the summary, and in play keeps a finger on the screen that
 // drags the plane to the planner's safe place. Reads the scene through its public getters only;
 // it may set off the bomb or the quantum shield through their public calls when cornered.
 class BattlePilot {
@@ -53,9 +57,10 @@ public:
 
     // Stages to play from the title before the pilot is done (default 1).
     void setStageCount(int count) { stageCount = count; }
-    // A story stage to fly first instead of the one the title starts: entered from the title the
-    // way the hub's sortie enters it; later stages come from taps on the title. -1 (the default)
-    // taps the title for every stage.
+    // A story stage to fly first instead of the hub's next one: picked from the hub's stage list
+    // when the campaign is over, else from sortie when it is the next stage; a stage the hub cannot
+    // offer yet is entered as sortie would enter it, with the first stage's lessons counted as
+    // passed. Later stages come from sortie. -1 (the default) takes sortie every time.
     void setStartStage(int stage) { startStage = stage; }
 
     // One look at the current screen; call after every frame.
@@ -63,7 +68,7 @@ public:
     // One look at a battle scene that runs outside the manager (tests, tools): the same answers as
     // afterFrame() gives the manager's battle.
     void look(GS_Game* game) { onBattle(game); }
-    // The planned stages are played and the title is back.
+    // The planned stages are played and the hub is back.
     bool isDone() const { return done; }
     const std::vector<StageRun>& runs() const { return stages; }
     // One line per stage: stage, outcome, frames, score, boss, what it cost.
@@ -72,6 +77,10 @@ public:
 
 private:
     void onTitle(BrixGameState* title);
+    void onHub(GS_Main* hub);
+    void onStageList(GS_Main* hub, GS_Stage* list);
+    void onUpgrades(GS_Strengthen* upgrades);
+    void enterDirectly();
     void onBattle(GS_Game* game);
     void record(GS_Game* game, StageRun& run);
     void fly(GS_Game* game);

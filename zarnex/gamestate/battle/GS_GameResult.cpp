@@ -20,7 +20,7 @@
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
-#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/base/GS_Main.h"
 
 namespace {
 
@@ -332,7 +332,8 @@ void GS_Game::doorCloseToMain() {
     closeDoors(&GS_Game::gotoMain);
 }
 
-// Until the hub, the boss challenge screen and the ending exist, each way leads to the title.
+// A story battle leads back to the hub; until the boss challenge screen and the ending exist,
+// their ways lead there too.
 void GS_Game::gotoMain() {
     mapLayer->setVisible(false);
     gameLayer->setVisible(false);
@@ -353,7 +354,7 @@ void GS_Game::gotoMain() {
     // its doors onto nothing).
     ZarnexGame* manager = ZarnexGame::getInstance();
     if (manager->getGameState() == this && !manager->isChanging()) {
-        manager->setGameState(GS_Placeholder::create(), 1);
+        manager->setGameState(GS_Main::create(), 1);
         // The next screen sits at the same depth as this one: the doors must stay in front of it
         // while they open.
         if (parent() && manager->isChanging()) parent()->reorderChild(this, 1);

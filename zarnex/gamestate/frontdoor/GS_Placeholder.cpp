@@ -10,7 +10,7 @@
 #include "zarnex/XTouchEvent.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/battle/GS_Game.h"
+#include "zarnex/gamestate/base/GS_Main.h"
 
 GS_Placeholder* GS_Placeholder::create() {
     auto* state = new GS_Placeholder();
@@ -53,16 +53,20 @@ void GS_Placeholder::cycle() {
     }
 }
 
-// Until the hub exists a tap starts the saved game's next story stage, through the battle's doors,
-// so that the stages can be played one after another.
+// A tap opens the hub, where the story goes on.
 void GS_Placeholder::handleEvent(XTouchEvent* event) {
-    if (!event || event->getAction() != kTouchEventActionEnded) return;
+    if (!event || event->getAction() != kTouchEventActionEnded || bLeaving) return;
     UserData* user = UserData::sharedUserData();
     user->gameMode = 0;
     user->pickStageID = nextStoryStage();
-    // A stage that cannot be built leaves the title running (the manager refuses a null state).
-    GS_Game* game = GS_Game::create();
-    ZarnexGame::getInstance()->setGameState(game, 2);
+    // A hub that cannot be built leaves the title running.
+    GS_Main* hub = GS_Main::create();
+    if (!hub) return;
+    bLeaving = true;
+    // The switch removes this screen while its own call is running: keep it until the frame is over.
+    retain();
+    autorelease();
+    ZarnexGame::getInstance()->setGameState(hub);
 }
 
 int GS_Placeholder::nextStoryStage() {

@@ -4,7 +4,7 @@
 #include "engine/scene/Layer.h"
 #include "zarnex/BrixGameState.h"
 
-// A tap starts the saved game's next story stage. The back key is not taken, so it closes the app as it will on
+// A tap opens the base hub. The back key is not taken, so it closes the app as it will on
 // the title screen.
 class GS_Placeholder : public kite::Layer, public BrixGameState {
 public:
@@ -30,4 +30,5 @@ protected:
 
 private:
     long cycles = 0;
+    bool bLeaving = false;
 };
