@@ -16,6 +16,8 @@
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/BattleWarnings.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
+#include "zarnex/gamestate/base/GS_Main.h"
+#include "zarnex/gamestate/base/GS_Strengthen.h"
 #include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 
 namespace fs = std::filesystem;
@@ -26,6 +28,8 @@ std::string screenName(BrixGameState* state) {
     if (!state) return "none";
     if (dynamic_cast<GS_Game*>(state)) return "battle";
     if (dynamic_cast<GS_Placeholder*>(state)) return "title";
+    if (dynamic_cast<GS_Main*>(state)) return "hub";
+    if (dynamic_cast<GS_Strengthen*>(state)) return "upgrades";
     return typeid(*state).name();
 }
 

@@ -21,7 +21,7 @@ protected:
     void TearDown() override;
 
     // Launches the game seeded with `seed` and runs frames, the pilot answering each, until the
-    // pilot is done or the limit; true when it is done. `stage` -1 taps the title.
+    // pilot is done or the limit; true when it is done. `stage` -1 takes the hub's sortie.
     bool play(long seed, int stage = -1, int stageCount = 1);
     // Drops the launched game (screens, the saved game in memory and on disk, director) for a second
     // launch from the same fresh start.
@@ -30,7 +30,8 @@ protected:
     int storedInt(const std::string& key, int fallback = -12345) const;
 
     BattlePilot pilot;
-    // Screens in the order the manager showed them ("title", "battle", else the class name), and
+    // Screens in the order the manager showed them ("title", "hub", "upgrades", "battle", else the
+    // class name), and
     // the battle's states in the order they came (repeats folded in both).
     std::vector<std::string> screens;
     std::vector<int> sceneStates;

@@ -1,10 +1,11 @@
-// Whole stages flown by the scripted pilot from the title and back (doors, play, boss, summary,
-// fly-out, doors): the result is stored, and a fixed seed repeats a run exactly.
+// Whole stages flown by the scripted pilot from the title through the hub and back (doors, play,
+// boss, summary, fly-out, doors): the result is stored, and a fixed seed repeats a run exactly.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/io/Settings.h"
 #include "tests/battle_play/StagePlayFixture.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
 
@@ -14,9 +15,9 @@ using Outcome = BattlePilot::Outcome;
 
 class WholeStage : public StagePlayFixture {
 protected:
-    // title, battle, title in that order (other screens may come between).
+    // title, hub, battle, hub in that order (other screens may come between).
     void expectTitleBattleTitle() {
-        const std::vector<std::string> want{"title", "battle", "title"};
+        const std::vector<std::string> want{"title", "hub", "battle", "hub"};
         std::size_t next = 0;
         for (const auto& s : screens)
             if (next < want.size() && s == want[next]) ++next;
@@ -44,29 +45,49 @@ protected:
     }
 };
 
-TEST_F(WholeStage, StageZeroFromATapOnTheTitleToTheStoredResult) {
+TEST_F(WholeStage, StageZeroFromTheHubsSortieToTheStoredResult) {
     ASSERT_TRUE(play(11)) << pilot.describe();
     expectClearedAndStored(0);
 }
 
-// A later stage, entered from the title as the hub's sortie enters it; its boss has three forms.
-TEST_F(WholeStage, StageSixAndItsThreeFormBossFromTheTitleToTheStoredResult) {
+// A later stage the hub cannot offer a fresh player, entered as its sortie enters a stage; its boss
+// has three forms.
+TEST_F(WholeStage, StageSixAndItsThreeFormBossFromTheHubToTheStoredResult) {
     ASSERT_TRUE(play(12, 6)) << pilot.describe();
     expectClearedAndStored(6);
     EXPECT_EQ(pilot.runs().front().bossForms, 3);
 }
 
 // A stage the game does not have is refused by the scene; the pilot reports it and stops at once
-// instead of asking the title again until the run's frames are spent.
+// instead of asking the hub again until the run's frames are spent.
 TEST_F(WholeStage, AStageTheGameDoesNotHaveEndsThePilotsRunAtOnce) {
     ASSERT_TRUE(play(3, 60)) << pilot.describe();
     ASSERT_EQ(pilot.runs().size(), 1u);
     EXPECT_EQ(pilot.runs().front().outcome, Outcome::kNotStarted);
     EXPECT_NE(pilot.describe().find("stage 60: not started"), std::string::npos) << pilot.describe();
-    EXPECT_EQ(screens.back(), "title");
+    EXPECT_EQ(screens.back(), "hub");
     bool named = false;
     for (const auto& line : log) named = named || line.find("no stage 60") != std::string::npos;
     EXPECT_TRUE(named);
+}
+
+// A fresh saved game played as a player would: the title, the hub, stage 0, back through the doors
+// to the hub, the assistant's hint to the upgrade screen and its tutorial buy, the hub again, stage 1
+// and the hub. The lessons and the upgrade tutorial are stored as done, with the bought wingmen.
+TEST_F(WholeStage, AFreshGameThroughTheHubTheUpgradeTutorialAndTwoStages) {
+    ASSERT_TRUE(play(7, -1, 2)) << pilot.describe();
+    ASSERT_EQ(pilot.runs().size(), 2u) << pilot.describe();
+    for (const auto& run : pilot.runs()) EXPECT_EQ(run.outcome, Outcome::kCleared) << pilot.describe();
+    const std::vector<std::string> want{"title", "hub", "battle", "hub", "upgrades", "hub", "battle", "hub"};
+    std::vector<std::string> seen;
+    for (const auto& s : screens)
+        if (s == "title" || s == "hub" || s == "upgrades" || s == "battle") seen.push_back(s);
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(storedInt("stageUnlockID"), 2);
+    EXPECT_EQ(storedInt("strengthen_wingman"), 1);
+    const kite::Settings stored(playerFolder.string());
+    for (const char* flag : {"bGuideStrengthen", "bGuideStage1", "bGuideTouch", "bGuideTrans", "bGuideBomb"})
+        EXPECT_TRUE(stored.getBool(flag)) << flag;
 }
 
 // The same seed and the same pilot: the same score, kills and frames, the boss down on the same

@@ -15,6 +15,7 @@
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/EnemyAction.h"
 #include "zarnex/data/ZarnexData.h"
+#include "zarnex/gamestate/base/GS_Main.h"
 #include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 
 namespace {
@@ -125,8 +126,8 @@ TEST_F(BattleDoors, TheDoorShowsTheBossExceptOnSomeStages) {
     }
 }
 
-// Leaving hands over to the title underneath: the doors close over the battle, its button groups are
-// released, it is still ticked while they open onto the title, then the manager removes it and its
+// Leaving hands over to the hub underneath: the doors close over the battle, its button groups are
+// released, it is still ticked while they open onto the hub, then the manager removes it and its
 // destructor runs with nothing released twice.
 TEST_F(BattleDoors, AfterLeavingTheSceneIsTickedThenDestroyedOnce) {
     ZarnexGame* manager = ZarnexGame::getInstance();
@@ -152,13 +153,14 @@ TEST_F(BattleDoors, AfterLeavingTheSceneIsTickedThenDestroyedOnce) {
     battle->getPlane()->die();
     for (int k = 0; k < 400 && !manager->isChanging(); ++k) tick();
     ASSERT_TRUE(manager->isChanging());
-    // The doors have shut: the groups are gone, the title waits underneath.
+    // The doors have shut: the groups are gone, the hub waits underneath.
     EXPECT_EQ(battle->getStartButton(), nullptr);
     EXPECT_EQ(manager->getChangeMode(), 1);
-    EXPECT_NE(dynamic_cast<GS_Placeholder*>(manager->getNextGameState()), nullptr);
+    EXPECT_NE(dynamic_cast<GS_Main*>(manager->getNextGameState()), nullptr);
     EXPECT_FALSE(battle->getGameLayer()->isVisible());
-    // The doors open in front of the title.
-    auto* title = dynamic_cast<GS_Placeholder*>(manager->getNextGameState());
+    // The doors open in front of the hub.
+    auto* title = dynamic_cast<GS_Main*>(manager->getNextGameState());
+    ASSERT_NE(title, nullptr);
     EXPECT_GT(battle->zOrder(), title->zOrder());
     const int registrations = scheduler.registrationCount();
     int tickedWhileOpening = 0;
@@ -169,7 +171,7 @@ TEST_F(BattleDoors, AfterLeavingTheSceneIsTickedThenDestroyedOnce) {
     }
     EXPECT_GT(tickedWhileOpening, 30);
     EXPECT_FALSE(manager->isChanging());
-    EXPECT_NE(dynamic_cast<GS_Placeholder*>(manager->getGameState()), nullptr);
+    EXPECT_NE(dynamic_cast<GS_Main*>(manager->getGameState()), nullptr);
     EXPECT_EQ(battle->parent(), nullptr);
     EXPECT_LE(scheduler.registrationCount(), registrations);
     // Once the frame's autoreleases are done only the fixture holds the battle; releasing it runs

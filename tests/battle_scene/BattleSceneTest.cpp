@@ -26,6 +26,8 @@
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
+#include "common/XButton.h"
+#include "zarnex/gamestate/base/GS_Main.h"
 #include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 #include "tests/support/BattleSceneFixture.h"
 
@@ -41,6 +43,15 @@ protected:
             if (done()) return game->getPlayFrames();
         }
         return -1;
+    }
+    // A player's tap on the hub's sortie button: down, up, and the frame that delivers the click.
+    static void tapSortie(GS_Main* hub) {
+        ASSERT_NE(hub->getSortieButton(), nullptr);
+        const kite::Vec2 at = GS_Main::screenPlace(hub->getSortieButton());
+        ZarnexGame* manager = ZarnexGame::getInstance();
+        manager->handleEvent(XTouchEvent::create(kite::Touch::create(3, at), kTouchEventActionBegan));
+        manager->handleEvent(XTouchEvent::create(kite::Touch::create(3, at), kTouchEventActionEnded));
+        kite::Director::shared().scheduler().update(kite::Director::shared().getFrameInterval());
     }
 };
 
@@ -58,28 +69,33 @@ TEST_F(BattleScene, AStageWithoutItsRecordIsNotStartedAndTheTitleStays) {
     manager->getScene();
     GS_Placeholder* title = GS_Placeholder::create();
     manager->setGameState(title);
-    // A tap on the title asks for stage 0, which the pack has; without it the title would stay.
+    // A tap on the title opens the hub at once; its sortie asks for stage 0, which the pack has.
     ZarnexData* data = ZarnexData::sharedZarnexData();
     ASSERT_NE(data->getSubStageInfo(0, 0), nullptr);
     kite::Touch* touch = kite::Touch::create(0, {320, 480});
     title->handleEvent(XTouchEvent::create(touch, kTouchEventActionEnded));
+    auto* hub = dynamic_cast<GS_Main*>(manager->getGameState());
+    ASSERT_NE(hub, nullptr);
+    EXPECT_FALSE(manager->isChanging());
+    tapSortie(hub);
     EXPECT_TRUE(manager->isChanging());
     EXPECT_NE(dynamic_cast<GS_Game*>(manager->getNextGameState()), nullptr);
     EXPECT_EQ(manager->getChangeMode(), 2);
 }
 
-// The title stays under the closing doors and goes once they have shut; the battle then loads,
+// The hub stays under the closing doors and goes once they have shut; the battle then loads,
 // waits for its start button and opens onto play.
-TEST_F(BattleScene, TheTitleTapEntersTheBattleThroughItsDoors) {
+TEST_F(BattleScene, TheHubsSortieEntersTheBattleThroughItsDoors) {
     ZarnexGame* manager = ZarnexGame::getInstance();
     manager->getScene()->onEnter();
-    GS_Placeholder* title = GS_Placeholder::create();
+    GS_Main* title = GS_Main::create();
+    ASSERT_NE(title, nullptr);
     manager->setGameState(title);
-    title->handleEvent(XTouchEvent::create(kite::Touch::create(0, {320, 480}), kTouchEventActionEnded));
+    tapSortie(title);
     auto* battle = dynamic_cast<GS_Game*>(manager->getNextGameState());
     ASSERT_NE(battle, nullptr);
     auto tick = [] { kite::Director::shared().scheduler().update(kite::Director::shared().getFrameInterval()); };
-    // One second of closing doors over the title.
+    // One second of closing doors over the hub.
     int closing = 0;
     while (manager->isChanging() && closing < 200) {
         tick();
@@ -88,7 +104,7 @@ TEST_F(BattleScene, TheTitleTapEntersTheBattleThroughItsDoors) {
     // Within a frame: the moves add up their frame times.
     EXPECT_NEAR(closing, 60, 1);
     EXPECT_EQ(manager->getGameState(), battle);
-    EXPECT_EQ(title->parent(), nullptr) << "the title should go once the doors have shut";
+    EXPECT_EQ(title->parent(), nullptr) << "the hub should go once the doors have shut";
     EXPECT_EQ(battle->zOrder(), 0);
     EXPECT_EQ(battle->getSceneState(), GS_Game::kStateDoor);
     for (int k = 0; k < 600 && battle->getSceneState() != GS_Game::kStatePlay; ++k) {
@@ -381,7 +397,7 @@ TEST_F(BattleScene, AFormationWithGroupLootMakesEveryPlaneOfItsRows) {
 }
 
 // Leaving through the manager, frame by frame as the director runs it: the battle closes its doors,
-// hands over to the title underneath and removes itself once they have opened.
+// hands over to the hub underneath and removes itself once they have opened.
 class BattleSceneLeaving : public BattleScene {
 protected:
     static void tick() { kite::Director::shared().scheduler().update(kite::Director::shared().getFrameInterval()); }
@@ -404,12 +420,12 @@ protected:
         }
         return manager->getGameState() == battle && battle->getSceneState() == GS_Game::kStatePlay ? battle : nullptr;
     }
-    // Frames until the title is current again, or -1.
-    long playUntilTitle(long limit) {
+    // Frames until the hub is current, or -1.
+    long playUntilHub(long limit) {
         ZarnexGame* manager = ZarnexGame::getInstance();
         for (long k = 1; k <= limit; ++k) {
             tick();
-            if (dynamic_cast<GS_Placeholder*>(manager->getGameState()) && !manager->isChanging()) return k;
+            if (dynamic_cast<GS_Main*>(manager->getGameState()) && !manager->isChanging()) return k;
         }
         return -1;
     }
@@ -434,7 +450,7 @@ TEST_F(BattleSceneLeaving, ABossChallengeClearLeavesWithoutASummary) {
     ASSERT_NE(battle, nullptr);
     bool summary = false;
     ZarnexGame* manager = ZarnexGame::getInstance();
-    for (int k = 0; k < 2000 && !dynamic_cast<GS_Placeholder*>(manager->getGameState()); ++k) {
+    for (int k = 0; k < 2000 && !dynamic_cast<GS_Main*>(manager->getGameState()); ++k) {
         const bool leaving = battle->isLeaving();
         tick();
         summary = summary || battle->getSceneState() == GS_Game::kStateSummery;
@@ -444,14 +460,14 @@ TEST_F(BattleSceneLeaving, ABossChallengeClearLeavesWithoutASummary) {
     EXPECT_TRUE(battle->isLeaving());
     EXPECT_TRUE(kite::Settings::shared().getBool(flag)) << flag;
     EXPECT_FALSE(battle->getSummeryView()->isVisible());
-    EXPECT_NE(dynamic_cast<GS_Placeholder*>(manager->getGameState()), nullptr);
+    EXPECT_NE(dynamic_cast<GS_Main*>(manager->getGameState()), nullptr);
     EXPECT_FALSE(summary);
     EXPECT_EQ(battle->parent(), nullptr) << "the battle should be off the root scene";
     EXPECT_EQ(UserData::sharedUserData()->IInterruptGame, 2);
 }
 
 // A destroyed plane does not stop the play; 70 frames later the stage is given up: the doors close
-// (1 s), the title goes underneath and they open onto it (0.7 s).
+// (1 s), the hub goes underneath and they open onto it (0.7 s).
 TEST_F(BattleSceneLeaving, TheStageIsGivenUpSeventyFramesAfterThePlaneIsDestroyed) {
     GS_Game* battle = enterThroughManager();
     ASSERT_NE(battle, nullptr);
@@ -465,7 +481,7 @@ TEST_F(BattleSceneLeaving, TheStageIsGivenUpSeventyFramesAfterThePlaneIsDestroye
     EXPECT_EQ(frames, GS_Game::kDeathFrames);
     EXPECT_EQ(battle->getSceneState(), GS_Game::kStateDoor);
     // Each move may take one frame more than its length while the frame times add up.
-    EXPECT_NEAR(playUntilTitle(400), 60 + 42, 2);
+    EXPECT_NEAR(playUntilHub(400), 60 + 42, 2);
     EXPECT_EQ(battle->parent(), nullptr);
 }
 
