@@ -116,13 +116,15 @@ int runGame(int argc, const char* const* argv) {
     noteState();
     int rc = shell.run();
 
+    // What the run did, in a few lines; --verbose lists every table and screenshot.
+    const bool verbose = kite::logLevel() == kite::LogLevel::Debug;
     std::printf("zarnex: ran %ld frames %s at %.0f fps, design %gx%g\n", shell.framesRun(),
                 headless ? "headless" : "in a window", 1.0 / director.getFrameInterval(),
                 director.getDesignSize().width, director.getDesignSize().height);
     std::string path;
     for (const auto& name : entered) path += (path.empty() ? "" : " -> ") + name;
     std::printf("states entered: %s\n", path.c_str());
-    std::printf("assets: %s\n", kite::AssetFiles::shared().root().c_str());
+    if (verbose) std::printf("assets: %s\n", kite::AssetFiles::shared().root().c_str());
     std::printf("random seed: %ld%s\n", play.seed, play.seeded ? "" : " (from the clock; --seed repeats it)");
     if (play.pilot) std::printf("%s", pilot.describe().c_str());
     // A stage the pilot was sent to but the game refused is a failed run, not a played one.
@@ -130,7 +132,8 @@ int runGame(int argc, const char* const* argv) {
         if (stage.outcome == BattlePilot::Outcome::kNotStarted && rc == 0) rc = 1;
     if (GS_Logo::lastLoadSucceeded()) {
         std::printf("tables loaded: %zu\n", tableSchemas().size());
-        for (const auto& schema : tableSchemas()) std::printf("  - %s\n", schema.resourcePath().c_str());
+        if (verbose)
+            for (const auto& schema : tableSchemas()) std::printf("  - %s\n", schema.resourcePath().c_str());
         std::printf("saved game: %s\n", kite::Settings::shared().filePath().c_str());
     } else if (!GS_Logo::lastFailure().empty()) {
         std::printf("start-up stopped: %s\n", GS_Logo::lastFailure().c_str());
@@ -139,9 +142,17 @@ int runGame(int argc, const char* const* argv) {
         std::printf("start-up did not reach the data tables\n");
     }
     if (!shell.hasGl()) std::printf("no OpenGL ES 2 could be had: nothing was drawn and no screenshot was written\n");
-    for (const auto& shot : shell.screenshots()) {
-        std::printf("screenshot: %s\n", std::filesystem::absolute(shot).string().c_str());
+    const auto& shots = shell.screenshots();
+    if (verbose || shots.size() <= 3) {
+        for (const auto& shot : shots)
+            std::printf("screenshot: %s\n", std::filesystem::absolute(shot).string().c_str());
+    } else {
+        const std::filesystem::path first = std::filesystem::absolute(shots.front());
+        std::printf("screenshots: %zu in %s, %s to %s\n", shots.size(), first.parent_path().string().c_str(),
+                    first.filename().string().c_str(),
+                    std::filesystem::path(shots.back()).filename().string().c_str());
     }
+    kite::flushRepeatedLog();
     return rc;
 }
 

@@ -47,7 +47,7 @@ constexpr int kFormatRgba8888 = 0;
 constexpr int kFormatRgba4444 = 6;
 
 void logWindow(float winW, float winH, float frameW, float frameH) {
-    kite::log(
+    kite::logAt(kite::LogLevel::Debug, "common", 
         "[Common init] winSize:(%.0f, %.0f) viewSize:(%d, %d) frameSize:(%.0f, %.0f) viewOff:(%d, %d) "
         "viewScale:(%.2f, %.2f)",
         winW, winH, g.viewWidth, g.viewHeight, frameW, frameH, g.viewOffX, g.viewOffY, g.viewScaleX, g.viewScaleY);
@@ -68,15 +68,15 @@ void Common::init() {
 }
 
 void Common::initWith(PlatformFunction& platform, float winW, float winH, float frameW, float frameH) {
-    kite::log("common");
+    kite::logAt(kite::LogLevel::Debug, "common", "common");
     g.textureFormat = engineTextureFormat();
     DeviceProfile profile = probeDevice(platform);
-    kite::log("[Common init] isLowMemory:%d isLowCpu:%d is9100:%d", profile.lowMemory ? 1 : 0, profile.lowCpu ? 1 : 0,
+    kite::logAt(kite::LogLevel::Debug, "common", "[Common init] isLowMemory:%d isLowCpu:%d is9100:%d", profile.lowMemory ? 1 : 0, profile.lowCpu ? 1 : 0,
               profile.is9100 ? 1 : 0);
     g.is9100 = profile.is9100;
     setSmallMemory(profile.lowMemory);
     setLowCpu(profile.lowCpu);
-    kite::log("[Common init] texture format: %d / %d", g.textureFormat, g.savedTextureFormat);
+    kite::logAt(kite::LogLevel::Debug, "common", "[Common init] texture format: %d / %d", g.textureFormat, g.savedTextureFormat);
 
     applyWindowSize(winW, winH);
     logWindow(winW, winH, frameW, frameH);
@@ -90,12 +90,12 @@ Common::DeviceProfile Common::probeDevice(PlatformFunction& platform) {
     // Two multiplications in double precision, then float, as the stored profile has always been.
     p.leftMemoryMB = float(double(platform.getLeftMemory()) * (1.0 / 1024) * (1.0 / 1024));
     p.totalMemoryMB = float(double(platform.getTotalMemory()) * (1.0 / 1024) * (1.0 / 1024));
-    kite::log("[Common init] memory status: %.1fMB / %.1fMB", p.leftMemoryMB, p.totalMemoryMB);
+    kite::logAt(kite::LogLevel::Debug, "common", "[Common init] memory status: %.1fMB / %.1fMB", p.leftMemoryMB, p.totalMemoryMB);
 
     p.cpuData = platform.getCpuData();
-    kite::log("[Common init] cpu data:%s", p.cpuData.c_str());
+    kite::logAt(kite::LogLevel::Debug, "common", "[Common init] cpu data:%s", p.cpuData.c_str());
     p.deviceInfo = platform.getDeviceSystemInfo();
-    kite::log("[Common init] deviceInfo:%s", p.deviceInfo.c_str());
+    kite::logAt(kite::LogLevel::Debug, "common", "[Common init] deviceInfo:%s", p.deviceInfo.c_str());
 
     p.lowMemory = p.totalMemoryMB > 0.0 && p.totalMemoryMB <= 512.0;
     p.is9100 = p.deviceInfo.find("GT-I9100") != std::string::npos;
@@ -108,7 +108,7 @@ Common::DeviceProfile Common::probeDevice(PlatformFunction& platform) {
         parseCpuData(p.cpuData, p.cpuCores, frequency);
         p.cpuPower = frequency * float(p.cpuCores);
         p.lowCpu = p.cpuPower > 0.0f && p.cpuPower < 2.1f;
-        kite::log("[Common init] cpu info  num:%d frequency:%.2f isLowPerformance:%d", p.cpuCores, p.cpuPower,
+        kite::logAt(kite::LogLevel::Debug, "common", "[Common init] cpu info  num:%d frequency:%.2f isLowPerformance:%d", p.cpuCores, p.cpuPower,
                   p.lowCpu ? 1 : 0);
     }
     return p;

@@ -94,7 +94,7 @@ void UserData::loadGame() {
     for (int i = 0; i < kAchievementCount; ++i) bAchiReward[i] = s.getBool(indexed("bAchiReward", i), false);
     for (int i = 0; i < kStageCount; ++i) {
         stageGrades[i] = uint8_t(s.getInt(indexed("stageGrades", i), 0));
-        kite::log("%d____%d", i, stageGrades[i]);
+        kite::logAt(kite::LogLevel::Debug, "UserData", "%d____%d", i, stageGrades[i]);
     }
     challengeHighScore = s.getInt("challengeHighScore", 0);
     bGuideEnergy = s.getBool("bGuideEnergy", false);

@@ -2,7 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <string>
 
 namespace kite {
 
@@ -11,6 +13,15 @@ std::mutex g_logMutex;
 LogSink g_sink;
 bool g_quiet = false;
 LogLevel g_least = LogLevel::Info;
+// Warnings and errors already written, with how often each came (tag and text as the key).
+struct Repeat {
+    LogLevel level;
+    long count;
+};
+std::map<std::pair<std::string, std::string>, Repeat> g_repeats;
+constexpr std::size_t kMaxRepeatsKept = 4096;
+
+void write(LogLevel level, const char* tag, const char* text);
 
 const char* levelName(LogLevel level) {
     switch (level) {
@@ -26,11 +37,23 @@ void emit(LogLevel level, const char* tag, const char* fmt, va_list args) {
     char buf[4096];
     vsnprintf(buf, sizeof buf, fmt, args);
     std::lock_guard<std::mutex> lock(g_logMutex);
-    if (!g_quiet && level >= g_least) {
-        if (tag && *tag) fprintf(stderr, "%s/%s: %s\n", levelName(level), tag, buf);
-        else fprintf(stderr, "%s\n", buf);
+    bool repeated = false;
+    if (level >= LogLevel::Warn) {
+        auto key = std::make_pair(std::string(tag ? tag : ""), std::string(buf));
+        auto it = g_repeats.find(key);
+        if (it != g_repeats.end()) {
+            repeated = ++it->second.count > 1;
+        } else if (g_repeats.size() < kMaxRepeatsKept) {
+            g_repeats.emplace(std::move(key), Repeat{level, 1});
+        }
     }
+    if (!g_quiet && level >= g_least && !repeated) write(level, tag, buf);
     if (g_sink) g_sink(level, tag ? tag : "", buf);
+}
+
+void write(LogLevel level, const char* tag, const char* text) {
+    if (tag && *tag) fprintf(stderr, "%s/%s: %s\n", levelName(level), tag, text);
+    else fprintf(stderr, "%s\n", text);
 }
 }  // namespace
 
@@ -56,6 +79,16 @@ void setLogSink(LogSink sink) {
 void setLogQuiet(bool quiet) {
     std::lock_guard<std::mutex> lock(g_logMutex);
     g_quiet = quiet;
+}
+
+void flushRepeatedLog() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    for (const auto& [key, repeat] : g_repeats) {
+        if (repeat.count < 2 || g_quiet || repeat.level < g_least) continue;
+        const std::string line = key.second + " (" + std::to_string(repeat.count) + " times in all)";
+        write(repeat.level, key.first.c_str(), line.c_str());
+    }
+    g_repeats.clear();
 }
 
 void setLogLevel(LogLevel least) {

@@ -20,6 +20,9 @@ void setLogQuiet(bool quiet);
 // The least level written to stderr (default Info); the sink still gets every line.
 void setLogLevel(LogLevel least);
 LogLevel logLevel();
+// A warning or error line that repeats word for word is written once; this writes how many times
+// each such line came in all (at the end of a run). The sink gets every line as it comes.
+void flushRepeatedLog();
 // "debug", "info", "warning" (or "warn"), "error"; false for anything else.
 bool logLevelFromName(const std::string& name, LogLevel& out);
 

@@ -50,6 +50,7 @@ bool DesktopShell::start() {
         window_.reset();
         null_ = std::make_unique<NullRenderer>();
         director.setRenderer(null_.get());
+        quietAudioWhenHeadless();
         return true;
     }
     logAt(LogLevel::Info, "platform", "%s window on video driver \"%s\", GL: %s%s",
@@ -57,7 +58,14 @@ bool DesktopShell::start() {
           window_->glDescription().c_str(), window_->hasVsync() ? ", vsync" : "");
     director.setRenderer(gl_.get());
     syncSizes();
+    quietAudioWhenHeadless();
     return true;
+}
+
+void DesktopShell::quietAudioWhenHeadless() {
+    // A run nobody watches makes no sound and no sound-card errors: SDL's dummy audio driver,
+    // unless SDL_AUDIODRIVER says otherwise (the hint's default priority yields to it).
+    if (isHeadless()) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_DEFAULT);
 }
 
 void DesktopShell::syncSizes() {

@@ -60,6 +60,7 @@ private:
     void afterFrame();
     void handleEvent(const SDL_Event& event);
     void syncSizes();
+    void quietAudioWhenHeadless();
     void goBackground();
     void goForeground();
     int touchId(long long fingerId, bool create);

@@ -112,6 +112,30 @@ TEST_F(ShellTest, WithoutGlTheFramesStillRunOnTheNullRenderer) {
     EXPECT_FALSE(fs::exists(dir_));
 }
 
+TEST_F(ShellTest, AHeadlessRunChoosesTheDummyAudioDriverUnlessOneIsSet) {
+    const char* had = std::getenv("SDL_AUDIODRIVER");
+    const std::string kept = had ? had : "";
+    for (const char* set : {static_cast<const char*>(nullptr), "disk"}) {
+        if (set) {
+            setenv("SDL_AUDIODRIVER", set, 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+        SDL_ResetHints();
+        DesktopShell shell(options({"--headless", "--no-gl", "--frames", "1"}));
+        ASSERT_TRUE(shell.start());
+        const char* driver = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+        ASSERT_NE(driver, nullptr);
+        EXPECT_STREQ(driver, set ? set : "dummy");
+    }
+    if (had) {
+        setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    SDL_ResetHints();
+}
+
 TEST(ShellOptionsTest, ReadsItsOwnOptionsAndLeavesOthers) {
     const char* argv[] = {"zarnex", "--data-dir",   "/tmp/x", "--headless", "--frames=120", "--shot-at",
                           "60,120", "--shot-every", "50",     "--size",     "800x600",      "--no-vsync"};

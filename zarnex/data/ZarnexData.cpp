@@ -204,7 +204,7 @@ void ZarnexData::clearTable(int tableNumber) {
 bool ZarnexData::readTable(BinaryReadUtil* reader, const std::string& file, const std::string& path, int tableNumber) {
     const zx::TableSchema* schema = zx::findTableSchemaByNumber(tableNumber);
     if (!schema) {
-        kite::log("load error---------------");
+        kite::logAt(kite::LogLevel::Debug, "ZarnexData", "load error---------------");
         loadError = "data table \"" + path + "\" has an unknown table number " + std::to_string(tableNumber);
         return false;
     }
@@ -216,8 +216,8 @@ bool ZarnexData::readTable(BinaryReadUtil* reader, const std::string& file, cons
     std::string param;
     reader->readUtf(param);
     int count = reader->readInt();
-    kite::log("--------------begin to read :%s--------------", file.c_str());
-    kite::log("version: %d param: %s num: %d", version, param.c_str(), count);
+    kite::logAt(kite::LogLevel::Debug, "ZarnexData", "--------------begin to read :%s--------------", file.c_str());
+    kite::logAt(kite::LogLevel::Debug, "ZarnexData", "version: %d param: %s num: %d", version, param.c_str(), count);
     count = boundedCount(reader, count, *schema, path, loadWarnings);
 
     clearTable(tableNumber);

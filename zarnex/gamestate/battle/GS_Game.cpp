@@ -57,7 +57,7 @@ GS_Game* GS_Game::create() {
 GS_Game::~GS_Game() {
     releaseButtonGroups();
     kite::releaseAndClear(stageInfo);
-    kite::log("=========~game========");
+    kite::logAt(kite::LogLevel::Debug, "battle", "=========~game========");
     if (UserData::sharedUserData()->gameMode != 3) purgeAnimationCaches();
     kite::TextureCache::shared().removeUnused();
 }

@@ -373,7 +373,7 @@ void GS_Game::addEbCloseToP() {
     const int n = ++grazeCount;
     ++UserData::sharedUserData()->avoidBulletNum;
     if (const int bonus = grazeEnergyBonus(n)) addEnergy(bonus);
-    kite::log("ebNum:%d", n);
+    kite::logAt(kite::LogLevel::Debug, "battle", "ebNum:%d", n);
     int grade = -1;
     switch (n) {
         case 5:

@@ -90,7 +90,7 @@ void GS_Logo::switchGameState() {
 }
 
 void GS_Logo::handleEvent(XTouchEvent*) {
-    kite::log("GS_Logo handleEvent");
+    kite::logAt(kite::LogLevel::Debug, "GS_Logo", "GS_Logo handleEvent");
 }
 
 bool GS_Logo::handleKeyClicked(kKeyCode) {
