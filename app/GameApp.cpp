@@ -104,12 +104,20 @@ int runGame(int argc, const char* const* argv) {
             entered.push_back(stateName(now));
         }
     };
+    bool pilotFlying = play.pilot;
     shell.setFrameHandler([&](long) {
         noteState();
-        if (!play.pilot) return;
+        if (!pilotFlying) return;
         pilot.afterFrame();
-        // Headless, the run is over with the pilot's last stage; in a window the player takes over.
-        if (headless && pilot.isDone()) director.end();
+        if (!pilot.isDone()) return;
+        // Headless, the run is over with the pilot's last stage; in a window the player takes over
+        // and the pilot touches nothing more.
+        pilotFlying = false;
+        if (headless) {
+            director.end();
+        } else {
+            kite::logAt(kite::LogLevel::Info, "pilot", "the pilot's stages are done: the game is yours");
+        }
     });
 
     if (!app.applicationDidFinishLaunching()) return 1;

@@ -22,6 +22,7 @@ DesktopShell::~DesktopShell() {
     if (d.renderer() == gl_.get() || d.renderer() == null_.get()) d.setRenderer(nullptr);
     gl_.reset();
     window_.reset();
+    if (eventsReady_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 bool DesktopShell::isHeadless() const {
@@ -29,6 +30,10 @@ bool DesktopShell::isHeadless() const {
 }
 
 bool DesktopShell::start() {
+    // SDL's event queue even without a window: it also turns SIGINT and SIGTERM into a quit event,
+    // so that those end the game at the next frame, saved like any other way out.
+    eventsReady_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    if (!eventsReady_) logAt(LogLevel::Warn, "platform", "no SDL event queue: %s", SDL_GetError());
     WindowOptions wo;
     wo.width = options_.width;
     wo.height = options_.height;
@@ -106,8 +111,11 @@ void DesktopShell::afterFrame() {
 }
 
 int DesktopShell::run() {
-    if (!window_ || window_->headless() || options_.headless) return runHeadless();
-    return runWindowed();
+    const int rc = !window_ || window_->headless() || options_.headless ? runHeadless() : runWindowed();
+    // Every way out (the window closed, the desktop's quit, a refused back key, the game's own exit,
+    // SIGINT or SIGTERM, the end of a headless run) saves as going to the background does.
+    goBackground();
+    return rc;
 }
 
 int DesktopShell::runHeadless() {
@@ -119,7 +127,7 @@ int DesktopShell::runHeadless() {
         driver.setScript(std::move(script));
     }
     driver.setFrameHook([this](long) {
-        if (window_) {
+        if (eventsReady_) {
             // Headless runs take events too: window events carry the life cycle (background,
             // foreground), and pushed input events reach the touch router like real ones.
             SDL_Event e;

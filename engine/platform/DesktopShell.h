@@ -37,8 +37,9 @@ public:
     // Called after every frame with the 1-based number of frames run.
     void setFrameHandler(std::function<void(long)> fn) { onFrame_ = std::move(fn); }
 
-    // Runs until the director ends (window closed, back key unanswered) or, headless, until the
-    // frame count is reached. Returns the process exit code.
+    // Runs until the director ends (window closed, desktop quit, back key unanswered, SIGINT or
+    // SIGTERM) or, headless, until the frame count is reached; then calls the background handler
+    // (if it has not run already), so that every way out saves. Returns the process exit code.
     int run();
 
     // The options in use; the app may change the run plan (frames, screenshots) after start().
@@ -75,6 +76,7 @@ private:
     std::function<void(long)> onFrame_;
     long frames_ = 0;
     std::vector<std::string> shots_;
+    bool eventsReady_ = false;  // SDL's event subsystem is up (this shell holds a reference)
     bool background_ = false;
     bool minimised_ = false;
     bool mouseDown_ = false;
