@@ -315,7 +315,8 @@ TEST_F(ShellTest, FocusAndMinimiseAreBackgroundAndForegroundOnceEachAndQuitEnds)
         SDL_PushEvent(&e);
     });
     shell.run();
-    EXPECT_EQ(events, "BF");
+    // Focus and minimise pair up once each; the quit then saves as going to the background does.
+    EXPECT_EQ(events, "BFB");
     EXPECT_TRUE(Director::shared().hasEnded());
     EXPECT_LT(shell.framesRun(), 10);
 }
