@@ -169,6 +169,14 @@ TEST(ArtRecipe, FadeClearsTheRectanglesBorder) {
     EXPECT_LT(ramp, 215);
     EXPECT_EQ(at(d.r.surface, 50, 0).a, 255) << "the top edge was left out of the second fade";
     EXPECT_EQ(at(d.r.surface, 4, 20).r, 255) << "colours stay, only the cover fades";
+    // The column just right of the first rectangle is cleared with it (it is the second one's left
+    // border anyway), and the row below a fade that leaves its bottom edge alone keeps its paint.
+    Drawn e{drawRecipeText("canvas 30 30\nrect 0 0 30 30 fill=#ffffff\nfade 0 0 10 10 width=2\nfade 20 0 10 10 width=2 edges=lr\n",
+                           "g.art")};
+    for (auto [x, y] : {std::pair{10, 5}, {5, 10}, {10, 10}, {19, 5}})
+        EXPECT_EQ(at(e.r.surface, x, y).a, 0) << x << "," << y;
+    EXPECT_EQ(at(e.r.surface, 25, 10).a, 255);
+    EXPECT_EQ(at(e.r.surface, 15, 15).a, 255);
 }
 
 TEST(ArtRecipe, ExpressionsFollowTheUsualRules) {

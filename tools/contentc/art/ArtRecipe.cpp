@@ -27,8 +27,9 @@
 //   COLOUR: #rgb #rrggbb #rrggbbaa @name alpha(C,a) mix(C,C,t) light(C,t) dark(C,t)
 //   fade x y w h [width=N] [edges=lrtb]   what is drawn so far in that canvas rectangle (pixels, no
 //                                  transform) fades to nothing over N pixels (default 6) towards the
-//                                  edges named (left right top bottom; default all), so a sprite cut
-//                                  there never shows a straight edge through its glow
+//                                  edges named (left right top bottom; default all), and the pixels
+//                                  just outside those edges are cleared, so a sprite cut there never
+//                                  shows a straight edge through its glow
 //   PAINT:  COLOUR | linear(x0,y0,x1,y1,C,C,...) | radial(x,y,r,C,C,...) | none
 #include "art/ArtRecipe.h"
 
@@ -307,6 +308,21 @@ private:
                 const double f = d * d * (3 - 2 * d);
                 for (int c = 0; c < 4; ++c) row[4 * x + c] = static_cast<unsigned char>(std::lround(row[4 * x + c] * f));
             }
+        }
+        // The pixel row just outside each faded edge is cleared too: a sprite cut at this rectangle
+        // blends it in along its edge when drawn filtered (a glow spilling over from the cell, or a
+        // neighbour's paint).
+        auto clear = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= cw || y >= ch) return;
+            for (int c = 0; c < 4; ++c) data[y * stride + 4 * x + c] = 0;
+        };
+        for (int x = x0 - 1; x <= x0 + w; ++x) {
+            if (top) clear(x, y0 - 1);
+            if (bottom) clear(x, y0 + h);
+        }
+        for (int y = y0 - 1; y <= y0 + h; ++y) {
+            if (left) clear(x0 - 1, y);
+            if (right) clear(x0 + w, y);
         }
         cairo_surface_mark_dirty(result.surface);
     }
