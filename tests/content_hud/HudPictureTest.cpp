@@ -139,6 +139,22 @@ TEST(HudPictures, WarningBandCoversTheViewWidth) {
     EXPECT_LE(title.width(), viewWidth);
 }
 
+// The ribbons start 7 frames apart and sweep (640 + their width) in 1.6 s: at the 320 width each
+// follows the one before 140 px behind. Its paint must fit that step, or the repeats run together.
+TEST(HudPictures, WarningRibbonRepeatsStandApart) {
+    Picture ribbon("ui/warning01.p");
+    ASSERT_GT(ribbon.width(), 0);
+    const double step = (640.0 + ribbon.width()) / 1.6 * 7 / 30;
+    int first = -1, last = -1;
+    for (int x = 0; x < ribbon.width(); ++x)
+        if (columnAlpha(ribbon, x, 0, ribbon.height()) > 8) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    ASSERT_GE(first, 0) << "the ribbon is blank";
+    EXPECT_LT(last - first + 1, step - 4) << "painted from column " << first << " to " << last;
+}
+
 // The start button is a tile picture: the upper half normal, the lower half pressed.
 TEST(HudPictures, StartButtonTileHasTwoPaintedHalves) {
     Picture tile("ui/go.p");
