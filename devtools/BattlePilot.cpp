@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "animation/AnimationElement.h"
 #include "common/Common.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchRouter.h"
@@ -20,6 +21,7 @@
 #include "common/XScrollView.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
 #include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/tutorial/Guide.h"
 
 namespace {
 
@@ -75,6 +77,13 @@ std::string BattlePilot::describe() const {
             s.crystals, s.kills, s.grade, s.bossDownFrame, s.bossFormsSeen, s.bossForms, s.summaryFrame, s.hitsTaken,
             s.bombs, s.shields);
         out += line;
+        if (s.steerLessonFrame >= 0 || s.shieldLessonFrame >= 0 || s.bombLessonFrame >= 0) {
+            // The line's end (its newline) gives way to the lessons.
+            out.pop_back();
+            std::snprintf(line, sizeof line, "; lessons passed on frames: steering %ld, shield %ld, bomb %ld\n",
+                          s.steerLessonFrame, s.shieldLessonFrame, s.bombLessonFrame);
+            out += line;
+        }
     }
     return out;
 }
@@ -257,9 +266,19 @@ void BattlePilot::onBattle(GS_Game* game) {
         lastHp = -1;
         shieldWasOn = false;
         powerWait = 0;
+        lessonType = 0;
     }
     StageRun& run = stages.back();
     record(game, run);
+    if (lessonType != 0 && game->getSceneState() != GS_Game::kStateGuide) {
+        long& passed = lessonType == GS_Game::kGuideSteer    ? run.steerLessonFrame
+                       : lessonType == GS_Game::kGuideShield ? run.shieldLessonFrame
+                                                             : run.bombLessonFrame;
+        passed = run.playFrames;
+        lessonType = 0;
+        // The lesson's finger does not steer: play starts with a fresh one.
+        lift();
+    }
     switch (game->getSceneState()) {
         case GS_Game::kStateDoor:
             lift();
@@ -272,6 +291,9 @@ void BattlePilot::onBattle(GS_Game* game) {
             break;
         case GS_Game::kStatePlay:
             fly(game);
+            break;
+        case GS_Game::kStateGuide:
+            passLesson(game);
             break;
         default:
             lift();
@@ -317,6 +339,28 @@ void BattlePilot::fly(GS_Game* game) {
     if (powerWait > 0) --powerWait;
     if (choice.cornered && plane->isHurtable()) usePower(game);
     steer(plane, choice.target);
+}
+
+// As a player: waits for the lesson to take input, then slides a finger for steering, or taps the
+// button the hand points at.
+void BattlePilot::passLesson(GS_Game* game) {
+    Guide* dialog = game->getGuide();
+    if (!dialog) return;
+    lessonType = dialog->getGuideType();
+    if (!game->isGuideBtnOn()) return;
+    if (lessonType == GS_Game::kGuideSteer) {
+        if (!fingerDown) {
+            finger = {screenCentre().x, float(Common::viewHeight()) / 3};
+            send(kSteerFinger, finger, kTouchEventActionBegan);
+            fingerDown = true;
+            return;
+        }
+        finger.x += 30;
+        send(kSteerFinger, finger, kTouchEventActionMoved);
+        return;
+    }
+    lift();
+    if (AnimationElement* hand = game->getGuideHand()) tap(hand->getPosition());
 }
 
 void BattlePilot::usePower(GS_Game* game) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "devtools/PilotPlanner.h"
 #include "engine/base/Geometry.h"
 #include "zarnex/XTouchEvent.h"
-#include "devtools/PilotPlanner.h"
 
 class BrixGameState;
 class GS_Game;
@@ -19,8 +19,10 @@ class XPlane;
 
 // Looks at the manager's current screen once after every frame and answers with touches: taps the
 // title, the hub's buttons where they are on screen (the assistant, the upgrade hint, sortie or the
-// stage list), the upgrade screen's tutorial, the doors' start button and the summary, and in play keeps a finger on the screen that
-// drags the plane to the planner's safe place. Reads the scene through its public getters only;
+// stage list), the upgrade screen's tutorial, the doors' start button and the summary, passes the
+// first stage's lessons (slides a finger to steer, taps the button the hand points at), and in
+// play keeps a finger on the screen that drags the plane to the planner's safe place. Reads the
+// scene through its public getters only;
 // it may set off the bomb or the quantum shield through their public calls when cornered.
 class BattlePilot {
 public:
@@ -43,6 +45,8 @@ public:
         int bossFormsSeen = 0;
         int score = 0, crystals = 0, kills = 0, grade = 0;
         int hitsTaken = 0, bombs = 0, shields = 0;
+        // Frames of play on which the first stage's lessons were passed (-1 not met).
+        long steerLessonFrame = -1, shieldLessonFrame = -1, bombLessonFrame = -1;
     };
 
     // Touch ids of the steering finger and of taps: apart from the mouse (0) and window fingers.
@@ -84,6 +88,7 @@ private:
     void onBattle(GS_Game* game);
     void record(GS_Game* game, StageRun& run);
     void fly(GS_Game* game);
+    void passLesson(GS_Game* game);
     void usePower(GS_Game* game);
     void steer(XPlane* plane, kite::Vec2 target);
     void lift();
@@ -107,4 +112,6 @@ private:
     int lastHp = -1;
     bool shieldWasOn = false;
     int powerWait = 0;
+    // The lesson open when last seen (0 none), by the dialog type it shows.
+    int lessonType = 0;
 };

@@ -3,6 +3,7 @@
 // destroyed is reported so.
 #include <gtest/gtest.h>
 
+#include "devtools/BattlePilot.h"
 #include "engine/base/Geometry.h"
 #include "tests/support/BattleSceneFixture.h"
 #include "zarnex/battle/EnemyBullet.h"
@@ -10,7 +11,6 @@
 #include "zarnex/data/BulletData.h"
 #include "zarnex/data/EnemyAction.h"
 #include "zarnex/data/ZarnexData.h"
-#include "devtools/BattlePilot.h"
 
 namespace {
 

@@ -109,3 +109,8 @@ int StagePlayFixture::storedInt(const std::string& key, int fallback) const {
     kite::Settings fresh(playerFolder.string());
     return fresh.getInt(key, fallback);
 }
+
+bool StagePlayFixture::storedBool(const std::string& key) const {
+    kite::Settings fresh(playerFolder.string());
+    return fresh.getBool(key, false);
+}

@@ -28,6 +28,7 @@ protected:
     void relaunch();
     // The stored settings as a fresh process would read them from the player's folder.
     int storedInt(const std::string& key, int fallback = -12345) const;
+    bool storedBool(const std::string& key) const;
 
     BattlePilot pilot;
     // Screens in the order the manager showed them ("title", "hub", "upgrades", "battle", else the

@@ -25,7 +25,8 @@ protected:
         for (const auto& s : screens) seen += s + " ";
         EXPECT_EQ(next, want.size()) << "screens: " << seen;
     }
-    void expectClearedAndStored(int stage) {
+    // `lessons`: the first stage's steps (steering, shield, bomb) come between stretches of play.
+    void expectClearedAndStored(int stage, bool lessons = false) {
         ASSERT_EQ(pilot.runs().size(), 1u) << pilot.describe();
         const BattlePilot::StageRun& run = pilot.runs().front();
         SCOPED_TRACE(pilot.describe());
@@ -37,17 +38,29 @@ protected:
         EXPECT_GT(run.summaryFrame, run.bossDownFrame);
         expectTitleBattleTitle();
         // Doors, play (the boss in it), summary, fly-out, doors.
-        const std::vector<int> path{GS_Game::kStateDoor, GS_Game::kStatePlay, GS_Game::kStateSummery,
-                                    GS_Game::kStateFlyOut, GS_Game::kStateDoor};
+        std::vector<int> path{GS_Game::kStateDoor, GS_Game::kStatePlay};
+        if (lessons) {
+            for (int k = 0; k < 3; ++k) path.insert(path.end(), {GS_Game::kStateGuide, GS_Game::kStatePlay});
+        }
+        path.insert(path.end(), {GS_Game::kStateSummery, GS_Game::kStateFlyOut, GS_Game::kStateDoor});
         EXPECT_EQ(sceneStates, path);
         EXPECT_GT(storedInt("pickStageID"), stage);
         EXPECT_GT(storedInt("stageGrades" + std::to_string(stage), 0), 0);
     }
 };
 
+// A new player's first stage: steering on the plane's arrival, then the shield and the bomb where
+// the script teaches them, each passed as a player would and stored as learnt.
 TEST_F(WholeStage, StageZeroFromTheHubsSortieToTheStoredResult) {
     ASSERT_TRUE(play(11)) << pilot.describe();
-    expectClearedAndStored(0);
+    expectClearedAndStored(0, true);
+    const BattlePilot::StageRun& run = pilot.runs().front();
+    EXPECT_GE(run.steerLessonFrame, 0);
+    EXPECT_GT(run.shieldLessonFrame, run.steerLessonFrame);
+    EXPECT_GT(run.bombLessonFrame, run.shieldLessonFrame);
+    EXPECT_LT(run.bombLessonFrame, run.bossDownFrame);
+    EXPECT_NE(pilot.describe().find("lessons passed on frames"), std::string::npos);
+    for (const char* key : {"bGuideTouch", "bGuideTrans", "bGuideBomb"}) EXPECT_TRUE(storedBool(key)) << key;
 }
 
 // A later stage the hub cannot offer a fresh player, entered as its sortie enters a stage; its boss

@@ -141,12 +141,18 @@ TEST_F(HudRender, RewardPlateOpensFromTheRowsMiddle) {
 }
 
 // The tutorial places the hand's origin on the button it points at: the fingertip must be there.
+// The battle's buttons sit on the screen's lower edge, so its hand (1) points down at them from
+// above; the others point up.
 TEST_F(HudRender, HandPointsWithItsFingertipAtTheOrigin) {
-    for (int anim : {1, 3, 4}) {
-        draw(AnimationElement::create("ui/yindao.am", "ui/yindao-001.p", nullptr), anim);
-        EXPECT_GT(at(2, -10), kPainted) << "animation " << anim << ": the finger just below the tip";
-        EXPECT_LT(at(0, 12), kEmpty) << "animation " << anim << ": nothing above the tip";
-        EXPECT_LT(at(-30, 10), kEmpty) << "animation " << anim << ": nothing up and left of the tip";
+    struct Case {
+        int anim;
+        float side;  // -1: the hand below the tip, +1: above it
+    };
+    for (const Case& c : {Case{1, 1}, Case{3, -1}, Case{4, -1}}) {
+        draw(AnimationElement::create("ui/yindao.am", "ui/yindao-001.p", nullptr), c.anim);
+        EXPECT_GT(at(2 * c.side, 10 * c.side), kPainted) << "animation " << c.anim << ": the finger next to the tip";
+        EXPECT_LT(at(0, -12 * c.side), kEmpty) << "animation " << c.anim << ": nothing past the tip";
+        EXPECT_LT(at(30 * c.side, -10 * c.side), kEmpty) << "animation " << c.anim << ": nothing beside the tip";
     }
 }
 

@@ -3,8 +3,9 @@
 
 #include "animation/AnimationElement.h"
 #include "animation/AnimationFile.h"
-#include "common/XActionEvent.h"
 #include "common/Common.h"
+#include "common/XActionEvent.h"
+#include "common/XButtonGroup.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
@@ -25,7 +26,6 @@
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/RecordText.h"
 #include "zarnex/data/ZarnexData.h"
-#include "common/XButtonGroup.h"
 
 namespace {
 
@@ -335,7 +335,7 @@ void GS_Game::addEnemyGroupLoot(EnemyGroupLoot* loot) {
 void GS_Game::actionPerformed(XActionEvent* event) {
     kite::RefObject* source = event ? event->getSource() : nullptr;
     if (!source) return;
-    if (!hudActionPerformed(source)) resultActionPerformed(source);
+    if (!guideActionPerformed(source) && !hudActionPerformed(source)) resultActionPerformed(source);
 }
 
 void GS_Game::animationDidFinish(AnimationElement* element) {

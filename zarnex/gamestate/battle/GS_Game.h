@@ -3,7 +3,8 @@
 // GS_Game.cpp, the per-frame loop and input in GS_GameLoop.cpp, the stage script in GS_GameScript.cpp,
 // hits in GS_GameHits.cpp, the bomb, shield and berserk in GS_GamePowers.cpp, score, loot and graze in
 // GS_GameScore.cpp, the HUD, pause and boss warning in GS_GameHud.cpp, the doors, the summary and the
-// saved result in GS_GameResult.cpp. Each section below names its file.
+// saved result in GS_GameResult.cpp, the first stage's lessons in GS_GameGuide.cpp. Each section
+// below names its file.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ class EnemyBullet;
 class EnemyGroupLoot;
 class EnemyPlane;
 class Expl;
+class Guide;
 class LootItem;
 class StageInfoData;
 class WeaponBullet;
@@ -137,7 +139,7 @@ public:
     int getEndFrames() const { return endFrames; }
     int getEndDelay() const { return endDelay; }
     int getTouchId() const { return touchId; }
-    // The tutorial text the script asked for last (-1 none); the dialog that shows it comes with the tutorial.
+    // The tutorial text the script asked for last (-1 none).
     int getLastGuideId() const { return lastGuideId; }
     bool isExitSprint() const { return bExitSprint; }
     float getExitSprintFrames() const { return exitSprintFrames; }
@@ -187,7 +189,7 @@ private:
     void cycleBoss();
     void cycleExpl();
     void cycleEffect();
-    void cycleGuide() {}
+    void cycleGuide();
     void setSelfHandleEvent(XTouchEvent* event);
     void clearPlaneLasers();
     bool isSteeringHeld() const;
@@ -201,6 +203,39 @@ private:
     XButtonGroup* summeryButtons = nullptr;
     // Animations advanced every frame by the scene (HUD, pause view, summary).
     zx::RefList<AnimationElement> uiElements;
+
+    // ---- In-battle tutorial: the first stage's lessons and the dialog (GS_GameGuide.cpp) ----------
+public:
+    // On uiLayer: the dialog (1043) and the holder (1049) of the hand (1046), the step's button
+    // (1047), the steering finger (1054) and the demonstration plane (1055); the top bar's dimmer.
+    static constexpr int kGuideTag = 1043, kGuideHolderTag = 1049, kGuideHandTag = 1046, kGuideButtonTag = 1047,
+                         kGuideFingerTag = 1054, kGuideDemoTag = 1055, kGuideDimTag = 1050;
+    // The steps by the dialog type they give it.
+    static constexpr char kGuideBomb = 1, kGuideShield = 3, kGuideSteer = 4;
+    // Opens step `type` (1 bomb, 3 quantum shield, 4 steering); a type above 5 does nothing.
+    void gotoGuide(char type);
+    // Ends the open step by the dialog's type: its flag is set and the taught power goes off.
+    void leaveGuide();
+    void guideBtnOn() { bGuideBtnOn = true; }
+    // The step takes input (a second after it opened).
+    bool isGuideBtnOn() const { return bGuideBtnOn; }
+    // The dialog; null before the HUD is built.
+    Guide* getGuide() const;
+    // The step's hand and button while they show; null otherwise.
+    AnimationElement* getGuideHand() const;
+    XButton* getGuideButton() const;
+
+private:
+    void initGuide();
+    // State 5's input: only once the step takes it.
+    void guideHandleEvent(XTouchEvent* event);
+    bool guideActionPerformed(kite::RefObject* source);
+    // The dialog at `z` on uiLayer, given a one-page record of `type` with `text`.
+    void showGuideText(int z, int type, const char* text);
+    // The shield and bomb steps' end: the dimmer, the dialog, the hand and the step's button go.
+    void closeGuideStep();
+
+    bool bGuideBtnOn = false;
 
     // ---- Hits and damage (GS_GameHits.cpp) -------------------------------------------------------
 public:
@@ -554,6 +589,8 @@ private:
     // ---- Stage script (GS_GameScript.cpp) --------------------------------------------------------
     void cycleEnemyCreate();
     void passLessonAt(int index);
+    // The dialog shows tutorial record `id` of the table (the script's texts).
+    void showScriptGuide(int id);
     void cycleStageEnd();
     void cycleExitSprint();
     void showSprintBomb(int number);

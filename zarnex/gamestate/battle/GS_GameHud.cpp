@@ -23,6 +23,7 @@
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/RecordText.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
+#include "zarnex/gamestate/tutorial/Guide.h"
 #include "zarnex/platform/BrixLibCpp.h"
 
 namespace {
@@ -285,7 +286,7 @@ void GS_Game::initUI() {
     if (kite::ColorLayer* dim = kite::ColorLayer::create(kite::Color4{0, 0, 0, 0}, w, h))
         hudNode->addChild(dim, 1, kPauseDimTag);
 
-    // The tutorial's hand; its lessons come with the tutorial.
+    // The tutorial's hand (the lessons: GS_GameGuide.cpp) and the dialog.
     kite::Node* guide = kite::Node::create();
     uiLayer->addChild(guide, 5, kGuideHolderTag);
     if (AnimationElement* hand = place(guide, AnimationElement::create("ui/yindao.am", "ui/yindao-001.p", nullptr), 0,
@@ -299,6 +300,7 @@ void GS_Game::initUI() {
     for (XButton* b : {pauseButton, bombButton, shieldButton})
         if (b) gameButtons->addButton(b);
     kite::assignRetained(guideButtons, XButtonGroup::create(this));
+    initGuide();
 
     refreshHudButtons();
     showHudBombs();
@@ -360,6 +362,12 @@ void GS_Game::cycleUI() {
     // Every source of energy (the frame's gain, grazes, items) shows in the bar the same frame.
     showHudEnergy();
     achiPopY = 0;
+    // While the dialog shows, the script waits and achievement pop-ups keep clear of it.
+    if (Guide* dialog = getGuide(); dialog && dialog->isVisible()) {
+        dialog->cycle();
+        bSpawnTick = false;
+        achiPopY = -120;
+    }
 }
 
 void GS_Game::refreshHudButtons() {
@@ -520,10 +528,17 @@ bool GS_Game::hudAnimationDidFinish(AnimationElement* element) {
         } else if (pauseAnim->getAnimationIndex() == kPauseClosing) {
             pauseView->setVisible(false);
             sceneState = kStatePlay;
+            if (Guide* dialog = getGuide(); dialog && dialog->isVisible()) dialog->resumeActivity();
         }
         return true;
     }
-    return element == childAt(uiLayer, {kGuideHolderTag, kGuideHandTag});
+    if (element == childAt(uiLayer, {kGuideHolderTag, kGuideHandTag})) {
+        // Pointing in (0) and appearing (2) go on tapping.
+        if (element->getAnimationIndex() == 0) element->startAnimation(1, true);
+        if (element->getAnimationIndex() == 2) element->startAnimation(3, true);
+        return true;
+    }
+    return false;
 }
 
 // ---- pause --------------------------------------------------------------------------------------
@@ -540,6 +555,8 @@ void GS_Game::setShowPauseView() {
     // Whichever way the pause opens, looping effects must not play on under it; resuming wakes them.
     MusicTool::sharedMusicTool()->setPauseAllEffectMusic();
     gotoPause();
+    // The dialog's page timers wait for the pause to end.
+    if (Guide* dialog = getGuide(); dialog && dialog->isVisible()) dialog->pauseActivity();
 }
 
 void GS_Game::gotoPause() {
@@ -587,6 +604,7 @@ void GS_Game::pauseBtnOff() {
     } else if (pauseView) {
         pauseView->setVisible(false);
         sceneState = kStatePlay;
+        if (Guide* dialog = getGuide(); dialog && dialog->isVisible()) dialog->resumeActivity();
     }
 }
 

@@ -22,6 +22,7 @@
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/battle/BattleLists.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
+#include "zarnex/gamestate/tutorial/Guide.h"
 
 using zx::sweep;
 
@@ -147,13 +148,14 @@ void GS_Game::cyclePlane() {
     // (in the boss challenge the boss starts it).
     if (!bPlaneReady && int(plane->getPosY()) >= Common::screenTopOrBottomDistance() + Common::viewHeight() / 8 - 1) {
         showHudLives();
-        if (user->gameMode == 0 && user->pickStageID == 0 && !user->bGuideTouch) {
-            // The steering lesson comes with the tutorial; until then arriving counts as passing it.
-            user->bGuideTouch = true;
-            refreshHudButtons();
-        }
-        if (user->gameMode != 3) setPlanePauseShoot(false);
         bPlaneReady = true;
+        if (user->gameMode == 0 && user->pickStageID == 0 && !user->bGuideTouch) {
+            // A new player learns to steer first; the fire starts when the lesson ends.
+            MusicTool::sharedMusicTool()->setBackgroundMusicVolume(0.2f);
+            gotoGuide(kGuideSteer);
+        } else if (user->gameMode != 3) {
+            setPlanePauseShoot(false);
+        }
     }
     // The hit stagger: the screen shakes and lasers stop; the bullets still flying are wiped
     // shortly before the plane returns.
@@ -341,12 +343,18 @@ void GS_Game::setSelfHandleEvent(XTouchEvent* event) {
         case kStateSummery:
             summeryHandleEvent(event);
             return;
+        case kStateGuide:
+            guideHandleEvent(event);
+            return;
         default:
             return;
     }
     const int id = event->getID();
-    // HUD buttons (and later the tutorial dialog) come first for any finger that is not steering.
+    // HUD buttons and the tutorial dialog come first for any finger that is not steering.
     if (id != touchId && hudHandleEvent(event)) return;
+    if (id != touchId) {
+        if (Guide* dialog = getGuide(); dialog && dialog->handleEvent(event)) return;
+    }
     if (touchId != -1 && id != touchId) return;
     XPlane* plane = getPlane();
     if (!plane || !UserData::sharedUserData()->bGuideTouch || bPlaneShake || isSteeringHeld()) return;

@@ -14,14 +14,16 @@
 #include "zarnex/battle/EnemyGroupLoot.h"
 #include "zarnex/battle/EnemyPlane.h"
 #include "zarnex/battle/XPlane.h"
+#include "zarnex/data/GuideData.h"
 #include "zarnex/data/RecordText.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
+#include "zarnex/gamestate/tutorial/Guide.h"
 
 namespace {
 
-// Script position at which the first stage's exit comes into view.
-constexpr int kExitSprintAction = 45;
+// Script positions of the first stage: the shield and bomb lessons, and where the exit comes into view.
+constexpr int kShieldLessonAction = 17, kBombLessonAction = 29, kExitSprintAction = 45;
 
 bool isFirstStoryStage() {
     const UserData* user = UserData::sharedUserData();
@@ -49,7 +51,7 @@ void GS_Game::cycleEnemyCreate() {
                     if (BgMap* map = getMap())
                         map->setMapState(action->getmapState(), action->getmapSpeed(), action->getmapFrames());
                 }
-                if (action->getguideId() >= 0) lastGuideId = action->getguideId();
+                if (action->getguideId() >= 0) showScriptGuide(action->getguideId());
                 passLessonAt(scriptIndex);
                 ++scriptIndex;
                 spawnFrames = 0;
@@ -61,18 +63,27 @@ void GS_Game::cycleEnemyCreate() {
     cycleStageEnd();
 }
 
-// The shield and bomb lessons of a new game's first stage come with the tutorial; until then
-// reaching a lesson's place in the script counts as passing it, and its button appears.
+// A new game's first stage stops at two places of its script to teach the shield and the bomb.
 void GS_Game::passLessonAt(int index) {
     UserData* user = UserData::sharedUserData();
     if (user->gameMode != 0 || user->bGuideStage1 || user->stageUnlockID != 0) return;
-    if (index == 17 && !user->bGuideTrans) {
-        user->bGuideTrans = true;
-        refreshHudButtons();
-    } else if (index == 29 && !user->bGuideBomb) {
-        user->bGuideBomb = true;
-        refreshHudButtons();
+    if (index == kShieldLessonAction && !user->bGuideTrans) {
+        gotoGuide(kGuideShield);
+    } else if (index == kBombLessonAction && !user->bGuideBomb) {
+        gotoGuide(kGuideBomb);
     }
+}
+
+void GS_Game::showScriptGuide(int id) {
+    lastGuideId = id;
+    const zx::RefList<GuideData>& records = ZarnexData::sharedZarnexData()->getGuideDatas();
+    GuideData* record = id < records.count() ? records.at(id) : nullptr;
+    if (!record) {
+        kite::log("[GS_Game] error: stage \"%s\" action %d asks for tutorial text %d, which the table does not have",
+                  stageInfo->getscriptName().c_str(), scriptIndex, id);
+        return;
+    }
+    if (Guide* dialog = getGuide()) dialog->setGuideData(record);
 }
 
 // The script is done: once nothing is left to fight and the last blast has burnt out, the stage
@@ -183,9 +194,12 @@ void GS_Game::showSprintBomb(int number) {
 
 // The exit of the first stage: the assistant points at it, the plane sprints out on its own past
 // falling blasts, and whatever is still flying in the lower part of the screen is shot down.
-// Damage to enemies comes with hits and damage; the dialog with the tutorial.
+// Damage to enemies comes with hits and damage.
 void GS_Game::cycleExitSprint() {
-    if (scriptIndex == kExitSprintAction && exitSprintFrames == 0 && !bExitSprint) bExitSprint = true;
+    if (scriptIndex == kExitSprintAction && exitSprintFrames == 0 && !bExitSprint) {
+        showGuideText(6, 0, "看，前面就是出口！");
+        bExitSprint = true;
+    }
     XPlane* plane = getPlane();
     if (bExitSprint) {
         exitSprintFrames += 1;
@@ -199,6 +213,11 @@ void GS_Game::cycleExitSprint() {
             showEnergy();
         } else if (atSeconds(exitSprintFrames, 2.0)) {
             bSprintBlasts = true;
+        } else if (atSeconds(exitSprintFrames, 2.3)) {
+            if (Guide* dialog = getGuide()) {
+                uiLayer->reorderChild(dialog, 0);
+                dialog->nextGuide();
+            }
         } else if (atSeconds(exitSprintFrames, 5.6)) {
             // The sprint lent the berserk weapons; a bar that was not really full takes them back.
             if (plane && energy <= 9999 && getEnergyBarAnimation() == 0) plane->deEnergy();
