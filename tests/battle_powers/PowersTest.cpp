@@ -496,6 +496,8 @@ TEST_F(BattlePowers, BerserkRunsFromAFullBarToAnEmptyOneOrAHit) {
 // charges nor drains while it runs, and a bar that is not full takes the weapons back at 5.6 s.
 TEST_F(BattlePowers, TheFirstStageSprintLendsTheBerserkWeapons) {
     UserData::sharedUserData()->pickStageID = 0;
+    // The shield and bomb lessons of actions 17 and 29 are behind the player.
+    UserData::sharedUserData()->bGuideTrans = UserData::sharedUserData()->bGuideBomb = true;
     zx::RefList<EnemyAction> script;
     // 45 actions lead to the exit; the ones after it keep the stage going.
     for (int k = 0; k < 50; ++k) {

@@ -334,6 +334,8 @@ TEST_F(BattleScene, AnUnknownActionIsSkippedWithItsMapChangeApplied) {
 // is over.
 TEST_F(BattleScene, TheFirstStageSprintTakesTheSteeringForAWhile) {
     UserData::sharedUserData()->pickStageID = 0;
+    // The shield and bomb lessons of actions 17 and 29 are behind the player.
+    UserData::sharedUserData()->bGuideTrans = UserData::sharedUserData()->bGuideBomb = true;
     zx::RefList<EnemyAction> script;
     // The first action waits until the plane has flown in; the ones after the exit keep the stage
     // going through the sprint.
