@@ -20,15 +20,19 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/Settings.h"
 #include "engine/platform/DesktopShell.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/data/TableSchema.h"
 #include "devtools/BattlePilot.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
 #include "zarnex/gamestate/frontdoor/GS_Logo.h"
 
 namespace zx {
 
 namespace {
+
+constexpr const char* kWindowIcon = "icon/zarnex.png";
 
 std::string stateName(BrixGameState* state) {
     if (!state) return "(none)";
@@ -89,6 +93,23 @@ int runGame(int argc, const char* const* argv) {
     BattlePilot pilot;
     pilot.setStageCount(play.stages);
     pilot.setStartStage(play.stage);
+
+    if (!headless) {
+        // The window's icon comes from the content pack, like every other picture.
+        kite::FileReadResult icon = kite::AssetFiles::shared().read(kWindowIcon);
+        kite::Image pixels;
+        std::string why = icon.error;
+        if (icon.ok() && kite::decodeImage(icon.bytes.data(), icon.bytes.size(), pixels, &why)) {
+            shell.setWindowIcon(pixels);
+        } else {
+            kite::logAt(kite::LogLevel::Warn, "app", "window icon %s: %s", kWindowIcon, why.c_str());
+        }
+    }
+    // The pointer stays out of the way while a battle is played; the menus and the pause show it.
+    shell.setHidePointerWhen([] {
+        auto* battle = dynamic_cast<GS_Game*>(ZarnexGame::getInstance()->getGameState());
+        return battle && !battle->getbOnPause() && !kite::Director::shared().isPaused();
+    });
 
     AppDelegate app;
     shell.setBackgroundHandler([&app] { app.applicationDidEnterBackground(); });

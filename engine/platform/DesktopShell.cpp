@@ -3,10 +3,16 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/base/Log.h"
 #include "engine/input/TouchRouter.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/Settings.h"
+#include "engine/render/Image.h"
 #include "engine/platform/GlWindow.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/scene/Director.h"
@@ -62,9 +68,118 @@ bool DesktopShell::start() {
           window_->headless() ? "offscreen" : "display", window_->driverName().c_str(),
           window_->glDescription().c_str(), window_->hasVsync() ? ", vsync" : "");
     director.setRenderer(gl_.get());
+    if (!window_->headless()) {
+        // The command line's choice is remembered; without one the last choice stands.
+        using Fs = ShellOptions::Fullscreen;
+        if (options_.fullscreen != Fs::Unset) {
+            setFullscreen(options_.fullscreen == Fs::On);
+        } else if (Settings::shared().getBool("fullscreen", false)) {
+            setFullscreen(true, false);
+        }
+    }
     syncSizes();
     quietAudioWhenHeadless();
     return true;
+}
+
+void DesktopShell::setFullscreen(bool on, bool remember) {
+    // Headless there is no screen to fill: the choice is still kept and remembered.
+    if (window_ && !window_->headless()) {
+        if (SDL_SetWindowFullscreen(window_->sdlWindow(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            logAt(LogLevel::Warn, "platform", "fullscreen %s: %s", on ? "on" : "off", SDL_GetError());
+            return;
+        }
+        syncSizes();
+    }
+    fullscreen_ = on;
+    if (remember) {
+        Settings& settings = Settings::shared();
+        settings.setBool("fullscreen", on);
+        settings.flush();
+    }
+}
+
+void DesktopShell::setWindowIcon(const Image& icon) {
+    if (!window_ || icon.empty() || icon.pixels.size() < size_t(icon.width) * size_t(icon.height) * 4) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.pixels.data()), icon.width,
+                                                              icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        logAt(LogLevel::Warn, "platform", "window icon: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_->sdlWindow(), surface);
+    SDL_FreeSurface(surface);
+}
+
+void DesktopShell::windowToDrawable(float& x, float& y, int windowW, int windowH, int drawableW, int drawableH) {
+    x = x * float(drawableW) / float(std::max(windowW, 1));
+    y = y * float(drawableH) / float(std::max(windowH, 1));
+}
+
+std::string DesktopShell::picturesFolder() {
+    auto absolute = [](const std::string& p) { return !p.empty() && p[0] == '/'; };
+    const char* home = std::getenv("HOME");
+    if (const char* env = std::getenv("XDG_PICTURES_DIR"); env && absolute(env)) return env;
+    // The user-dirs file: XDG_PICTURES_DIR="$HOME/Pictures".
+    std::string config;
+    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && absolute(c)) {
+        config = c;
+    } else if (home && *home) {
+        config = std::string(home) + "/.config";
+    }
+    if (!config.empty()) {
+        std::ifstream in(config + "/user-dirs.dirs");
+        std::string line;
+        const std::string key = "XDG_PICTURES_DIR=\"";
+        while (std::getline(in, line)) {
+            if (line.rfind(key, 0) != 0) continue;
+            std::string value = line.substr(key.size());
+            if (std::size_t end = value.rfind('"'); end != std::string::npos) value.resize(end);
+            if (value.rfind("$HOME", 0) == 0 && home) value = home + value.substr(5);
+            // "$HOME/" alone means the user chose no pictures folder.
+            if (absolute(value) && value != std::string(home ? home : "") + "/") return value;
+        }
+    }
+    return DataFolder::path();
+}
+
+void DesktopShell::saveRequestedScreenshot() {
+    shotRequested_ = false;
+    const std::string folder = picturesFolder();
+    if (folder.empty()) {
+        logAt(LogLevel::Error, "platform", "screenshot: no folder to put it in");
+        return;
+    }
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::filesystem::path path = std::filesystem::path(folder) / (std::string("zarnex-") + stamp + ".png");
+    for (int n = 2; std::filesystem::exists(path); ++n)
+        path = std::filesystem::path(folder) / (std::string("zarnex-") + stamp + "-" + std::to_string(n) + ".png");
+    if (saveScreenshot(path.string())) logAt(LogLevel::Info, "platform", "screenshot saved: %s", path.c_str());
+}
+
+bool DesktopShell::handleShellKey(const SDL_Event& e) {
+    const SDL_Keycode key = e.key.keysym.sym;
+    const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+    if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+        if (!e.key.repeat) setFullscreen(!fullscreen_);
+        return true;
+    }
+    if (key == SDLK_F12) {
+        if (!e.key.repeat) shotRequested_ = true;
+        return true;
+    }
+    return false;
+}
+
+void DesktopShell::updatePointer() {
+    const bool hide = hidePointer_ && hidePointer_() && !pointerWanted_;
+    if (hide == pointerHidden_) return;
+    pointerHidden_ = hide;
+    SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
 }
 
 void DesktopShell::quietAudioWhenHeadless() {
@@ -107,6 +222,8 @@ void DesktopShell::afterFrame() {
         saveScreenshot((std::filesystem::path(dir) / name).string());
     }
     if (onFrame_) onFrame_(frames_);
+    if (shotRequested_) saveRequestedScreenshot();
+    updatePointer();
     if (window_) window_->present();
 }
 
@@ -219,7 +336,8 @@ void DesktopShell::handleEvent(const SDL_Event& e) {
     }
     // Event coordinates are in window points; the viewport is in drawable pixels.
     auto toDesign = [&](float x, float y) {
-        return d.windowToDesign(Vec2(x * drawW / std::max(winW, 1), y * drawH / std::max(winH, 1)));
+        windowToDrawable(x, y, winW, winH, drawW, drawH);
+        return d.windowToDesign(Vec2(x, y));
     };
     switch (e.type) {
         case SDL_QUIT:
@@ -250,6 +368,7 @@ void DesktopShell::handleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN:
+            if (handleShellKey(e)) break;
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                 touches.keyClicked(KeyCode::Back);
@@ -260,10 +379,15 @@ void DesktopShell::handleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             mouseDown_ = true;
+            pointerWanted_ = false;
             touches.touchesBegan({TouchPoint{0, toDesign(e.button.x, e.button.y)}});
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (!mouseDown_) {
+                pointerWanted_ = true;  // reaching for a button: show the pointer
+                break;
+            }
             touches.touchesMoved({TouchPoint{0, toDesign(e.motion.x, e.motion.y)}});
             break;
         case SDL_MOUSEBUTTONUP:

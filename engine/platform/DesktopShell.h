@@ -15,6 +15,7 @@ union SDL_Event;
 namespace kite {
 
 class GlRenderer;
+struct Image;
 class GlWindow;
 class NullRenderer;
 
@@ -57,8 +58,29 @@ public:
     // Writes what the last frame showed as a PNG; false (logged) when it cannot.
     bool saveScreenshot(const std::string& path);
 
+    // Desktop fullscreen (letterboxed like any window size) or a window; a window on a display
+    // only. The choice is stored under "fullscreen" in the settings when `remember` is set.
+    void setFullscreen(bool on, bool remember = true);
+    bool isFullscreen() const { return fullscreen_; }
+    // The window's icon (RGBA pixels, rows from the top).
+    void setWindowIcon(const Image& icon);
+    // Asked after every frame: true while the mouse pointer is in the way (a battle being played).
+    // The pointer shows again when the mouse moves with no button held, until the next press.
+    void setHidePointerWhen(std::function<bool()> fn) { hidePointer_ = std::move(fn); }
+    bool isPointerHidden() const { return pointerHidden_; }
+    // Where F12 writes its screenshots: $XDG_PICTURES_DIR, the pictures folder named in the XDG
+    // user-dirs file, else the player's data folder.
+    static std::string picturesFolder();
+
+    // A point in window coordinates (what events carry) in drawable pixels (what GL draws into):
+    // the two differ by the display's density on high-DPI screens.
+    static void windowToDrawable(float& x, float& y, int windowW, int windowH, int drawableW, int drawableH);
+
 private:
     void afterFrame();
+    bool handleShellKey(const SDL_Event& event);
+    void updatePointer();
+    void saveRequestedScreenshot();
     void handleEvent(const SDL_Event& event);
     void syncSizes();
     void quietAudioWhenHeadless();
@@ -76,7 +98,12 @@ private:
     std::function<void(long)> onFrame_;
     long frames_ = 0;
     std::vector<std::string> shots_;
-    bool eventsReady_ = false;  // SDL's event subsystem is up (this shell holds a reference)
+    bool eventsReady_ = false;
+    bool fullscreen_ = false;
+    bool shotRequested_ = false;  // F12: saved after the next frame is drawn, before it is shown
+    std::function<bool()> hidePointer_;
+    bool pointerHidden_ = false;
+    bool pointerWanted_ = false;  // the mouse moved with no button held since the last press  // SDL's event subsystem is up (this shell holds a reference)
     bool background_ = false;
     bool minimised_ = false;
     bool mouseDown_ = false;

@@ -9,6 +9,9 @@
 #include "app/Options.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/input/TouchRouter.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/Settings.h"
+#include "engine/base/Log.h"
 #include "engine/platform/DesktopShell.h"
 #include "engine/render/Image.h"
 #include "engine/scene/ColorLayer.h"
@@ -349,6 +352,170 @@ TEST_F(ShellTest, AResizeMidRunMovesTheBordersFromTheNextFrame) {
     EXPECT_TRUE(near(at(after, 240, 160), {255, 0, 0, 255}));
     EXPECT_TRUE(near(at(after, 100, 160), {0, 0, 0, 255}));
     EXPECT_TRUE(near(at(after, 380, 160), {0, 0, 0, 255}));
+}
+
+}  // namespace
+}  // namespace kite::test
+
+namespace kite::test {
+namespace {
+
+// The display's handling through the shell: high-density sizes, fullscreen keys and the remembered
+// choice, the pointer in a battle, F12's screenshot and where it goes.
+class ShellDisplay : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        fs::create_directories(dir_);
+        Settings::shared().reload(dir_.string());
+    }
+    void TearDown() override {
+        unsetenv("XDG_PICTURES_DIR");
+        ShellTest::TearDown();
+    }
+    static SDL_Event key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        return e;
+    }
+    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+};
+
+TEST(ShellSizes, WindowPointsBecomeDrawablePixelsAtTheDisplaysDensity) {
+    struct Case {
+        int winW, winH, drawW, drawH;
+        float x, y, wantX, wantY;
+    };
+    const Case cases[] = {
+        {640, 960, 640, 960, 100, 200, 100, 200},   // one pixel a point
+        {320, 480, 640, 960, 160, 240, 320, 480},   // a 2x screen: the window is half the drawable
+        {400, 600, 600, 900, 399, 1, 598.5f, 1.5f}, // 1.5x
+        {0, 0, 640, 960, 3, 4, 1920, 3840},         // a window that reports no size yet: no division by 0
+    };
+    for (const Case& c : cases) {
+        float x = c.x, y = c.y;
+        DesktopShell::windowToDrawable(x, y, c.winW, c.winH, c.drawW, c.drawH);
+        EXPECT_FLOAT_EQ(x, c.wantX) << c.winW << "x" << c.winH;
+        EXPECT_FLOAT_EQ(y, c.wantY) << c.winW << "x" << c.winH;
+    }
+}
+
+TEST_F(ShellDisplay, F11AndAltEnterToggleFullscreenAndTheChoiceIsRemembered) {
+    DesktopShell shell(options({"--headless", "--frames", "4"}));
+    ASSERT_TRUE(shell.start());
+    Director::shared().startWithScene(Scene::create());
+    std::vector<bool> seen;
+    shell.setFrameHandler([&](long frame) {
+        seen.push_back(shell.isFullscreen());
+        if (frame == 1) push(key(SDLK_F11));
+        if (frame == 2) push(key(SDLK_RETURN, KMOD_LALT));
+        if (frame == 3) push(key(SDLK_RETURN));  // Enter alone is the game's
+    });
+    shell.run();
+    EXPECT_EQ(seen, (std::vector<bool>{false, true, false, false}));
+    EXPECT_TRUE(Settings::shared().has("fullscreen"));
+    EXPECT_FALSE(Settings::shared().getBool("fullscreen", true));
+    Settings stored(dir_.string());
+    EXPECT_FALSE(stored.getBool("fullscreen", true)) << "written to the file";
+
+    shell.setFullscreen(true);
+    EXPECT_TRUE(Settings(dir_.string()).getBool("fullscreen", false));
+}
+
+TEST_F(ShellDisplay, ThePointerHidesInPlayAndShowsWhenTheMouseMovesWithoutAPress) {
+    DesktopShell shell(options({"--headless", "--frames", "6"}));
+    ASSERT_TRUE(shell.start());
+    Director::shared().startWithScene(Scene::create());
+    bool playing = true;
+    std::vector<bool> hidden;
+    shell.setHidePointerWhen([&] { return playing; });
+    shell.setFrameHandler([&](long frame) {
+        hidden.push_back(shell.isPointerHidden());  // as the previous frame left it
+        SDL_Event e{};
+        if (frame == 2) {
+            e.type = SDL_MOUSEMOTION;  // no button held: reaching for a button
+            e.motion.x = 10;
+            e.motion.y = 10;
+            push(e);
+        } else if (frame == 3) {
+            e.type = SDL_MOUSEBUTTONDOWN;  // steering again
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = SDL_PRESSED;
+            push(e);
+        } else if (frame == 5) {
+            playing = false;  // paused, or back on the menus
+        }
+    });
+    shell.run();
+    EXPECT_EQ(hidden, (std::vector<bool>{false, true, true, false, true, false}));
+    EXPECT_FALSE(shell.isPointerHidden());
+}
+
+TEST_F(ShellDisplay, F12SavesTheFrameAsAPngInThePicturesFolderAndLogsItsName) {
+    const fs::path pictures = dir_ / "Pictures";
+    fs::create_directories(pictures);
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    std::vector<std::string> lines;
+    setLogSink([&](LogLevel, const std::string&, const std::string& line) { lines.push_back(line); });
+    DesktopShell shell(options({"--headless", "--size", "320x480", "--frames", "3"}));
+    ASSERT_TRUE(shell.start());
+    if (!shell.hasGl()) GTEST_SKIP() << "no GL ES 2 here: nothing to save";
+    Director::shared().startWithScene(redScene());
+    shell.setFrameHandler([&](long frame) {
+        if (frame == 1) push(key(SDLK_F12));
+    });
+    shell.run();
+    setLogSink({});
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::directory_iterator(pictures)) saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].filename().string().rfind("zarnex-", 0), 0u) << saved[0];
+    EXPECT_EQ(saved[0].extension(), ".png");
+    Image img = loadPng(saved[0]);
+    EXPECT_EQ(img.width, 320);
+    EXPECT_TRUE(near(at(img, 160, 240), {255, 0, 0, 255}));
+    bool named = false;
+    for (const auto& line : lines) named = named || line.find(saved[0].string()) != std::string::npos;
+    EXPECT_TRUE(named) << "the file name is in the log";
+}
+
+TEST_F(ShellDisplay, ThePicturesFolderFollowsTheXdgUserDirsElseTheDataFolder) {
+    const fs::path home = dir_ / "home", config = home / ".config";
+    fs::create_directories(config);
+    const char* hadHome = std::getenv("HOME");
+    const std::string keptHome = hadHome ? hadHome : "";
+    const char* hadConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string keptConfig = hadConfig ? hadConfig : "";
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    struct Case {
+        const char* env;       // XDG_PICTURES_DIR, or null
+        const char* userDirs;  // the user-dirs file's line, or null for no file
+        std::string want;
+    };
+    const Case cases[] = {
+        {"/srv/pics", "XDG_PICTURES_DIR=\"$HOME/Bilder\"", "/srv/pics"},
+        {nullptr, "XDG_PICTURES_DIR=\"$HOME/Bilder\"", (home / "Bilder").string()},
+        {nullptr, "XDG_PICTURES_DIR=\"/data/shots\"", "/data/shots"},
+        {nullptr, "XDG_PICTURES_DIR=\"$HOME/\"", DataFolder::path()},
+        {nullptr, nullptr, DataFolder::path()},
+        {"relative/pics", nullptr, DataFolder::path()},
+    };
+    for (const Case& c : cases) {
+        if (c.env) {
+            setenv("XDG_PICTURES_DIR", c.env, 1);
+        } else {
+            unsetenv("XDG_PICTURES_DIR");
+        }
+        fs::remove(config / "user-dirs.dirs");
+        if (c.userDirs) std::ofstream(config / "user-dirs.dirs") << "# written by a test\n" << c.userDirs << "\n";
+        EXPECT_EQ(DesktopShell::picturesFolder(), c.want) << (c.env ? c.env : "") << " " << (c.userDirs ? c.userDirs : "");
+    }
+    setenv("HOME", keptHome.c_str(), 1);
+    if (hadConfig) setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
 }
 
 }  // namespace
