@@ -52,6 +52,13 @@ const std::map<std::string, const char*>& edgeReachers() {
         {"ui/shop021.p", "the hub's bottom rails span the view on its bottom edge"},
         {"ui/jidi-001.p", "the hangar window's pieces meet each other and the view's sides"},
         {"ui/jidi-001.p#*", "the hangar window's pieces meet each other and the view's sides"},
+        {"icon/zarnex.png", "the desktop icon fills its square"},
+        {"icon/icon-16.png", "the desktop icon fills its square"},
+        {"icon/icon-24.png", "the desktop icon fills its square"},
+        {"icon/icon-32.png", "the desktop icon fills its square"},
+        {"icon/icon-48.png", "the desktop icon fills its square"},
+        {"icon/icon-64.png", "the desktop icon fills its square"},
+        {"icon/icon-128.png", "the desktop icon fills its square"},
     };
     return list;
 }
