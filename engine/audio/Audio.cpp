@@ -16,8 +16,6 @@ namespace kite {
 namespace {
 
 constexpr const char* kTag = "Audio";
-constexpr int kInitialChannels = 16;
-constexpr int kMaxChannels = 128;
 
 float clampVolume(float v) {
     if (!(v >= 0.0f)) return 0.0f;  // NaN included
@@ -33,6 +31,19 @@ enum class MusicState { Stopped, Playing, Paused };
 struct Track {
     std::vector<uint8_t> bytes;  // Mix_Music streams from this buffer, so it lives as long as the music
     Mix_Music* music = nullptr;
+};
+
+// What a mixer channel was last given. The channel counts as busy while the mixer still plays it
+// and, for a short effect, the sound clock has not passed its end: the earlier of the two, so that
+// a run faster than real time frees channels at the pace of its own frames.
+struct Voice {
+    unsigned handle = 0;
+    Mix_Chunk* chunk = nullptr;
+    bool loop = false;
+    bool paused = false;
+    double endsAt = 0;    // sound clock time the effect is over (short effects)
+    double left = 0;      // while paused: the time it still has to play
+    uint64_t serial = 0;  // play order, oldest first
 };
 
 // Effects played while silent: short ones are over at once, loops last until stopped.
@@ -51,11 +62,19 @@ struct Audio::State {
     std::string current;
     bool musicLoop = false;
     MusicState music = MusicState::Stopped;
+    std::string sounding;            // the track last handed to the mixer (it may be ramping out)
+    bool pendingStart = false;       // `current` starts once `sounding` has ramped out
+    std::vector<std::string> toFree; // released tracks still ramping out
+    float musicVolume = 1.0f;
 
     std::map<std::string, Mix_Chunk*> chunks;
-    std::vector<unsigned> channelHandles;  // handle of the effect each mixer channel was last given
+    std::vector<Voice> voices;  // one per mixer channel
     std::vector<SilentLoop> silentLoops;
     unsigned nextHandle = 1;
+    uint64_t nextSerial = 1;
+    double clock = 0;  // seconds of frames run (see update())
+    double bytesPerSecond = 0;
+    bool shortageLogged = false;
 
     unsigned takeHandle() {
         unsigned h = nextHandle++;
@@ -63,13 +82,48 @@ struct Audio::State {
         return h;
     }
 
+    bool busy(int c) const {
+        const Voice& v = voices[static_cast<size_t>(c)];
+        if (v.handle == 0 || !Mix_Playing(c)) return false;
+        return v.loop || v.paused || clock < v.endsAt;
+    }
+
     // Mixer channel now playing (or paused on) the effect of `handle`, or -1.
     int channelOf(unsigned handle) const {
         if (handle == 0 || !device) return -1;
-        for (size_t c = 0; c < channelHandles.size(); ++c) {
-            if (channelHandles[c] == handle && Mix_Playing(static_cast<int>(c))) return static_cast<int>(c);
+        for (size_t c = 0; c < voices.size(); ++c) {
+            if (voices[c].handle == handle && busy(static_cast<int>(c))) return static_cast<int>(c);
         }
         return -1;
+    }
+
+    void pauseVoice(int c) {
+        Voice& v = voices[static_cast<size_t>(c)];
+        Mix_Pause(c);
+        if (!v.paused) v.left = std::max(0.0, v.endsAt - clock);
+        v.paused = true;
+    }
+
+    void resumeVoice(int c) {
+        Voice& v = voices[static_cast<size_t>(c)];
+        Mix_Resume(c);
+        if (v.paused) v.endsAt = clock + v.left;
+        v.paused = false;
+    }
+
+    // A free channel, else the one to take over: the oldest copy of `chunk`, else the oldest short
+    // effect. -1 when only loops play.
+    int channelFor(const Mix_Chunk* chunk) const {
+        int same = -1, oldest = -1;
+        for (size_t i = 0; i < voices.size(); ++i) {
+            int c = static_cast<int>(i);
+            if (!busy(c)) return c;
+            const Voice& v = voices[i];
+            if (v.loop) continue;
+            if (v.chunk == chunk && (same < 0 || v.serial < voices[static_cast<size_t>(same)].serial)) same = c;
+            if (oldest < 0 || v.serial < voices[static_cast<size_t>(oldest)].serial) oldest = c;
+        }
+        return same >= 0 ? same : oldest;
     }
 
     SilentLoop* silentLoop(unsigned handle) {
@@ -97,9 +151,59 @@ struct Audio::State {
     void freeTrack(const std::string& path) {
         auto it = tracks.find(path);
         if (it == tracks.end()) return;
-        if (path == current && device) Mix_HaltMusic();
+        if (path == sounding) {
+            if (device) Mix_HaltMusic();
+            sounding.clear();
+        }
         Mix_FreeMusic(it->second.music);
         tracks.erase(it);
+        std::erase(toFree, path);
+    }
+
+    void applyMusicVolume() {
+        Mix_VolumeMusic(mixerVolume(musicVolume * Audio::kMusicGain));
+    }
+
+    // Ramps the sounding track out (at once when it is paused: a paused track never ramps).
+    void rampOut() {
+        if (!Mix_PlayingMusic()) return;
+        if (Mix_PausedMusic()) {
+            Mix_HaltMusic();
+        } else if (Mix_FadingMusic() != MIX_FADING_OUT) {
+            Mix_FadeOutMusic(Audio::kMusicRampMs);
+        }
+    }
+
+    // Starts `current` with a ramp; false (logged) when the mixer refuses it.
+    bool startCurrent() {
+        auto it = tracks.find(current);
+        if (it == tracks.end()) return false;
+        // The mixer would wait for a track still ramping out; cut it instead of stalling.
+        if (Mix_PlayingMusic()) Mix_HaltMusic();
+        if (Mix_FadeInMusic(it->second.music, musicLoop ? -1 : 1, Audio::kMusicRampMs) != 0) {
+            logAt(LogLevel::Error, kTag, "cannot play music \"%s\": %s", current.c_str(), Mix_GetError());
+            return false;
+        }
+        sounding = current;
+        if (music == MusicState::Paused) Mix_PauseMusic();
+        return true;
+    }
+
+    // Starts a waiting track once the old one is silent, and frees released tracks that are.
+    void pumpMusic() {
+        if (!device) return;
+        bool silent = !Mix_PlayingMusic();
+        if (silent) sounding.clear();
+        if (pendingStart && silent) {
+            pendingStart = false;
+            if (!startCurrent()) {
+                music = MusicState::Stopped;
+                current.clear();
+            }
+        }
+        for (const std::string& path : std::vector<std::string>(toFree)) {
+            if (path != sounding && path != current) freeTrack(path);
+        }
     }
 
     Mix_Chunk* loadChunk(const std::string& path) {
@@ -117,17 +221,31 @@ struct Audio::State {
         return chunk;
     }
 
-    int playChunk(Mix_Chunk* chunk, bool loop, float volume) {
-        int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-        if (ch < 0 && static_cast<int>(channelHandles.size()) < kMaxChannels) {
-            // Every channel is busy: add more rather than drop the sound.
-            int grown = std::min(kMaxChannels, static_cast<int>(channelHandles.size()) * 2);
-            Mix_AllocateChannels(grown);
-            channelHandles.resize(grown, 0);
-            Mix_Volume(-1, mixerVolume(volume));
-            ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int playChunk(Mix_Chunk* chunk, bool loop, float volume, const std::string& path) {
+        int ch = channelFor(chunk);
+        if (ch >= 0 && busy(ch) && !shortageLogged) {
+            shortageLogged = true;
+            logAt(LogLevel::Warn, kTag,
+                  "all %d effect channels busy (\"%s\" replaces the oldest playing effect; said once)",
+                  static_cast<int>(voices.size()), path.c_str());
         }
-        if (ch >= 0) Mix_Volume(ch, mixerVolume(volume));
+        if (ch < 0) {
+            if (!shortageLogged) {
+                shortageLogged = true;
+                logAt(LogLevel::Warn, kTag, "all %d effect channels hold loops: \"%s\" is dropped (said once)",
+                      static_cast<int>(voices.size()), path.c_str());
+            }
+            return -1;
+        }
+        ch = Mix_PlayChannel(ch, chunk, loop ? -1 : 0);
+        if (ch < 0) return -1;
+        Mix_Volume(ch, mixerVolume(volume));
+        Voice& v = voices[static_cast<size_t>(ch)];
+        v.chunk = chunk;
+        v.loop = loop;
+        v.paused = false;
+        v.endsAt = clock + (bytesPerSecond > 0 ? chunk->alen / bytesPerSecond : 0);
+        v.serial = nextSerial++;
         return ch;
     }
 };
@@ -159,7 +277,9 @@ Audio::State& Audio::state() const {
     }
     if (why.empty()) {
         Mix_Init(MIX_INIT_OGG);
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        // The mixer steps a music ramp once per buffer: 512 frames (12 ms) make kMusicRampMs several
+        // small steps, and keep effects close to the frame that starts them.
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
             why = Mix_GetError();
         } else {
             s.device = true;
@@ -174,13 +294,26 @@ Audio::State& Audio::state() const {
               why.empty() ? "unknown reason" : why.c_str());
         return s;
     }
-    Mix_AllocateChannels(kInitialChannels);
-    s.channelHandles.assign(kInitialChannels, 0);
-    Mix_VolumeMusic(mixerVolume(musicVolume_));
+    Mix_AllocateChannels(kChannels);
+    s.voices.assign(kChannels, Voice{});
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&freq, &format, &channels) != 0) {
+        s.bytesPerSecond = static_cast<double>(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    }
+    s.musicVolume = musicVolume_;
+    s.applyMusicVolume();
     Mix_Volume(-1, mixerVolume(effectsVolume_));
     const char* driver = SDL_GetCurrentAudioDriver();
     logAt(LogLevel::Info, kTag, "audio on driver \"%s\"", driver ? driver : "?");
     return s;
+}
+
+void Audio::update(float seconds) {
+    if (!state_) return;
+    State& s = *state_;
+    if (seconds > 0) s.clock += seconds;
+    s.pumpMusic();
 }
 
 bool Audio::hasDevice() const {
@@ -214,10 +347,22 @@ void Audio::playMusic(const std::string& path, bool loop) {
     State& s = state();
     bool started = false;
     if (s.device) {
-        Mix_HaltMusic();
-        if (Track* track = s.loadTrack(path)) {
-            started = Mix_PlayMusic(track->music, loop ? -1 : 1) == 0;
-            if (!started) logAt(LogLevel::Error, kTag, "cannot play music \"%s\": %s", path.c_str(), Mix_GetError());
+        s.pendingStart = false;
+        s.pumpMusic();
+        s.rampOut();
+        if (s.loadTrack(path)) {
+            std::erase(s.toFree, path);
+            s.current = path;
+            s.musicLoop = loop;
+            s.music = MusicState::Playing;
+            // The mixer starts a track only once the one ramping out is silent: wait for it in
+            // update() rather than stall the frame.
+            if (Mix_PlayingMusic()) {
+                s.pendingStart = true;
+                started = true;
+            } else {
+                started = s.startCurrent();
+            }
         }
     } else {
         started = soundFileExists(path);
@@ -231,23 +376,31 @@ void Audio::playMusic(const std::string& path, bool loop) {
 void Audio::pauseMusic() {
     State& s = state();
     if (s.music != MusicState::Playing) return;
-    if (s.device) Mix_PauseMusic();
+    if (s.device && !s.pendingStart) Mix_PauseMusic();
     s.music = MusicState::Paused;
 }
 
 void Audio::resumeMusic() {
     State& s = state();
     if (s.music != MusicState::Paused) return;
-    if (s.device) Mix_ResumeMusic();
+    if (s.device && !s.pendingStart) Mix_ResumeMusic();
     s.music = MusicState::Playing;
 }
 
 void Audio::stopMusic(bool release) {
     State& s = state();
-    if (s.device) Mix_HaltMusic();
+    if (s.device) {
+        s.pendingStart = false;
+        s.rampOut();
+    }
     s.music = MusicState::Stopped;
     if (release && !s.current.empty()) {
-        s.freeTrack(s.current);
+        // A track still ramping out is freed once it is silent.
+        if (s.device && s.current == s.sounding && Mix_PlayingMusic()) {
+            if (std::find(s.toFree.begin(), s.toFree.end(), s.current) == s.toFree.end()) s.toFree.push_back(s.current);
+        } else {
+            s.freeTrack(s.current);
+        }
         s.current.clear();
     }
 }
@@ -255,28 +408,27 @@ void Audio::stopMusic(bool release) {
 void Audio::rewindMusic() {
     State& s = state();
     if (s.music == MusicState::Stopped) return;
-    if (!s.device) return;
-    if (Mix_PlayingMusic()) {
+    if (!s.device || s.pendingStart) return;  // a waiting track starts from its start anyway
+    if (Mix_PlayingMusic() && s.sounding == s.current) {
         Mix_RewindMusic();
         return;
     }
     // A track that ran out is played again from its start, still paused if it was.
-    auto it = s.tracks.find(s.current);
-    if (it == s.tracks.end()) return;
-    Mix_PlayMusic(it->second.music, s.musicLoop ? -1 : 1);
-    if (s.music == MusicState::Paused) Mix_PauseMusic();
+    s.startCurrent();
 }
 
 bool Audio::isMusicPlaying() const {
-    const State& s = state();
+    State& s = state();
     if (s.music != MusicState::Playing) return false;
-    if (!s.device) return true;
-    return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    if (!s.device || s.pendingStart) return true;
+    return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0 && s.sounding == s.current;
 }
 
 void Audio::setMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);
-    if (state().device) Mix_VolumeMusic(mixerVolume(musicVolume_));
+    if (!state().device) return;
+    state_->musicVolume = musicVolume_;
+    state_->applyMusicVolume();
 }
 
 float Audio::musicVolume() const {
@@ -300,24 +452,20 @@ unsigned Audio::playEffect(const std::string& path, bool loop) {
     }
     Mix_Chunk* chunk = s.loadChunk(path);
     if (!chunk) return handle;
-    int ch = s.playChunk(chunk, loop, effectsVolume_);
-    if (ch < 0) {
-        logAt(LogLevel::Warn, kTag, "no free channel for effect \"%s\"", path.c_str());
-        return handle;
-    }
-    s.channelHandles[ch] = handle;
+    int ch = s.playChunk(chunk, loop, effectsVolume_, path);
+    if (ch >= 0) s.voices[static_cast<size_t>(ch)].handle = handle;
     return handle;
 }
 
 void Audio::pauseEffect(unsigned handle) {
     State& s = state();
-    if (int ch = s.channelOf(handle); ch >= 0) Mix_Pause(ch);
+    if (int ch = s.channelOf(handle); ch >= 0) s.pauseVoice(ch);
     if (SilentLoop* loop = s.silentLoop(handle)) loop->paused = true;
 }
 
 void Audio::resumeEffect(unsigned handle) {
     State& s = state();
-    if (int ch = s.channelOf(handle); ch >= 0) Mix_Resume(ch);
+    if (int ch = s.channelOf(handle); ch >= 0) s.resumeVoice(ch);
     if (SilentLoop* loop = s.silentLoop(handle)) loop->paused = false;
 }
 
@@ -341,12 +489,18 @@ bool Audio::isEffectPaused(unsigned handle) const {
 
 void Audio::pauseAllEffects() {
     State& s = state();
+    for (size_t c = 0; c < s.voices.size(); ++c) {
+        if (s.busy(static_cast<int>(c))) s.pauseVoice(static_cast<int>(c));
+    }
     if (s.device) Mix_Pause(-1);
     for (SilentLoop& l : s.silentLoops) l.paused = true;
 }
 
 void Audio::resumeAllEffects() {
     State& s = state();
+    for (size_t c = 0; c < s.voices.size(); ++c) {
+        if (s.busy(static_cast<int>(c))) s.resumeVoice(static_cast<int>(c));
+    }
     if (s.device) Mix_Resume(-1);
     for (SilentLoop& l : s.silentLoops) l.paused = false;
 }
@@ -371,9 +525,10 @@ void Audio::unloadEffect(const std::string& path) {
     auto it = s.chunks.find(path);
     if (it == s.chunks.end()) return;
     // The mixer reads the chunk while it plays: halt its channels before freeing it.
-    for (size_t c = 0; c < s.channelHandles.size(); ++c) {
+    for (size_t c = 0; c < s.voices.size(); ++c) {
         int ch = static_cast<int>(c);
         if (Mix_Playing(ch) && Mix_GetChunk(ch) == it->second) Mix_HaltChannel(ch);
+        if (s.voices[c].chunk == it->second) s.voices[c] = Voice{};
     }
     Mix_FreeChunk(it->second);
     s.chunks.erase(it);

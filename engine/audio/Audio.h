@@ -7,7 +7,8 @@
 namespace kite {
 
 // Process-wide player on the main thread. Paths are resource paths resolved through kite::Files
-// (e.g. "media/btnClick.ogg"). Music is Ogg Vorbis; effects are Ogg Vorbis or WAV.
+// (e.g. "media/btnClick.ogg"). Music is Ogg Vorbis; effects are Ogg Vorbis or WAV. Volumes set here
+// are the player's; music reaches the mixer at kMusicGain of its volume.
 //
 // Without an audio device (no driver at all, or one that fails to open) every call still succeeds
 // as a silent no-op: effect handles are still non-zero and the music keeps its logical state
@@ -23,13 +24,15 @@ public:
     // Loads a track ahead of time so that playMusic() does not stall. False when the file is missing
     // or cannot be decoded (logged with the path).
     bool preloadMusic(const std::string& path);
-    // Stops the current track and plays `path` from its start, forever when `loop`. A file that is
-    // missing or cannot be decoded leaves the music stopped (logged with the path).
+    // Stops the current track and plays `path` from its start, forever when `loop`: the old track
+    // ramps out, then the new one ramps in. A file that is missing or cannot be decoded leaves the
+    // music stopped (logged with the path).
     void playMusic(const std::string& path, bool loop);
     void pauseMusic();
     // Continues a paused track; does nothing when the music is stopped.
     void resumeMusic();
-    // Stops the music; `release` also frees the track's memory (a later play loads it again).
+    // Stops the music (with a ramp); `release` also frees the track's memory once it is silent (a later
+    // play loads it again).
     void stopMusic(bool release = false);
     // Restarts the current track from its start, keeping it paused when it was paused.
     void rewindMusic();
@@ -59,6 +62,21 @@ public:
     float effectsVolume() const;
     // Stops every instance of the effect and frees it.
     void unloadEffect(const std::string& path);
+
+    // Advances the sound clock by one frame of `seconds` (the shell calls it after every frame). A
+    // short effect's channel is free again once the clock passes its length, so runs faster than real
+    // time (headless) use channels as a real-time run would; a music switch waiting for the old
+    // track's ramp starts the new one. Does nothing before the first other call.
+    void update(float seconds);
+    // Mixer channels for effects: enough for the busiest frame of a stage (about a hundred sparkles
+    // when a boss's crystals are gathered). When every one is busy, a new effect replaces the oldest
+    // playing copy of the same effect, else the oldest short effect (loops are never replaced; with
+    // only loops playing the new effect is dropped). The shortage is logged once.
+    static constexpr int kChannels = 128;
+    // Music starts, stops and switches with a ramp of this length instead of a click, and plays at
+    // this share of the effects' loudness so that it never masks them.
+    static constexpr int kMusicRampMs = 80;
+    static constexpr float kMusicGain = 0.5f;
 
     // True when sound actually reaches a device.
     bool hasDevice() const;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/input/TouchRouter.h"
 #include "engine/io/DataFolder.h"
@@ -215,6 +216,8 @@ bool DesktopShell::saveScreenshot(const std::string& path) {
 
 void DesktopShell::afterFrame() {
     ++frames_;
+    // Sound keeps the game's time, so an unthrottled headless run uses channels as a real one would.
+    Audio::shared().update(Director::shared().getFrameInterval());
     if (gl_ && options_.wantsShot(frames_)) {
         std::string dir = options_.shotsDir.empty() ? "shots" : options_.shotsDir;
         char name[32];

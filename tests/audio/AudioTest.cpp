@@ -1,11 +1,14 @@
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -230,6 +233,181 @@ TEST_F(AudioTest, ManyEffectsAtOnceAllGetChannels) {
     std::vector<unsigned> loops;
     for (int i = 0; i < 40; ++i) loops.push_back(audio.playEffect("media/click.wav", true));
     for (unsigned h : loops) EXPECT_TRUE(audio.isEffectActive(h)) << h;
+}
+
+// Every channel busy: the new effect takes over the oldest copy of itself, else the oldest short
+// effect; loops are never taken over. The shortage is said once.
+TEST_F(AudioTest, AFullMixerReplacesTheOldestCopyInsteadOfDroppingTheNewEffect) {
+    soundtest::writeToneOgg((dir_ / "media/droneA.ogg").string(), 6.0f);
+    soundtest::writeToneWav((dir_ / "media/droneB.wav").string(), 6.0f);
+    useDriver("dummy");
+    Audio& audio = Audio::shared();
+    ASSERT_TRUE(audio.hasDevice());
+    const int n = Audio::kChannels;
+    const std::string A = "media/droneA.ogg", B = "media/droneB.wav", C = "media/click.wav";
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> fill;  // played in this order, one per channel (repeated to fill all)
+        bool loops;
+        std::string next;
+        int replaced;  // index in the fill order whose effect ends; -1 = the new effect is dropped
+    };
+    const Case cases[] = {
+        {"the oldest copy of the same effect", {A, B}, false, B, 1},
+        {"the oldest copy, whatever came later", {B, A, A}, false, A, 1},
+        {"else the oldest effect", {A, B}, false, C, 0},
+        {"loops stay", {A}, true, C, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio.stopAllEffects();
+        std::vector<unsigned> handles;
+        for (int i = 0; i < n; ++i) handles.push_back(audio.playEffect(c.fill[i % c.fill.size()], c.loops));
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(audio.isEffectActive(handles[i])) << i;
+        unsigned fresh = audio.playEffect(c.next);
+        EXPECT_EQ(audio.isEffectActive(fresh), c.replaced >= 0);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(audio.isEffectActive(handles[i]), i != c.replaced) << i;
+    }
+    EXPECT_EQ(linesContaining("effect channels"), 1);
+    EXPECT_EQ(linesContaining("no free channel"), 0);
+}
+
+// Short effects end by the frames run, not by the device's pace: a headless run faster than real
+// time frees channels as a real-time one would. Paused effects keep what they have left.
+TEST_F(AudioTest, EffectsEndByTheClockOfTheFramesRun) {
+    soundtest::writeToneWav((dir_ / "media/drone.wav").string(), 6.0f);
+    useDriver("dummy");
+    Audio& audio = Audio::shared();
+    ASSERT_TRUE(audio.hasDevice());
+    std::vector<unsigned> handles;
+    for (int i = 0; i < Audio::kChannels; ++i) handles.push_back(audio.playEffect("media/drone.wav"));
+    unsigned paused = handles.back();
+    audio.pauseEffect(paused);
+    unsigned loop = audio.playEffect("media/click.wav", true);  // takes over the oldest drone
+    EXPECT_FALSE(audio.isEffectActive(handles.front()));
+
+    struct Step {
+        float seconds;
+        bool shortActive;
+    };
+    const Step steps[] = {{3.0f, true}, {2.9f, true}, {0.2f, false}};  // 6 s in all
+    for (const Step& s : steps) {
+        audio.update(s.seconds);
+        EXPECT_EQ(audio.isEffectActive(handles[1]), s.shortActive) << s.seconds;
+        EXPECT_TRUE(audio.isEffectActive(paused));
+        EXPECT_TRUE(audio.isEffectActive(loop));
+    }
+    // The freed channels take new effects without any shortage.
+    int before = linesContaining("effect channels");
+    std::vector<unsigned> more;
+    for (int i = 0; i < Audio::kChannels - 2; ++i) more.push_back(audio.playEffect("media/click.wav"));
+    for (unsigned h : more) EXPECT_TRUE(audio.isEffectActive(h));
+    EXPECT_EQ(linesContaining("effect channels"), before);
+
+    audio.resumeEffect(paused);
+    audio.update(5.9f);
+    EXPECT_TRUE(audio.isEffectActive(paused));
+    audio.update(0.2f);
+    EXPECT_FALSE(audio.isEffectActive(paused));
+}
+
+// What the mixer sends to the device, as loudness per 5 ms window (the peak of either side).
+class MixCapture {
+public:
+    MixCapture() {
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        ok_ = Mix_QuerySpec(&freq, &format, &channels) != 0 && format == AUDIO_S16SYS && channels == 2;
+        window_ = freq / 200;
+        if (ok_) Mix_SetPostMix(&MixCapture::take, this);
+    }
+    ~MixCapture() { Mix_SetPostMix(nullptr, nullptr); }
+    bool ok() const { return ok_; }
+    // Lets the device run for `ms` of sound, ticking the sound clock as frames would.
+    void run(int ms) {
+        size_t want = frames() + static_cast<size_t>(window_) * 200 * ms / 1000;
+        for (int guard = 0; guard < 2000 && frames() < want; ++guard) {
+            Audio::shared().update(1.0f / 60);
+            SDL_Delay(5);
+        }
+    }
+    size_t frames() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return peaks_.size();
+    }
+    // Window peaks, in [0, 1].
+    std::vector<float> windows() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<float> out;
+        for (size_t at = 0; at + window_ <= peaks_.size(); at += window_) {
+            out.push_back(*std::max_element(peaks_.begin() + at, peaks_.begin() + at + window_) / 32768.0f);
+        }
+        return out;
+    }
+
+private:
+    static void take(void* self, Uint8* stream, int len) {
+        auto* c = static_cast<MixCapture*>(self);
+        const auto* s = reinterpret_cast<const int16_t*>(stream);
+        std::lock_guard<std::mutex> lock(c->mutex_);
+        for (int i = 0; i + 1 < len / 2; i += 2) {
+            c->peaks_.push_back(static_cast<float>(std::max(std::abs(int{s[i]}), std::abs(int{s[i + 1]}))));
+        }
+    }
+    bool ok_ = false;
+    int window_ = 220;
+    std::mutex mutex_;
+    std::vector<float> peaks_;  // per frame
+};
+
+// Music starts, switches and stops with a ramp, never a jump, and sits below the effects.
+TEST_F(AudioTest, MusicRampsInAndOutAndPlaysBelowTheEffects) {
+    soundtest::writeToneOgg((dir_ / "media/other.ogg").string(), 2.0f);
+    useDriver("dummy");
+    Audio& audio = Audio::shared();
+    ASSERT_TRUE(audio.hasDevice());
+    MixCapture capture;
+    ASSERT_TRUE(capture.ok());
+    struct Mark {
+        const char* what;
+        size_t window;
+    };
+    std::vector<Mark> marks;
+    auto mark = [&](const char* what) { marks.push_back({what, capture.frames() / 220}); };
+
+    capture.run(50);
+    mark("start");
+    audio.playMusic("media/long.ogg", true);
+    capture.run(250);
+    mark("switch");
+    audio.playMusic("media/other.ogg", true);
+    EXPECT_TRUE(audio.isMusicPlaying());  // while the old track ramps out too
+    capture.run(300);
+    mark("stop");
+    audio.stopMusic(false);
+    capture.run(150);
+    mark("effect");
+    audio.playEffect("media/click.wav");
+    capture.run(150);
+
+    std::vector<float> w = capture.windows();
+    ASSERT_GT(w.size(), 150u);
+    const size_t effectAt = std::min(w.size(), marks[3].window);
+    const float music = *std::max_element(w.begin(), w.begin() + effectAt);
+    const float effect = *std::max_element(w.begin() + effectAt, w.end());
+    ASSERT_GT(music, 0.02f);
+    // The same tone as an effect is clearly louder than as music at the same volume.
+    EXPECT_LT(music, 0.7f * effect);
+    EXPECT_GT(music, 0.3f * effect);
+    // No jump between neighbouring windows anywhere in the music.
+    for (size_t i = 1; i < effectAt; ++i) EXPECT_LT(std::abs(w[i] - w[i - 1]), 0.25f * music) << "window " << i;
+    // The old track is all but silent before the new one comes in, and the stop ends in silence.
+    float dip = music;
+    for (size_t i = marks[1].window; i < std::min(effectAt, marks[2].window); ++i) dip = std::min(dip, w[i]);
+    EXPECT_LT(dip, 0.1f * music);
+    EXPECT_LT(w[effectAt - 1], 0.02f * music);
+    EXPECT_LT(w[0], 0.02f * music);
 }
 
 TEST_F(AudioTest, NonLoopingMusicEndsOnItsOwn) {
