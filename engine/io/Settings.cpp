@@ -103,7 +103,12 @@ void Settings::setAside(const std::string& path, const std::string& reason, cons
     // Never overwrite an earlier damaged file: it may be the only copy of someone's progress.
     std::string aside;
     for (int n = 1; n <= kMaxAsideNames; ++n) {
-        std::string candidate = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+        // Appended piece by piece: GCC 12 at -O2 takes `"." + std::to_string(n)` for an overlapping copy.
+        std::string candidate = path + ".damaged";
+        if (n > 1) {
+            candidate += '.';
+            candidate += std::to_string(n);
+        }
         if (!ops_->exists(candidate)) {
             aside = candidate;
             break;

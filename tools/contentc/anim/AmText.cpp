@@ -404,7 +404,12 @@ std::string dumpAm(const AmFile& am) {
             if (p.flipX) s += " flip";
             if (p.scaleX != 1.0f || p.scaleY != 1.0f) {
                 s += " scale " + formatFloat(p.scaleX);
-                if (p.scaleY != p.scaleX) s += " " + formatFloat(p.scaleY);
+                // Not `" " + formatFloat(...)`: GCC 12 at -O2 takes a one-letter literal before a
+                // temporary string for an overlapping copy.
+                if (p.scaleY != p.scaleX) {
+                    s += ' ';
+                    s += formatFloat(p.scaleY);
+                }
             }
             if (p.alpha != 1.0f) s += " alpha " + formatFloat(p.alpha);
             if (p.flag) s += " flag";
@@ -425,7 +430,10 @@ std::string dumpAm(const AmFile& am) {
             if (st.flagB) s += " flagB";
             if (st.values[0] != 0 || st.values[1] != 0 || st.values[2] != 0 || st.values[3] != 0) {
                 s += " values";
-                for (float v : st.values) s += " " + formatFloat(v);
+                for (float v : st.values) {
+                    s += ' ';
+                    s += formatFloat(v);
+                }
             }
             s += "\n";
         }

@@ -22,6 +22,11 @@ void le32(std::vector<uint8_t>& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
 }
 
+// Byte by byte: GCC 12 at -O2 reports a vector insert of a short list as an overflow.
+void tag(std::vector<uint8_t>& b, const char* fourChars) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(fourChars[i]));
+}
+
 void appendPage(std::vector<uint8_t>& out, const ogg_page& page) {
     out.insert(out.end(), page.header, page.header + page.header_len);
     out.insert(out.end(), page.body, page.body + page.body_len);
@@ -32,9 +37,10 @@ void appendPage(std::vector<uint8_t>& out, const ogg_page& page) {
 std::vector<uint8_t> encodeWav(const Render& r) {
     std::vector<uint8_t> b;
     uint32_t dataBytes = static_cast<uint32_t>(r.samples.size() * 2);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    tag(b, "RIFF");
     le32(b, 36 + dataBytes);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    tag(b, "WAVE");
+    tag(b, "fmt ");
     le32(b, 16);
     le16(b, 1);  // PCM
     le16(b, 1);  // mono
@@ -42,7 +48,7 @@ std::vector<uint8_t> encodeWav(const Render& r) {
     le32(b, static_cast<uint32_t>(r.rate * 2));
     le16(b, 2);
     le16(b, 16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    tag(b, "data");
     le32(b, dataBytes);
     for (float s : r.samples)
         le16(b, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))));
