@@ -11,7 +11,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "tests/render/GlFixture.h"
+#include "tests/support/GlFixture.h"
 
 using animtest::AnimFixture;
 

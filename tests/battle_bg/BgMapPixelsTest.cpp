@@ -9,7 +9,7 @@
 #include "engine/base/ReleasePool.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "tests/render/GlFixture.h"
+#include "tests/support/GlFixture.h"
 #include "zarnex/battle/BgMap.h"
 
 using kite::Color4;

@@ -12,7 +12,7 @@
 #include "engine/io/AssetFiles.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "tests/render/GlFixture.h"
+#include "tests/support/GlFixture.h"
 #include "zarnex/battle/BattleWarnings.h"
 #include "zarnex/battle/Boss.h"
 #include "zarnex/data/BossData.h"

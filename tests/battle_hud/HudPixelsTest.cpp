@@ -12,7 +12,7 @@
 #include "common/XLabelNumber.h"
 #include "engine/render/Image.h"
 #include "tests/support/BattlePicture.h"
-#include "tests/render/GlFixture.h"
+#include "tests/support/GlFixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/io/AssetFiles.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "tests/render/GlFixture.h"
+#include "tests/support/GlFixture.h"
 #include "zarnex/battle/Blast.h"
 #include "zarnex/battle/LootItem.h"
 #include "zarnex/battle/OnceLog.h"

@@ -10,7 +10,7 @@
 #include "engine/render/Image.h"
 #include "tests/support/BattlePicture.h"
 #include "engine/scene/Node.h"
-#include "tests/render/GlFixture.h"
+#include "tests/support/GlFixture.h"
 #include "tests/support/BattleSceneFixture.h"
 #include "zarnex/UserData.h"
 #include "zarnex/battle/XPlane.h"

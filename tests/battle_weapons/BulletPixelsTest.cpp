@@ -12,7 +12,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "tests/render/GlFixture.h"
+#include "tests/support/GlFixture.h"
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/data/WeaponBulletData.h"
 

@@ -17,7 +17,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
-#include "tests/render/GlFixture.h"
+#include "tests/support/GlFixture.h"
 
 namespace content_art {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "engine/base/ReleasePool.h"
 #include "engine/render/Texture.h"
-#include "tests/render/GlFixture.h"
+#include "tests/support/GlFixture.h"
 
 namespace kite::test {
 namespace {

@@ -18,7 +18,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/NullRenderer.h"
 #include "engine/scene/Scene.h"
-#include "tests/render/GlFixture.h"
+#include "tests/support/GlFixture.h"
 
 namespace kite::test {
 namespace {

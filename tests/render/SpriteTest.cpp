@@ -12,7 +12,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
-#include "tests/render/GlFixture.h"
+#include "tests/support/GlFixture.h"
 
 namespace kite::test {
 namespace {

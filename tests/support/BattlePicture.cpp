@@ -5,7 +5,7 @@
 #include "engine/platform/GlWindow.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/scene/Node.h"
-#include "tests/render/GlFixture.h"
+#include "tests/support/GlFixture.h"
 
 BattlePicture::BattlePicture() = default;
 BattlePicture::~BattlePicture() = default;

@@ -1,4 +1,4 @@
-#include "tests/render/GlFixture.h"
+#include "tests/support/GlFixture.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include "engine/base/ReleasePool.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
-#include "tests/render/GlFixture.h"
+#include "tests/support/GlFixture.h"
 
 using kite::Color4;
 using kite::Rect;

@@ -9,7 +9,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
-#include "tests/render/GlFixture.h"
+#include "tests/support/GlFixture.h"
 
 using kite::Color4;
 
