@@ -24,10 +24,11 @@ function(zx_library name)
   target_link_libraries(${name} PUBLIC ${ZX_DEPS})
 endfunction()
 
-# zx_test(NAME DIRS <dirs...> DEPS <libs...>): one GoogleTest binary per folder of tests.
+# zx_test(NAME DIRS <dirs...> DEPS <libs...> [ASSETS]): one GoogleTest binary per folder of tests.
 # Tests run headless, and the player's data folder defaults to one inside the build (never ~).
+# ASSETS: the tests read the built asset folder, so it is built first.
 function(zx_test name)
-  cmake_parse_arguments(ZX "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ZX "ASSETS" "" "DIRS;DEPS" ${ARGN})
   set(srcs)
   foreach(dir ${ZX_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
@@ -38,7 +39,76 @@ function(zx_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ZX_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ZX_ASSETS AND TARGET zx_assets)
+    add_dependencies(${name} zx_assets)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT
     "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ZX_ASSET_DIR=${ZX_ASSET_DIR};ZX_DATA_DIR=${CMAKE_BINARY_DIR}/test-data")
+endfunction()
+
+# zx_test_fixtures(TARGET [DEFINE <macro>] <what>): content fixtures of a test binary, made into
+# <build folder>/fixtures as part of the build (the content compiler for animations), the folder
+# handed to the tests as the string macro DEFINE. <what> is one of
+#   TREE <dir> [INTO <folder>]    every <dir>/<path>/<name>.txt compiled to [<folder>/]<path>/<name>.am
+#   COMPILE <file> AS <names...>  the one animation source compiled to each <name>.am
+#   COPY <file> AS <names...>     the file copied to each <name> as it is
+# Several calls may serve one binary.
+function(zx_test_fixtures target)
+  cmake_parse_arguments(ZX "" "DEFINE;TREE;INTO;COMPILE;COPY" "AS" ${ARGN})
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/fixtures")
+  set(sources)
+  set(names)
+  if(ZX_TREE)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE "${ZX_TREE}" "${ZX_TREE}/*.txt")
+    foreach(rel ${found})
+      string(REGEX REPLACE "\\.txt$" "" stem "${rel}")
+      if(ZX_INTO)
+        set(stem "${ZX_INTO}/${stem}")
+      endif()
+      list(APPEND sources "${ZX_TREE}/${rel}")
+      list(APPEND names "${stem}.am")
+    endforeach()
+  elseif(ZX_COMPILE OR ZX_COPY)
+    foreach(name ${ZX_AS})
+      if(ZX_COMPILE)
+        list(APPEND sources "${ZX_COMPILE}")
+        list(APPEND names "${name}.am")
+      else()
+        list(APPEND sources "${ZX_COPY}")
+        list(APPEND names "${name}")
+      endif()
+    endforeach()
+  else()
+    message(FATAL_ERROR "zx_test_fixtures(${target}): name TREE, COMPILE or COPY")
+  endif()
+  set(outputs)
+  foreach(source name IN ZIP_LISTS sources names)
+    set(out "${dir}/${name}")
+    get_filename_component(folder "${out}" DIRECTORY)
+    if(ZX_COPY)
+      add_custom_command(OUTPUT "${out}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
+        COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${out}"
+        DEPENDS "${source}" VERBATIM)
+    else()
+      add_custom_command(OUTPUT "${out}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
+        COMMAND $<TARGET_FILE:zxc> am "${source}" "${out}"
+        DEPENDS "${source}" zxc
+        COMMENT "Compiling the ${target} fixture ${name}" VERBATIM)
+    endif()
+    list(APPEND outputs "${out}")
+  endforeach()
+  get_property(calls TARGET ${target} PROPERTY ZX_FIXTURE_CALLS)
+  if(NOT calls)
+    set(calls 0)
+  endif()
+  math(EXPR calls "${calls} + 1")
+  set_property(TARGET ${target} PROPERTY ZX_FIXTURE_CALLS ${calls})
+  add_custom_target(${target}_fixtures${calls} DEPENDS ${outputs})
+  add_dependencies(${target} ${target}_fixtures${calls})
+  if(ZX_DEFINE)
+    target_compile_definitions(${target} PRIVATE ${ZX_DEFINE}="${dir}")
+  endif()
 endfunction()
