@@ -13,6 +13,9 @@
 #include "engine/io/Paths.h"
 #include "zx_paths.h"
 
+#ifndef ZX_INSTALLED_ASSETS_FROM_BIN
+#define ZX_INSTALLED_ASSETS_FROM_BIN "../share/zarnex/assets"
+#endif
 #ifndef ZX_DEFAULT_ASSET_DIR
 #define ZX_DEFAULT_ASSET_DIR "assets"
 #endif
@@ -47,6 +50,18 @@ AssetFiles::AssetFiles(std::string root) {
 std::string AssetFiles::defaultRoot() {
     const char* env = std::getenv("ZX_ASSET_DIR");
     if (env && *env) return env;
+    // An installed game finds its assets beside its binary (bin/ -> share/zarnex/assets), wherever
+    // the prefix was; a game run from its build folder uses the build's assets.
+    char exe[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        exe[n] = '\0';
+        std::string dir(exe);
+        dir.resize(dir.rfind('/') == std::string::npos ? 0 : dir.rfind('/'));
+        const std::string installed = dir + "/" + ZX_INSTALLED_ASSETS_FROM_BIN;
+        struct stat st;
+        if (!dir.empty() && ::stat(installed.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return installed;
+    }
     return ZX_DEFAULT_ASSET_DIR;
 }
 
