@@ -116,6 +116,9 @@ void GlWindow::resize(int width, int height) {
 
 void GlWindow::present() {
     SDL_GL_SwapWindow(window_);
+    // An offscreen surface's swap is no frame boundary for the software driver: without a flush it
+    // keeps queueing every frame's commands, grows without bound and draws in stalls of seconds.
+    if (headless_) glFlush();
 }
 
 bool GlWindow::makeCurrent() {
