@@ -118,13 +118,18 @@ void DesktopShell::windowToDrawable(float& x, float& y, int windowW, int windowH
 }
 
 std::string DesktopShell::picturesFolder() {
-    auto absolute = [](const std::string& p) { return !p.empty() && p[0] == '/'; };
-    const char* home = std::getenv("HOME");
-    if (const char* env = std::getenv("XDG_PICTURES_DIR"); env && absolute(env)) return env;
+    return choosePicturesFolder(std::getenv("XDG_PICTURES_DIR"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"),
+                                DataFolder::path());
+}
+
+std::string DesktopShell::choosePicturesFolder(const char* xdgPicturesDir, const char* xdgConfigHome, const char* home,
+                                               const std::string& dataFolder) {
+    auto absolute = [](const char* p) { return p && p[0] == '/'; };
+    if (absolute(xdgPicturesDir)) return xdgPicturesDir;
     // The user-dirs file: XDG_PICTURES_DIR="$HOME/Pictures".
     std::string config;
-    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && absolute(c)) {
-        config = c;
+    if (absolute(xdgConfigHome)) {
+        config = xdgConfigHome;
     } else if (home && *home) {
         config = std::string(home) + "/.config";
     }
@@ -138,15 +143,15 @@ std::string DesktopShell::picturesFolder() {
             if (std::size_t end = value.rfind('"'); end != std::string::npos) value.resize(end);
             if (value.rfind("$HOME", 0) == 0 && home) value = home + value.substr(5);
             // "$HOME/" alone means the user chose no pictures folder.
-            if (absolute(value) && value != std::string(home ? home : "") + "/") return value;
+            if (absolute(value.c_str()) && value != std::string(home ? home : "") + "/") return value;
         }
     }
-    return DataFolder::path();
+    return dataFolder;
 }
 
 void DesktopShell::saveRequestedScreenshot() {
     shotRequested_ = false;
-    const std::string folder = picturesFolder();
+    const std::string folder = screenshotFolder_.empty() ? picturesFolder() : screenshotFolder_;
     if (folder.empty()) {
         logAt(LogLevel::Error, "platform", "screenshot: no folder to put it in");
         return;

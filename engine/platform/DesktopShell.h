@@ -71,6 +71,11 @@ public:
     // Where F12 writes its screenshots: $XDG_PICTURES_DIR, the pictures folder named in the XDG
     // user-dirs file, else the player's data folder.
     static std::string picturesFolder();
+    // The choice itself, from the variables' values (null when unset) and the data folder.
+    static std::string choosePicturesFolder(const char* xdgPicturesDir, const char* xdgConfigHome, const char* home,
+                                            const std::string& dataFolder);
+    // F12's folder from now on instead of picturesFolder() (empty: back to it).
+    void setScreenshotFolder(const std::string& folder) { screenshotFolder_ = folder; }
 
     // A point in window coordinates (what events carry) in drawable pixels (what GL draws into):
     // the two differ by the display's density on high-DPI screens.
@@ -100,7 +105,8 @@ private:
     std::vector<std::string> shots_;
     bool eventsReady_ = false;
     bool fullscreen_ = false;
-    bool shotRequested_ = false;  // F12: saved after the next frame is drawn, before it is shown
+    bool shotRequested_ = false;
+    std::string screenshotFolder_;  // F12: saved after the next frame is drawn, before it is shown
     std::function<bool()> hidePointer_;
     bool pointerHidden_ = false;
     bool pointerWanted_ = false;  // the mouse moved with no button held since the last press  // SDL's event subsystem is up (this shell holds a reference)

@@ -369,10 +369,6 @@ protected:
         fs::create_directories(dir_);
         Settings::shared().reload(dir_.string());
     }
-    void TearDown() override {
-        unsetenv("XDG_PICTURES_DIR");
-        ShellTest::TearDown();
-    }
     static SDL_Event key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
@@ -457,12 +453,12 @@ TEST_F(ShellDisplay, ThePointerHidesInPlayAndShowsWhenTheMouseMovesWithoutAPress
 TEST_F(ShellDisplay, F12SavesTheFrameAsAPngInThePicturesFolderAndLogsItsName) {
     const fs::path pictures = dir_ / "Pictures";
     fs::create_directories(pictures);
-    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
     std::vector<std::string> lines;
     setLogSink([&](LogLevel, const std::string&, const std::string& line) { lines.push_back(line); });
     DesktopShell shell(options({"--headless", "--size", "320x480", "--frames", "3"}));
     ASSERT_TRUE(shell.start());
     if (!shell.hasGl()) GTEST_SKIP() << "no GL ES 2 here: nothing to save";
+    shell.setScreenshotFolder(pictures.string());
     Director::shared().startWithScene(redScene());
     shell.setFrameHandler([&](long frame) {
         if (frame == 1) push(key(SDLK_F12));
@@ -483,39 +479,34 @@ TEST_F(ShellDisplay, F12SavesTheFrameAsAPngInThePicturesFolderAndLogsItsName) {
 }
 
 TEST_F(ShellDisplay, ThePicturesFolderFollowsTheXdgUserDirsElseTheDataFolder) {
-    const fs::path home = dir_ / "home", config = home / ".config";
+    const fs::path home = dir_ / "home", config = home / ".config", other = dir_ / "other";
     fs::create_directories(config);
-    const char* hadHome = std::getenv("HOME");
-    const std::string keptHome = hadHome ? hadHome : "";
-    const char* hadConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string keptConfig = hadConfig ? hadConfig : "";
-    setenv("HOME", home.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
+    fs::create_directories(other);
     struct Case {
         const char* env;       // XDG_PICTURES_DIR, or null
         const char* userDirs;  // the user-dirs file's line, or null for no file
         std::string want;
+        bool otherConfig = false;  // XDG_CONFIG_HOME names another folder (with no user-dirs file)
     };
+    const std::string data = (dir_ / "data").string();
     const Case cases[] = {
         {"/srv/pics", "XDG_PICTURES_DIR=\"$HOME/Bilder\"", "/srv/pics"},
         {nullptr, "XDG_PICTURES_DIR=\"$HOME/Bilder\"", (home / "Bilder").string()},
         {nullptr, "XDG_PICTURES_DIR=\"/data/shots\"", "/data/shots"},
-        {nullptr, "XDG_PICTURES_DIR=\"$HOME/\"", DataFolder::path()},
-        {nullptr, nullptr, DataFolder::path()},
-        {"relative/pics", nullptr, DataFolder::path()},
+        {nullptr, "XDG_PICTURES_DIR=\"$HOME/\"", data},
+        {nullptr, nullptr, data},
+        {"relative/pics", nullptr, data},
+        {nullptr, "XDG_PICTURES_DIR=\"$HOME/Bilder\"", data, true},
     };
     for (const Case& c : cases) {
-        if (c.env) {
-            setenv("XDG_PICTURES_DIR", c.env, 1);
-        } else {
-            unsetenv("XDG_PICTURES_DIR");
-        }
         fs::remove(config / "user-dirs.dirs");
         if (c.userDirs) std::ofstream(config / "user-dirs.dirs") << "# written by a test\n" << c.userDirs << "\n";
-        EXPECT_EQ(DesktopShell::picturesFolder(), c.want) << (c.env ? c.env : "") << " " << (c.userDirs ? c.userDirs : "");
+        const std::string configHome = c.otherConfig ? other.string() : "";
+        EXPECT_EQ(DesktopShell::choosePicturesFolder(c.env, c.otherConfig ? configHome.c_str() : nullptr,
+                                                     home.c_str(), data),
+                  c.want)
+            << (c.env ? c.env : "") << " " << (c.userDirs ? c.userDirs : "");
     }
-    setenv("HOME", keptHome.c_str(), 1);
-    if (hadConfig) setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
 }
 
 }  // namespace
