@@ -11,6 +11,7 @@
 
 #include "app/GameApp.h"
 #include "app/Options.h"
+#include "zx_paths.h"
 
 namespace {
 
@@ -154,6 +155,21 @@ TEST(CommandLine, VersionAndRefusalsReturnTheirStatusWithoutRunning) {
     Printed missing = run({"--headless", "--input", "/no/such/script.txt"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("--input"), std::string::npos) << missing.err;
+}
+
+TEST(CommandLine, TheReadmeListsEveryOption) {
+    std::ifstream in(std::string(ZX_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(in) << "README.md not found under " << ZX_SOURCE_DIR;
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string readme = text.str();
+    const std::size_t from = readme.find("\n## Options\n");
+    ASSERT_NE(from, std::string::npos) << "README.md has no Options section";
+    const std::string section = readme.substr(from, readme.find("\n## ", from + 1) - from);
+    zx::RunOptions scratch;
+    for (const kite::OptionRow& row : zx::optionTable(scratch))
+        EXPECT_NE(section.find("  " + row.name + " "), std::string::npos)
+            << row.name << " is missing from README.md's Options (paste `zarnex --help` there)";
 }
 
 }  // namespace
