@@ -15,24 +15,8 @@
 
 namespace bosstest {
 
-namespace {
-void solidTexture(const std::string& name) {
-    std::vector<uint8_t> pixels;
-    for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {255, 255, 255, 255});
-    kite::TextureCache::shared().addTexture(name, kite::Texture::createWithRgba(pixels.data(), 16, 16));
-}
-}  // namespace
-
 void BossFixture::SetUp() {
-    kite::Director::resetShared();
-    kite::ReleasePool::push();
-    Common::resetForTests();
-    Common::setLowCpu(false);
-    Common::applyWindowSize(640, 960);
-    oldRoot_ = kite::AssetFiles::shared().root();
-    kite::AssetFiles::shared().setRoot(ZX_BOSS_FIXTURES);
-    AnimationFile::purgeAnimationFileCache();
-    AnimationElement::purgeCache();
+    ContentFixture::SetUp();
     battle::resetWarnings();
     zx::clearLoggedOnce();
     for (const char* name : {"enemy/boss/duo.p", "enemy/boss/bare.p", "bullet/ball.p"}) solidTexture(name);
@@ -48,10 +32,6 @@ void BossFixture::SetUp() {
     b->setoffsets({zx::IntPair{}});
     b->sethitBlastType(-1);
     bullets.push_back(b);
-    kite::setLogSink([this](kite::LogLevel, const std::string& tag, const std::string& line) {
-        lines_.push_back(tag + ": " + line);
-    });
-    kite::setLogQuiet(true);
     srand48(7);
 }
 
@@ -59,20 +39,7 @@ void BossFixture::TearDown() {
     kite::releaseAndClear(boss);
     catcher.bullets.clear();
     bullets.clear();
-    kite::ReleasePool::pop();
-    AnimationFile::purgeAnimationFileCache();
-    AnimationElement::purgeCache();
-    kite::TextureCache::shared().clear();
-    kite::setLogSink({});
-    kite::setLogQuiet(false);
-    kite::AssetFiles::shared().setRoot(oldRoot_);
-    Common::resetForTests();
-}
-
-int BossFixture::loggedCount(const std::string& part) const {
-    int n = 0;
-    for (const std::string& l : lines_) n += l.find(part) != std::string::npos ? 1 : 0;
-    return n;
+    ContentFixture::TearDown();
 }
 
 BossData* BossFixture::form(const FormSetup& setup) {

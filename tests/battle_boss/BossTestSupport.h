@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ContentFixture.h"
 #include "zarnex/battle/Boss.h"
 #include "zarnex/battle/EnemyBullet.h"
 #include "zarnex/battle/EnemyFireReceiver.h"
@@ -38,12 +39,12 @@ struct FormSetup {
     std::vector<std::pair<int, std::string>> points{{0, "0,-60;0.1,0,3,0.05"}};
 };
 
-class BossFixture : public ::testing::Test {
+class BossFixture : public ContentFixture {
 protected:
+    BossFixture() : ContentFixture(ZX_BOSS_FIXTURES) {}
     void SetUp() override;
     void TearDown() override;
 
-    int loggedCount(const std::string& part) const;
     static BossData* form(const FormSetup& setup);
     // A boss of these forms, retained by the fixture, its bullets going to `catcher`.
     Boss* makeBoss(std::initializer_list<FormSetup> setups);
@@ -63,8 +64,6 @@ protected:
     BulletCatcher catcher;
     zx::RefList<BulletData> bullets;
     Boss* boss = nullptr;
-    std::vector<std::string> lines_;
-    std::string oldRoot_;
 };
 
 }  // namespace bosstest

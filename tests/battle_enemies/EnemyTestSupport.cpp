@@ -17,14 +17,6 @@
 
 namespace enemytest {
 
-namespace {
-void solidTexture(const std::string& name) {
-    std::vector<uint8_t> pixels;
-    for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {255, 255, 255, 255});
-    kite::TextureCache::shared().addTexture(name, kite::Texture::createWithRgba(pixels.data(), 16, 16));
-}
-}  // namespace
-
 std::vector<int> BulletCatcher::takeDirs() {
     std::vector<int> dirs;
     for (EnemyBullet* b : bullets) dirs.push_back(b->getDir());
@@ -33,39 +25,10 @@ std::vector<int> BulletCatcher::takeDirs() {
 }
 
 void EnemyFixture::SetUp() {
-    kite::Director::resetShared();
-    kite::ReleasePool::push();
-    Common::resetForTests();
-    Common::setLowCpu(false);
-    Common::applyWindowSize(640, 960);
-    oldRoot_ = kite::AssetFiles::shared().root();
-    kite::AssetFiles::shared().setRoot(ZX_ENEMY_FIXTURES);
-    AnimationFile::purgeAnimationFileCache();
-    AnimationElement::purgeCache();
+    ContentFixture::SetUp();
     battle::resetWarnings();
     for (const char* name : {"enemy/fighter.p", "enemy/shield.p", "enemy/laser-pair.p", "bullet/ball.p"})
         solidTexture(name);
-    kite::setLogSink([this](kite::LogLevel, const std::string& tag, const std::string& line) {
-        lines_.push_back(tag + ": " + line);
-    });
-    kite::setLogQuiet(true);
-}
-
-void EnemyFixture::TearDown() {
-    kite::ReleasePool::pop();
-    AnimationFile::purgeAnimationFileCache();
-    AnimationElement::purgeCache();
-    kite::TextureCache::shared().clear();
-    kite::setLogSink({});
-    kite::setLogQuiet(false);
-    kite::AssetFiles::shared().setRoot(oldRoot_);
-    Common::resetForTests();
-}
-
-int EnemyFixture::loggedCount(const std::string& part) const {
-    int n = 0;
-    for (const std::string& l : lines_) n += l.find(part) != std::string::npos ? 1 : 0;
-    return n;
 }
 
 BulletData* EnemyFixture::bullet(int shootType, std::vector<int> params, float speed) {

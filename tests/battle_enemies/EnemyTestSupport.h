@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "tests/support/ContentFixture.h"
 #include "zarnex/AttackAble.h"
 #include "zarnex/battle/EnemyBullet.h"
 #include "zarnex/battle/EnemyFireReceiver.h"
@@ -43,13 +44,10 @@ public:
     float x, y;
 };
 
-class EnemyFixture : public ::testing::Test {
+class EnemyFixture : public ContentFixture {
 protected:
+    EnemyFixture() : ContentFixture(ZX_ENEMY_FIXTURES) {}
     void SetUp() override;
-    void TearDown() override;
-
-    // Lines logged since SetUp that contain `part`.
-    int loggedCount(const std::string& part) const;
 
     // An enemy bullet kind with the test bullet picture, flying at `speed` without acceleration.
     static BulletData* bullet(int shootType, std::vector<int> params, float speed = 4.0f);
@@ -64,9 +62,6 @@ protected:
         for (T* r : records) list.push_back(r);
         return list;
     }
-
-    std::vector<std::string> lines_;
-    std::string oldRoot_;
 };
 
 }  // namespace enemytest

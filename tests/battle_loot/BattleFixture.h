@@ -2,22 +2,14 @@
 // from the compiled fixtures with solid pictures, the log collected, and every cache emptied after.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "tests/support/ContentFixture.h"
 
-#include <string>
-#include <vector>
-
-class BattleFixture : public ::testing::Test {
+class BattleFixture : public ContentFixture {
 protected:
+    BattleFixture() : ContentFixture(ZX_BATTLE_FIXTURES) {}
     void SetUp() override;
     void TearDown() override;
 
     // Switches to 30 frames per second (or back).
     static void setLowCpu(bool low);
-    int linesWith(const std::string& part) const;
-
-    std::vector<std::string> lines;
-
-private:
-    std::string oldRoot_;
 };

@@ -112,7 +112,7 @@ TEST_F(BlastTest, MissingAnimationDiesSilentlyWhenItWouldShow) {
             EXPECT_EQ(lifeOf(b), std::make_pair(2, 2));
             EXPECT_EQ(b->getSoundHandle(), 0u);
         }
-        EXPECT_EQ(linesWith(c.report), 1);
+        EXPECT_EQ(loggedCount(c.report), 1);
     }
     EXPECT_EQ(Blast::create(nullptr, 0, 0, 0, 0), nullptr);
 }
@@ -158,7 +158,7 @@ TEST_F(BlastTest, GroupRowsGiveIncreasingDelaysAtTheirOffsets) {
         }
     }
     EXPECT_EQ(shownAt, (std::vector<int>{4, 7, 9}));
-    EXPECT_EQ(linesWith("names blast 7"), 1);
+    EXPECT_EQ(loggedCount("names blast 7"), 1);
 }
 
 }  // namespace

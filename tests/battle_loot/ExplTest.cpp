@@ -87,8 +87,8 @@ TEST_F(ExplTest, ALevelTheFileLacksStillGoesOffAndEnds) {
         EXPECT_EQ(r.deadFrame, 2);
         EXPECT_TRUE(r.rect.isZero());
     }
-    EXPECT_EQ(linesWith("animation 4 of \"bullet/nuclear_bomb.am\""), 1);
-    EXPECT_EQ(linesWith("animation 5 of \"bullet/nuclear_bomb.am\""), 1);
+    EXPECT_EQ(loggedCount("animation 4 of \"bullet/nuclear_bomb.am\""), 1);
+    EXPECT_EQ(loggedCount("animation 5 of \"bullet/nuclear_bomb.am\""), 1);
 }
 
 }  // namespace

@@ -246,12 +246,12 @@ TEST_F(LootItemTest, BrokenAnimationStillLeavesACollectableItem) {
         EXPECT_TRUE(item->isInView(120, 120, 10, 10));
         item->cycle();
     }
-    EXPECT_EQ(linesWith("\"item/nothing.am\" cannot be loaded"), 1);
+    EXPECT_EQ(loggedCount("\"item/nothing.am\" cannot be loaded"), 1);
 
     LootItem* bad = LootItem::create(record(2, 7), 100, 100);
     EXPECT_EQ(bad->getMainElement()->getAnimationIndex(), 0) << "an index the file lacks plays the first";
     LootItem::create(record(2, 7), 100, 100);
-    EXPECT_EQ(linesWith("animation 7 of \"item/pickup.am\""), 1);
+    EXPECT_EQ(loggedCount("animation 7 of \"item/pickup.am\""), 1);
     EXPECT_EQ(LootItem::create(nullptr, 0, 0), nullptr);
 }
 

@@ -89,42 +89,22 @@ PlaneTables makeTables() {
 }
 
 void PlaneFixture::SetUp() {
-    kite::Director::resetShared();
-    kite::ReleasePool::push();
-    Common::resetForTests();
-    Common::setLowCpu(false);
-    Common::applyWindowSize(640, 960);
+    ContentFixture::SetUp();
     UserData::resetForTests();
     UserData::sharedUserData()->bPauseMusic = true;  // no sound in the tests
     zx::resetWeaponReports();
     zx::clearLoggedOnce();
-    oldRoot_ = kite::AssetFiles::shared().root();
-    kite::AssetFiles::shared().setRoot(ZX_PLANE_FIXTURES);
-    AnimationFile::purgeAnimationFileCache();
-    AnimationElement::purgeCache();
-    std::vector<uint8_t> pixels(8 * 8 * 4, 255);
     for (const char* name : {"plane/kit.p", "bullet/kit.p", "wing/kit.p", "effect/hero.p", "effect/shield_player.p",
                              "effect/sprint.p", "effect/xiaobaozou.p", "effect/upgrade_tip1.p"})
-        kite::TextureCache::shared().addTexture(name, kite::Texture::createWithRgba(pixels.data(), 8, 8));
-    kite::setLogSink([this](kite::LogLevel, const std::string& tag, const std::string& line) {
-        lines_.push_back(tag + ": " + line);
-    });
-    kite::setLogQuiet(true);
+        solidTexture(name, 8, 8);
     tables_ = makeTables();
 }
 
 void PlaneFixture::TearDown() {
     screen_.bullets.clear();
     tables_ = PlaneTables();
-    kite::ReleasePool::pop();
-    AnimationFile::purgeAnimationFileCache();
-    AnimationElement::purgeCache();
-    kite::TextureCache::shared().clear();
-    kite::setLogSink({});
-    kite::setLogQuiet(false);
-    kite::AssetFiles::shared().setRoot(oldRoot_);
+    ContentFixture::TearDown();
     UserData::resetForTests();
-    Common::resetForTests();
     zx::resetWeaponReports();
     zx::clearLoggedOnce();
 }
@@ -141,13 +121,6 @@ XPlane* PlaneFixture::makePlane(const PlaneTables& tables, bool fullPower) {
 
 void PlaneFixture::run(XPlane* plane, int frames) {
     for (int i = 0; i < frames; ++i) plane->cycle();
-}
-
-int PlaneFixture::loggedCount(const std::string& part) const {
-    int n = 0;
-    for (const std::string& l : lines_)
-        if (l.find(part) != std::string::npos) ++n;
-    return n;
 }
 
 }  // namespace planetest

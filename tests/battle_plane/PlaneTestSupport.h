@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ContentFixture.h"
 #include "zarnex/PlaneAttackPointDelegate.h"
 #include "zarnex/battle/PlaneTables.h"
 #include "zarnex/battle/WeaponBullet.h"
@@ -31,8 +32,9 @@ PlaneTables makeTables();
 WingmanData* wingmanRow(int level, std::vector<std::pair<int, int>> positions, std::vector<int> speeds,
                         std::vector<int> weaponIDs);
 
-class PlaneFixture : public ::testing::Test {
+class PlaneFixture : public ContentFixture {
 protected:
+    PlaneFixture() : ContentFixture(ZX_PLANE_FIXTURES) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -40,12 +42,9 @@ protected:
     XPlane* makePlane(bool fullPower = false);
     XPlane* makePlane(const PlaneTables& tables, bool fullPower = false);
     void run(XPlane* plane, int frames);
-    int loggedCount(const std::string& part) const;
 
     BulletKeeper screen_;
     PlaneTables tables_;
-    std::vector<std::string> lines_;
-    std::string oldRoot_;
 };
 
 }  // namespace planetest

@@ -62,49 +62,17 @@ WeaponBulletData* makeRecord(int shootType, std::initializer_list<int> params, f
 }
 
 void WeaponFixture::SetUp() {
-    kite::Director::resetShared();
-    kite::ReleasePool::push();
-    Common::resetForTests();
-    Common::setLowCpu(false);
-    Common::applyWindowSize(640, 960);
+    ContentFixture::SetUp();
     UserData::resetForTests();
     zx::resetWeaponReports();
-    oldRoot_ = kite::AssetFiles::shared().root();
-    kite::AssetFiles::shared().setRoot(ZX_WEAPON_FIXTURES);
-    AnimationFile::purgeAnimationFileCache();
-    AnimationElement::purgeCache();
-    std::vector<uint8_t> pixels(8 * 24 * 4, 255);
-    kite::TextureCache::shared().addTexture("bullet/shot.p", kite::Texture::createWithRgba(pixels.data(), 8, 24));
-    kite::TextureCache::shared().addTexture("effect/shot.p", kite::Texture::createWithRgba(pixels.data(), 8, 24));
-    kite::setLogSink([this](kite::LogLevel, const std::string& tag, const std::string& line) {
-        lines_.push_back(tag + ": " + line);
-    });
-    kite::setLogQuiet(true);
+    solidTexture("bullet/shot.p", 8, 24);
+    solidTexture("effect/shot.p", 8, 24);
 }
 
 void WeaponFixture::TearDown() {
-    kite::ReleasePool::pop();
-    AnimationFile::purgeAnimationFileCache();
-    AnimationElement::purgeCache();
-    kite::TextureCache::shared().clear();
-    kite::setLogSink({});
-    kite::setLogQuiet(false);
-    kite::AssetFiles::shared().setRoot(oldRoot_);
+    ContentFixture::TearDown();
     UserData::resetForTests();
-    Common::resetForTests();
     zx::resetWeaponReports();
-}
-
-bool WeaponFixture::logged(const std::string& part) const {
-    return loggedCount(part) > 0;
-}
-
-int WeaponFixture::loggedCount(const std::string& part) const {
-    int n = 0;
-    for (const std::string& l : lines_) {
-        if (l.find(part) != std::string::npos) ++n;
-    }
-    return n;
 }
 
 }  // namespace weapontest

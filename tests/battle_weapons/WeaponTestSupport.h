@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ContentFixture.h"
 #include "zarnex/AttackAble.h"
 #include "zarnex/PlaneAttackPointDelegate.h"
 
@@ -39,16 +40,11 @@ public:
 // A record of kind `kind` drawn with the test animation, flying straight up at `speed`.
 WeaponBulletData* makeRecord(int shootType, std::initializer_list<int> params = {}, float speed = 10, int kind = 1);
 
-class WeaponFixture : public ::testing::Test {
+class WeaponFixture : public ContentFixture {
 protected:
+    WeaponFixture() : ContentFixture(ZX_WEAPON_FIXTURES) {}
     void SetUp() override;
     void TearDown() override;
-
-    bool logged(const std::string& part) const;
-    int loggedCount(const std::string& part) const;
-
-    std::vector<std::string> lines_;
-    std::string oldRoot_;
 };
 
 }  // namespace weapontest
