@@ -375,27 +375,12 @@ TEST_F(BattleHits, OnlyASelfDestructionHurtsThePlane) {
     }
 }
 
-class BattleHitsBoss : public BattleHits {
-protected:
-    Boss* bossReady() {
-        zx::RefList<EnemyAction> script;
-        script.push_back(actionOfType(EnemyAction::kBoss));
-        start(script);
-        Boss* boss = nullptr;
-        playUntil(
-            [&] {
-                boss = game->getBoss();
-                return boss && boss->isDamageable() && boss->isHpFilled();
-            },
-            3000);
-        return boss && boss->isDamageable() ? boss : nullptr;
-    }
-};
+class BattleHitsBoss : public BattleHits {};
 
 // Emptying a form that is not the last changes the form on the next frame; emptying the last runs
 // the death sequence: 71 frames of shaking, 50 more, then the boss is paid for and gone.
 TEST_F(BattleHitsBoss, AnEmptyFormChangesTheFormAndTheLastOneDiesThroughItsSequence) {
-    Boss* boss = bossReady();
+    Boss* boss = bossInFight();
     ASSERT_NE(boss, nullptr);
     boss->retain();
     EXPECT_EQ(game->isSlashAlive(), boss->isSlash());

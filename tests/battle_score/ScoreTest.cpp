@@ -520,17 +520,8 @@ protected:
     // Runs the first form change of stage 1's boss, its first form dropping `loot`; returns false
     // when the boss could not be brought there.
     bool bossChangesForm(const std::vector<int>& loot) {
-        zx::RefList<EnemyAction> script;
-        script.push_back(actionOfType(EnemyAction::kBoss));
-        start(script);
-        Boss* boss = nullptr;
-        playUntil(
-            [&] {
-                boss = game->getBoss();
-                return boss && boss->isDamageable() && boss->isHpFilled();
-            },
-            3000);
-        if (!boss || !boss->isDamageable() || boss->getFormNum() < 2) return false;
+        Boss* boss = bossInFight();
+        if (!boss || boss->getFormNum() < 2) return false;
         BossData* form = boss->getForm();
         oldLoot = form->getlootTypes();
         oldHasLoot = form->getbLoot();

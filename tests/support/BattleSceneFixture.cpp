@@ -1,8 +1,9 @@
 #include "tests/support/BattleSceneFixture.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "common/Common.h"
 #include "engine/base/Log.h"
@@ -15,6 +16,7 @@
 #include "zarnex/UserData.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/BattleWarnings.h"
+#include "zarnex/battle/Boss.h"
 #include "zarnex/data/ZarnexData.h"
 
 bool BattleSceneFixture::loaded = false;
@@ -121,6 +123,20 @@ void BattleSceneFixture::tap(kite::Vec2 at, int finger) {
 kite::Vec2 BattleSceneFixture::startButtonPosition() {
     const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
     return {w / 2, h / 2 - 88 - 265};
+}
+
+Boss* BattleSceneFixture::bossInFight() {
+    zx::RefList<EnemyAction> script;
+    script.push_back(actionOfType(EnemyAction::kBoss));
+    start(script);
+    Boss* boss = nullptr;
+    playUntil(
+        [&] {
+            boss = game->getBoss();
+            return boss && boss->isDamageable() && boss->isHpFilled();
+        },
+        3000);
+    return boss && boss->isDamageable() ? boss : nullptr;
 }
 
 EnemyAction* BattleSceneFixture::actionOfType(int type, float delay, bool waitClear) {

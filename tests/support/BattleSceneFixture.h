@@ -13,6 +13,7 @@
 #include "zarnex/data/RefList.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
 
+class Boss;
 class EnemyAction;
 
 class BattleSceneFixture : public ::testing::Test {
@@ -53,6 +54,9 @@ protected:
     // A copy of the first action of stage 1's script with `type`, so that enemies, formations and
     // bosses are the pack's.
     static EnemyAction* actionOfType(int type, float delay = 0, bool waitClear = false);
+    // A scene flying only stage 1's boss, played until the boss can be hurt and its bar is full;
+    // null when it did not get there within 3000 frames.
+    Boss* bossInFight();
     // True when some log line contains `text`.
     bool logged(const std::string& text) const;
 
