@@ -71,39 +71,6 @@ std::vector<uint8_t> zlibWrap(const std::vector<uint8_t>& raw) {
     return zx::deflateData(raw.data(), raw.size(), zx::DeflateEnvelope::Zlib);
 }
 
-void AnimFixture::SetUp() {
-    kite::Director::resetShared();
-    kite::ReleasePool::push();
-    Common::resetForTests();
-    Common::setLowCpu(false);
-    oldRoot_ = kite::AssetFiles::shared().root();
-    kite::AssetFiles::shared().setRoot(ZX_ANIM_FIXTURES);
-    AnimationFile::purgeAnimationFileCache();
-    AnimationElement::purgeCache();
-    kite::setLogSink([this](kite::LogLevel, const std::string& tag, const std::string& line) {
-        lines_.push_back(tag + ": " + line);
-    });
-    kite::setLogQuiet(true);
-}
-
-void AnimFixture::TearDown() {
-    kite::ReleasePool::pop();
-    AnimationFile::purgeAnimationFileCache();
-    AnimationElement::purgeCache();
-    kite::TextureCache::shared().clear();
-    kite::setLogSink({});
-    kite::setLogQuiet(false);
-    kite::AssetFiles::shared().setRoot(oldRoot_);
-    Common::resetForTests();
-}
-
-bool AnimFixture::logged(const std::string& part) const {
-    for (const std::string& l : lines_) {
-        if (l.find(part) != std::string::npos) return true;
-    }
-    return false;
-}
-
 void AnimFixture::solidTexture(const std::string& name, kite::Color4 c, int size) {
     std::vector<uint8_t> pixels;
     for (int i = 0; i < size * size; ++i) pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});

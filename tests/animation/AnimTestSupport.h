@@ -11,6 +11,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/render/Renderer.h"
+#include "tests/support/ContentFixture.h"
 
 namespace kite {
 class ObjectArray;
@@ -76,20 +77,15 @@ std::vector<uint8_t> zlibWrap(const std::vector<uint8_t>& raw);
 
 // Resources come from the compiled fixtures ("anim/ship.am" ...), the log is collected, the game
 // runs at 60 frames per second, and every cache the tests touch starts and ends empty.
-class AnimFixture : public ::testing::Test {
+class AnimFixture : public ContentFixture {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    AnimFixture() : ContentFixture(ZX_ANIM_FIXTURES) {}
 
-    bool logged(const std::string& part) const;
     // Registers a solid 16x16 texture of colour `c` in the texture cache under `name`.
     static void solidTexture(const std::string& name, kite::Color4 c, int size = 16);
     // The three pictures of the ship fixture: red, blue and green.
     static void shipTextures();
     static kite::ObjectArray* names(std::initializer_list<const char*> list);
-
-    std::vector<std::string> lines_;
-    std::string oldRoot_;
 };
 
 }  // namespace animtest
