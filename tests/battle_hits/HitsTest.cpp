@@ -62,18 +62,8 @@ protected:
     EnemyPlane* oneEnemyInView() {
         zx::RefList<EnemyAction> script;
         script.push_back(actionOfType(EnemyAction::kSingleEnemy));
-        start(script);
-        game->setPlanePauseShoot(true);
-        EnemyPlane* e = nullptr;
-        playUntil(
-            [&] {
-                e = game->getEnemies().empty() ? nullptr : game->getEnemies().front();
-                return e && e->isDamageable() && game->getWeaponBullets().empty();
-            },
-            600);
-        return e && e->isDamageable() ? e : nullptr;
+        return enemyInView(script);
     }
-
 };
 
 TEST_F(BattleHits, APlayerBulletKillsAnEnemyOnTheFrameItOverlapsIt) {

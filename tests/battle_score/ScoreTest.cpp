@@ -281,17 +281,9 @@ protected:
         action->setgroupLootType(-1);
         script.push_back(action);
         script.push_back(actionOfType(EnemyAction::kSingleEnemy, 1000));
-        start(script);
-        game->setPlanePauseShoot(true);
+        EnemyPlane* e = enemyInView(script);
         plane = game->getPlane();
-        EnemyPlane* e = nullptr;
-        playUntil(
-            [&] {
-                e = game->getEnemies().empty() ? nullptr : game->getEnemies().front();
-                return e && e->isDamageable() && game->getWeaponBullets().empty();
-            },
-            600);
-        if (!e || !e->isDamageable()) return nullptr;
+        if (!e) return nullptr;
         restoreEnemyLoot();
         lootChanged = e->getEnemyData();
         oldEnemyLoot = lootChanged->getlootType();

@@ -17,6 +17,7 @@
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/BattleWarnings.h"
 #include "zarnex/battle/Boss.h"
+#include "zarnex/battle/EnemyPlane.h"
 #include "zarnex/data/ZarnexData.h"
 
 bool BattleSceneFixture::loaded = false;
@@ -137,6 +138,19 @@ Boss* BattleSceneFixture::bossInFight() {
         },
         3000);
     return boss && boss->isDamageable() ? boss : nullptr;
+}
+
+EnemyPlane* BattleSceneFixture::enemyInView(const zx::RefList<EnemyAction>& script) {
+    start(script);
+    game->setPlanePauseShoot(true);
+    EnemyPlane* e = nullptr;
+    playUntil(
+        [&] {
+            e = game->getEnemies().empty() ? nullptr : game->getEnemies().front();
+            return e && e->isDamageable() && game->getWeaponBullets().empty();
+        },
+        600);
+    return e && e->isDamageable() ? e : nullptr;
 }
 
 EnemyAction* BattleSceneFixture::actionOfType(int type, float delay, bool waitClear) {

@@ -15,6 +15,7 @@
 
 class Boss;
 class EnemyAction;
+class EnemyPlane;
 
 class BattleSceneFixture : public ::testing::Test {
 protected:
@@ -57,6 +58,9 @@ protected:
     // A scene flying only stage 1's boss, played until the boss can be hurt and its bar is full;
     // null when it did not get there within 3000 frames.
     Boss* bossInFight();
+    // Starts `script` with the plane's own fire held and plays until the first enemy can be hurt
+    // and no player bullet is left; that enemy, or null when it did not get there in 600 frames.
+    EnemyPlane* enemyInView(const zx::RefList<EnemyAction>& script);
     // True when some log line contains `text`.
     bool logged(const std::string& text) const;
 
