@@ -91,6 +91,7 @@ void DesktopShell::setFullscreen(bool on, bool remember) {
             return;
         }
         syncSizes();
+        logAt(LogLevel::Info, "platform", "%s", on ? "fullscreen" : "windowed");
     }
     fullscreen_ = on;
     if (remember) {
