@@ -2,6 +2,8 @@
 // engine takes it, it decodes, its level and length suit its use, and loops join without a click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -135,6 +137,41 @@ TEST_P(SoundSet, LoopsJoinAndEffectsDieAway) {
     // Players that loop by the tags must find the whole file as the loop.
     EXPECT_EQ(s.tags["LOOPSTART"], "0") << c.name;
     EXPECT_EQ(s.tags["LOOPLENGTH"], std::to_string(n)) << c.name;
+}
+
+// A sound that sits off zero thumps when it starts and stops, and eats headroom in the mix.
+TEST_P(SoundSet, HasNoDcOffset) {
+    DecodedSound s;
+    if (!load(s)) return;
+    double sum = 0;
+    for (float v : s.samples) sum += v;
+    const double mean = sum / double(s.samples.size());
+    EXPECT_LT(std::abs(mean), 0.005) << GetParam().name << " sits at " << mean;
+    // Nor does any stretch of it: the mean over each quarter of a second stays near zero (long enough
+    // that a bass note's own swing averages out).
+    const std::size_t win = static_cast<std::size_t>(s.rate / 4);
+    double worst = 0;
+    for (std::size_t at = 0; at + win <= s.samples.size(); at += win) {
+        double part = 0;
+        for (std::size_t i = at; i < at + win; ++i) part += s.samples[i];
+        worst = std::max(worst, std::abs(part / double(win)));
+    }
+    EXPECT_LT(worst, 0.02) << GetParam().name << " drifts off zero by " << worst;
+}
+
+// An effect that starts above zero clicks: it must rise from silence over its first milliseconds.
+TEST_P(SoundSet, EffectsStartFromSilence) {
+    const SoundCase& c = GetParam();
+    if (c.use != Use::Effect) return;
+    DecodedSound s;
+    if (!load(s)) return;
+    const float peak = peakOf(s.samples);
+    // The codec leaves a little noise at the very start; a click is far louder.
+    EXPECT_LT(std::abs(s.samples[0]), 0.03f) << c.name << " starts at " << s.samples[0];
+    const std::size_t halfMs = static_cast<std::size_t>(s.rate / 2000);
+    float early = 0;
+    for (std::size_t i = 0; i < halfMs && i < s.samples.size(); ++i) early = std::max(early, std::abs(s.samples[i]));
+    EXPECT_LT(early, 0.3f * peak) << c.name << " is at " << early / peak << " of its peak within half a millisecond";
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, SoundSet, ::testing::ValuesIn(kSounds), [](const auto& info) {

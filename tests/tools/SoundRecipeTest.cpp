@@ -146,6 +146,44 @@ TEST(SoundRecipe, EffectsEndInSilenceAndWavHasAPcmHeader) {
     EXPECT_EQ(wav[34], 16);  // bits
 }
 
+// Narrow pulses and lopsided waves through the limiter sit off zero; drums and loud attacks begin at
+// full level. The renderer centres every sound and starts every effect from silence.
+TEST(SoundRecipe, SoundsAreCentredOnZeroAndEffectsStartSilent) {
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"narrow pulse", "effect 0.5\ntone 0 0.4 wave=square duty=0.15 freq=220 attack=0 sustain=1 gain=0.8\n"},
+        {"kick at once", "effect 0.6\ndrum 0 kind=kick gain=0.9\n"},
+        {"driven saw", "effect 0.4\ngain 4\ntone 0 0.3 wave=saw freq=110 attack=0 sustain=1 gain=0.9\n"},
+        {"pulse loop",
+         "music\ntempo 240\nbars 1\nsteps 4\ninst p wave=square duty=0.2 attack=0.01 sustain=1 release=0.05 gain=0.6\n"
+         "seq p \"a2 - - -\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Render r = renderSoundText(c.text, "dc.snd");
+        ASSERT_FALSE(r.samples.empty());
+        double sum = 0;
+        float peak = 0;
+        for (float v : r.samples) {
+            sum += v;
+            peak = std::max(peak, std::fabs(v));
+        }
+        ASSERT_GT(peak, 0.05f);
+        EXPECT_LT(std::fabs(sum / r.samples.size()), 0.01 * peak);
+        if (r.loop) {
+            expectSeamless(r.samples);
+            continue;
+        }
+        EXPECT_EQ(r.samples.front(), 0.0f);
+        float early = 0;
+        for (int i = 0; i < 22; ++i) early = std::max(early, std::fabs(r.samples[static_cast<std::size_t>(i)]));
+        EXPECT_LT(early, 0.3f * peak);  // the first half millisecond is still rising
+    }
+}
+
 TEST(SoundRecipe, ErrorsNameFileLineAndColumn) {
     struct Case {
         const char* source;

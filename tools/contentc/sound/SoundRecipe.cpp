@@ -60,8 +60,12 @@ public:
         applyEcho(r.samples, rate, echo, isMusic);
         applyReverb(r.samples, rate, reverb, isMusic);
         finishMix(r.samples, gain);
+        removeDc(r.samples, rate, isMusic);
         if (hasPeak) normalise(r.samples, std::pow(10.0, peakDb / 20.0));
-        if (!isMusic) fadeTail(r);
+        if (!isMusic) {
+            fadeHead(r);
+            fadeTail(r);
+        }
         return r;
     }
 
@@ -346,6 +350,15 @@ private:
         if (top <= 1e-6f) return;
         const float k = static_cast<float>(target / top);
         for (float& v : samples) v *= k;
+    }
+
+    // Effects start from silence: 2 ms of a raised-cosine rise, too short to soften an attack.
+    static void fadeHead(Render& r) {
+        std::size_t n = std::min<std::size_t>(r.samples.size(), static_cast<std::size_t>(r.rate / 500));
+        for (std::size_t i = 0; i < n; ++i) {
+            double k = std::sin(0.5 * M_PI * double(i) / double(n));
+            r.samples[i] *= static_cast<float>(k * k);
+        }
     }
 
     // Effects end in silence, never on a cut.

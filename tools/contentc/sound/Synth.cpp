@@ -171,6 +171,7 @@ void addVoice(std::vector<float>& out, int rate, double start, double hold, cons
                     w += polyBlep(p, dt);
                     double q = std::fmod(p + 1.0 - v.duty, 1.0);
                     w -= polyBlep(q, dt);
+                    w -= 2.0 * v.duty - 1.0;  // a narrow pulse sits off zero by this much
                     break;
                 }
                 case Wave::Triangle:
@@ -211,6 +212,28 @@ void applyEcho(std::vector<float>& out, int rate, const Echo& echo, bool wrap) {
 
 void finishMix(std::vector<float>& out, double masterGain) {
     for (float& s : out) s = static_cast<float>(std::tanh(s * masterGain));
+}
+
+void removeDc(std::vector<float>& out, int rate, bool wrap) {
+    if (out.empty() || rate <= 0) return;
+    if (wrap) {
+        // A loop repeats: its offset is exactly its mean, and taking that out leaves every join as it was.
+        double sum = 0;
+        for (float s : out) sum += s;
+        const float mean = static_cast<float>(sum / double(out.size()));
+        for (float& s : out) s -= mean;
+        return;
+    }
+    // One-pole high-pass at 15 Hz: below anything a speaker plays, above the drift. It starts at
+    // rest, as the effect starts from silence.
+    const double r = 1.0 - 2.0 * M_PI * 15.0 / rate;
+    double x1 = 0, y1 = 0;
+    for (float& s : out) {
+        double y = s - x1 + r * y1;
+        x1 = s;
+        y1 = y;
+        s = static_cast<float>(y);
+    }
 }
 
 bool noteFrequency(const std::string& name, double& hz) {

@@ -51,6 +51,9 @@ void addVoice(std::vector<float>& out, int rate, double start, double hold, cons
 void applyEcho(std::vector<float>& out, int rate, const Echo& echo, bool wrap);
 // Gentle limiter so that summed voices never clip harshly; scales to `peak`.
 void finishMix(std::vector<float>& out, double masterGain);
+// Takes out any offset from zero (pulse waves, the limiter's bend on lopsided waves): a loop loses
+// its mean, which keeps its seam as it was; an effect goes through a high-pass far below hearing.
+void removeDc(std::vector<float>& out, int rate, bool wrap);
 
 // Note name ("a4", "c#3", "eb5") to Hz; false when it is not a note.
 bool noteFrequency(const std::string& name, double& hz);
