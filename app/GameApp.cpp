@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -15,7 +16,10 @@
 #include "devtools/GS_Gallery.h"
 #include "devtools/GS_Sandbox.h"
 #include "devtools/demo/DemoApp.h"
+#include "app/GameControls.h"
+#include "app/ReplaySession.h"
 #include "engine/base/Log.h"
+#include "engine/input/ControlRouter.h"
 #include "engine/io/AssetFiles.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/Settings.h"
@@ -70,15 +74,60 @@ int runGame(int argc, const char* const* argv) {
     kite::ShellOptions& options = run.shell;
     PilotOptions& play = run.play;
 
+    if (int(!run.record.empty()) + int(!run.replay.empty()) + int(!run.verifyReplay.empty()) > 1) {
+        std::fprintf(stderr, "zarnex: --record, --replay and --verify-replay go one at a time\n");
+        return 2;
+    }
+    // A replay plays its own inputs from its own saved game, seed and pace: no pilot, no player.
+    ReplaySession replay;
+    const std::string replayFile = !run.verifyReplay.empty() ? run.verifyReplay : run.replay;
+    const bool verifying = !run.verifyReplay.empty();
+    if (!replayFile.empty()) {
+        if (!replay.startPlayback(replayFile, &error)) {
+            std::fprintf(stderr, "zarnex: %s\n", error.c_str());
+            return 2;
+        }
+        play.pilot = false;
+        play.seed = replay.seed();
+        play.seeded = true;
+        options.frames = replay.recordedFrames();
+        if (verifying) {
+            // As fast as the machine allows: no window, no drawing, no pictures.
+            options.headless = true;
+            options.noGl = true;
+            options.shotAt.clear();
+            options.shotEvery = 0;
+        }
+    }
     // Every random choice of the game comes from this one generator: a run is repeated by its seed.
     if (!play.seeded) play.seed = long(std::time(nullptr));
     srand48(play.seed);
+    if (!run.record.empty()) replay.startRecording(run.record, play.seed);
 
     kite::Director& director = kite::Director::shared();
     director.setDesignSize({640, 960});
     kite::DesktopShell shell(options);
     shell.start();
     const bool headless = shell.isHeadless();
+    // Keyboard and pad: the game's table, changed by the player's controls file.
+    {
+        const char* dataEnv = std::getenv("ZX_DATA_DIR");
+        const bool dataFolderSet = (dataEnv && *dataEnv) || !run.dataDir.empty();
+        kite::ControlBindings& bindings = shell.controlBindings();
+        bindings = defaultControlBindings();
+        const std::string controls = controlsFilePath(run.controlsFile, std::getenv("XDG_CONFIG_HOME"),
+                                                      std::getenv("HOME"), dataFolderSet || !replayFile.empty(),
+                                                      kite::DataFolder::path());
+        if (!controls.empty())
+            for (const auto& problem : bindings.loadOrCreate(controls))
+                kite::logAt(kite::LogLevel::Warn, "controls", "%s", problem.c_str());
+        if (!headless && replayFile.empty()) {
+            const std::string folder = std::filesystem::path(controls).parent_path().string();
+            shell.enableGamepads(folder.empty() ? "" : folder + "/gamecontrollerdb.txt");
+        }
+        shell.setIgnoreInput(!replayFile.empty());
+        routeControlsToGame();
+    }
     if (headless) {
         kite::ShellOptions& plan = shell.options();
         if (play.pilot) {
@@ -126,7 +175,10 @@ int runGame(int argc, const char* const* argv) {
         }
     };
     bool pilotFlying = play.pilot;
+    pilot.setCallObserver([&replay](const std::string& name, long arg) { replay.noteCall(name, arg); });
     shell.setFrameHandler([&](long) {
+        // First: the state this frame left, before the pilot or the replay gives the next inputs.
+        replay.afterFrame(director.frameCount());
         noteState();
         if (!pilotFlying) return;
         pilot.afterFrame();
@@ -143,7 +195,30 @@ int runGame(int argc, const char* const* argv) {
 
     if (!app.applicationDidFinishLaunching()) return 1;
     noteState();
+    replay.afterFrame(director.frameCount());
     int rc = shell.run();
+    kite::ControlRouter::shared().reset();
+    const long replayMismatch = replay.mismatchFrame();
+    const std::string replayMessage = replay.mismatchMessage();
+    const bool recorded = !run.record.empty();
+    if (!replay.finish(shell.framesRun(), &error)) {
+        std::fprintf(stderr, "zarnex: %s\n", error.c_str());
+        rc = rc == 0 ? 1 : rc;
+    } else if (recorded) {
+        std::printf("replay recorded: %s\n", run.record.c_str());
+    }
+    if (replayMismatch >= 0) {
+        std::fprintf(stderr, "zarnex: %s\n", replayMessage.c_str());
+        rc = 1;
+    } else if (!replayFile.empty()) {
+        if (shell.framesRun() < options.frames) {
+            std::fprintf(stderr, "zarnex: %s: the game ended after %ld frames, the recording after %ld\n",
+                         replayFile.c_str(), shell.framesRun(), options.frames);
+            rc = 1;
+        } else {
+            std::printf("replay %s: %ld frames, every state check matched\n", replayFile.c_str(), shell.framesRun());
+        }
+    }
 
     // What the run did, in a few lines; --verbose lists every table and screenshot.
     const bool verbose = kite::logLevel() == kite::LogLevel::Debug;

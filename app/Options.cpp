@@ -32,6 +32,29 @@ kite::OptionTable optionTable(RunOptions& o) {
          }},
         {"--verbose", "", OptionGroup::Play, "log debug lines too (or ZX_LOG=debug)", option::flag(o.verbose)},
         {"--quiet", "", OptionGroup::Play, "log errors only (or ZX_LOG=error)", option::flag(o.quiet)},
+        {"--controls", "FILE", OptionGroup::Play,
+         "read the keys and pad buttons from FILE (default $XDG_CONFIG_HOME/zarnex/controls.txt or "
+         "~/.config/zarnex/controls.txt, written with the defaults on first run)",
+         option::text(o.controlsFile, "a controls file")},
+        {"--record", "FILE", OptionGroup::Play, "record the run (seed, saved game, every input) as a replay in FILE",
+         option::text(o.record, "a file to write the replay to")},
+        {"--replay", "FILE", OptionGroup::Play, "play the replay in FILE back (in a window, or headless)",
+         [&o](const std::string& v) {
+             if (v.empty()) return std::string("wants a replay file");
+             std::ifstream in(v);
+             if (!in) return "cannot read \"" + v + "\": " + std::strerror(errno);
+             o.replay = v;
+             return std::string();
+         }},
+        {"--verify-replay", "FILE", OptionGroup::Developer,
+         "play the replay in FILE headless as fast as possible; exit 1 naming the first frame that differs",
+         [&o](const std::string& v) {
+             if (v.empty()) return std::string("wants a replay file");
+             std::ifstream in(v);
+             if (!in) return "cannot read \"" + v + "\": " + std::strerror(errno);
+             o.verifyReplay = v;
+             return std::string();
+         }},
 
         // Display
         {"--fullscreen", "", OptionGroup::Display, "fill the screen (F11 or Alt+Enter toggles; remembered)",

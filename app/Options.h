@@ -22,6 +22,10 @@ struct RunOptions {
     bool gallery = false;  // --gallery: the toolkit gallery instead of the title
     bool sandbox = false;  // --sandbox [CHOICES]: the battle sandbox instead of the title
     std::string sandboxChoices;
+    std::string controlsFile;  // --controls FILE: instead of the config folder's controls.txt
+    std::string record;        // --record FILE: write the run's replay there
+    std::string replay;        // --replay FILE: play a replay back
+    std::string verifyReplay;  // --verify-replay FILE: play it headless and fast, checking its states
 };
 
 // The rows, each writing into `out` (which must outlive the table).

@@ -221,14 +221,7 @@ void BattlePilot::onStageList(GS_Main*, GS_Stage* list) {
 // it, with the first stage's lessons counted as passed, as for a player who got that far.
 void BattlePilot::enterDirectly() {
     tapWait = kTapInterval;
-    UserData* user = UserData::sharedUserData();
-    user->gameMode = 0;
-    user->pickStageID = startStage;
-    if (startStage > 0) user->bGuideTouch = user->bGuideBomb = user->bGuideTrans = true;
-    if (GS_Game* game = GS_Game::create()) {
-        ZarnexGame::getInstance()->setGameState(game, 2);
-        return;
-    }
+    if (call("sortie", startStage)) return;
     // Asking again would not help: say so and stop.
     StageRun refused;
     refused.stage = startStage;
@@ -368,11 +361,42 @@ void BattlePilot::usePower(GS_Game* game) {
     // One try a second: a power that is not there does not start.
     powerWait = 60;
     if (game->getBombCount() > 0) {
-        game->showBomb();
+        call("bomb", 0, game);
         if (game->isBombGoingOff()) ++stages.back().bombs;
         return;
     }
-    game->useShieldButton();
+    call("shield", 0, game);
+}
+
+bool BattlePilot::call(const std::string& name, long arg, GS_Game* game) {
+    if (callObserver) callObserver(name, arg);
+    return perform(name, arg, game);
+}
+
+bool BattlePilot::perform(const std::string& name, long arg, GS_Game* target) {
+    if (name == "sortie") {
+        // The sortie into a chosen stage, as the hub makes it. A player who gets there has passed
+        // the first stage's lessons of steering, the bomb and the shield.
+        UserData* user = UserData::sharedUserData();
+        user->gameMode = 0;
+        user->pickStageID = int(arg);
+        if (arg > 0) user->bGuideTouch = user->bGuideBomb = user->bGuideTrans = true;
+        GS_Game* game = GS_Game::create();
+        if (!game) return false;
+        ZarnexGame::getInstance()->setGameState(game, 2);
+        return true;
+    }
+    GS_Game* game = target ? target : dynamic_cast<GS_Game*>(ZarnexGame::getInstance()->getGameState());
+    if (!game) return false;
+    if (name == "bomb") {
+        game->showBomb();
+        return true;
+    }
+    if (name == "shield") {
+        game->useShieldButton();
+        return true;
+    }
+    return false;
 }
 
 // The plane follows the finger's travel, not its place (sideways scaled by the move rate): the

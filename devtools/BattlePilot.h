@@ -59,6 +59,14 @@ public:
 
     explicit BattlePilot(TouchSink sink = {});
 
+    // The pilot's own calls on the game besides touches ("bomb", "shield", "sortie STAGE"): each is
+    // shown to the observer before it runs, so that a recording can give it again (perform()).
+    using CallObserver = std::function<void(const std::string& name, long arg)>;
+    void setCallObserver(CallObserver observer) { callObserver = std::move(observer); }
+    // Runs one of those calls on `game`, or on the manager's current screen when null; false when it
+    // did not apply (not in a battle, a stage the game refuses).
+    static bool perform(const std::string& name, long arg, GS_Game* game = nullptr);
+
     // Stages to play from the title before the pilot is done (default 1).
     void setStageCount(int count) { stageCount = count; }
     // A story stage to fly first instead of the hub's next one: picked from the hub's stage list
@@ -91,6 +99,7 @@ private:
     void passLesson(GS_Game* game);
     void usePower(GS_Game* game);
     void steer(XPlane* plane, kite::Vec2 target);
+    bool call(const std::string& name, long arg, GS_Game* game = nullptr);
     void lift();
     // Down and up at `at`, no more often than kTapInterval.
     void tap(kite::Vec2 at);
@@ -114,4 +123,5 @@ private:
     int powerWait = 0;
     // The lesson open when last seen (0 none), by the dialog type it shows.
     int lessonType = 0;
+    CallObserver callObserver;
 };

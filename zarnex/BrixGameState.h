@@ -1,6 +1,9 @@
 // The interface every screen of the game implements, and the manager's interface as screens see it.
 #pragma once
 
+#include <vector>
+
+class XButton;
 class XTouchEvent;
 
 namespace kite {
@@ -30,6 +33,15 @@ public:
     virtual bool handleKeyClicked(kKeyCode key) = 0;
     // The assistant's dialog that this state opened has closed.
     virtual void doAfterGirl() {}
+    // A keyboard or gamepad control (kite::Controls and GameControls.h ids); true when taken. A
+    // control the state leaves goes to the menu focus (MenuFocus).
+    virtual bool handleControl(int control) {
+        (void)control;
+        return false;
+    }
+    // The buttons the keyboard and the pad may focus and press now, in order; the first is the
+    // default. Left empty, confirming taps the middle of the screen (a tap-anywhere screen).
+    virtual void collectFocusButtons(std::vector<XButton*>& out) { (void)out; }
 };
 
 // What a screen may ask of the manager.

@@ -6,6 +6,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
+#include "zarnex/MenuFocus.h"
 #include "zarnex/XTouchEvent.h"
 #include "zarnex/ZarnexLayer.h"
 
@@ -223,6 +224,13 @@ void ZarnexGame::handleKeyClicked(kKeyCode key) {
     }
     kite::log("[ZarnexGame] the back key was not taken: the game ends");
     kite::Director::shared().end();
+}
+
+void ZarnexGame::handleControl(int control) {
+    if (bChanging || !m_pCurGameState) return;
+    StateHold hold(m_pCurGameState);
+    if (m_pCurGameState->handleControl(control)) return;
+    MenuFocus::shared().handle(m_pCurGameState, control);
 }
 
 void ZarnexGame::resetForTests() {

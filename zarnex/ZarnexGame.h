@@ -70,6 +70,9 @@ public:
     void handleEvent(XTouchEvent* event);
     // Asks the current state; a key nobody takes (or no state) ends the director.
     void handleKeyClicked(kKeyCode key);
+    // A keyboard or pad control: the current state first, then the menu focus; dropped during a
+    // two-step change.
+    void handleControl(int control);
 
     bool isChanging() const { return bChanging; }
     char getChangeMode() const { return static_cast<char>(changeMode); }

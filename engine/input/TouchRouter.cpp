@@ -182,6 +182,7 @@ void TouchRouter::applyPending() {
 // --- feeding ----------------------------------------------------------------------------------------
 
 void TouchRouter::touchesBegan(const std::vector<TouchPoint>& points) {
+    if (observer_) observer_({Fed::Kind::Began, points});
     // A finger that is already down began again: the platform lost its end, so finish it first.
     std::vector<TouchPoint> stale;
     for (const TouchPoint& p : points)
@@ -203,6 +204,7 @@ void TouchRouter::touchesBegan(const std::vector<TouchPoint>& points) {
 }
 
 void TouchRouter::touchesMoved(const std::vector<TouchPoint>& points) {
+    if (observer_) observer_({Fed::Kind::Moved, points});
     TouchSet touches;
     for (const TouchPoint& p : points) {
         auto it = active_.find(p.id);
@@ -215,10 +217,12 @@ void TouchRouter::touchesMoved(const std::vector<TouchPoint>& points) {
 }
 
 void TouchRouter::touchesEnded(const std::vector<TouchPoint>& points) {
+    if (observer_) observer_({Fed::Kind::Ended, points});
     endTouches(points, Phase::Ended);
 }
 
 void TouchRouter::touchesCancelled(const std::vector<TouchPoint>& points) {
+    if (observer_) observer_({Fed::Kind::Cancelled, points});
     endTouches(points, Phase::Cancelled);
 }
 
@@ -238,6 +242,7 @@ void TouchRouter::endTouches(const std::vector<TouchPoint>& points, Phase phase)
 }
 
 void TouchRouter::cancelAllTouches() {
+    if (observer_) observer_({Fed::Kind::CancelAll, {}});
     std::vector<TouchPoint> points;
     for (auto& [id, touch] : active_) points.push_back({id, touch->getLocation()});
     if (!points.empty()) endTouches(points, Phase::Cancelled);
@@ -332,6 +337,7 @@ void TouchRouter::dispatchMulti(Phase phase, const TouchSet& touches) {
 }
 
 bool TouchRouter::keyClicked(KeyCode key) {
+    if (observer_) observer_({Fed::Kind::Key, {}, key});
     if (!enabled_) return false;
     ++dispatching_;
     bool handled = false;

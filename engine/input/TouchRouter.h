@@ -1,6 +1,7 @@
 // Hands the platform's touches and keys to the registered delegates.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -64,6 +65,16 @@ public:
 
     int activeTouchCount() const { return static_cast<int>(active_.size()); }
 
+    // What was fed in, for a recorder: the call and its arguments, before the router acts on it.
+    struct Fed {
+        enum class Kind { Began, Moved, Ended, Cancelled, CancelAll, Key };
+        Kind kind = Kind::Began;
+        std::vector<TouchPoint> points;
+        KeyCode key = KeyCode::Back;
+    };
+    // Sees every feed call (also while disabled). Empty: none.
+    void setObserver(std::function<void(const Fed&)> observer) { observer_ = std::move(observer); }
+
 private:
     enum class Phase { Began, Moved, Ended, Cancelled };
     struct Single;
@@ -86,6 +97,7 @@ private:
     // Touches swallowed when they began: the delegates after the swallower never see any of their
     // phases, even if the swallower goes away before the touch ends.
     std::vector<Touch*> hidden_;
+    std::function<void(const Fed&)> observer_;
     int dispatching_ = 0;
     bool enabled_ = true;
     unsigned serial_ = 0;

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +12,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/input/ControlRouter.h"
 #include "engine/input/TouchRouter.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/Settings.h"
@@ -25,6 +28,8 @@ namespace kite {
 DesktopShell::DesktopShell(ShellOptions options) : options_(std::move(options)) {}
 
 DesktopShell::~DesktopShell() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
     Director& d = Director::shared();
     if (d.renderer() == gl_.get() || d.renderer() == null_.get()) d.setRenderer(nullptr);
     gl_.reset();
@@ -253,13 +258,11 @@ int DesktopShell::runHeadless() {
         driver.setScript(std::move(script));
     }
     driver.setFrameHook([this](long) {
-        if (eventsReady_) {
-            // Headless runs take events too: window events carry the life cycle (background,
-            // foreground), and pushed input events reach the touch router like real ones.
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) handleEvent(e);
-        }
         afterFrame();
+        // Headless runs take events too: window events carry the life cycle (background,
+        // foreground), and pushed input events reach the routers like real ones. After the frame's
+        // own hook, as in a window, where events are read between two frames.
+        pumpEvents();
     });
     long frames = options_.frames >= 0 ? options_.frames : ShellOptions::kDefaultHeadlessFrames;
     syncSizes();
@@ -311,6 +314,29 @@ int DesktopShell::runWindowed() {
     return 0;
 }
 
+void DesktopShell::pumpEvents() {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+}
+
+void DesktopShell::enableGamepads(const std::string& mappingsFile) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        logAt(LogLevel::Warn, "platform", "gamepads are off: %s", SDL_GetError());
+        return;
+    }
+    padsEnabled_ = true;
+    std::error_code ec;
+    if (!mappingsFile.empty() && std::filesystem::exists(mappingsFile, ec)) {
+        int added = SDL_GameControllerAddMappingsFromFile(mappingsFile.c_str());
+        if (added < 0)
+            logAt(LogLevel::Warn, "platform", "%s: gamepad mappings not read: %s", mappingsFile.c_str(), SDL_GetError());
+        else
+            logAt(LogLevel::Info, "platform", "%s: %d gamepad mappings", mappingsFile.c_str(), added);
+    }
+    // Pads already plugged in arrive as device-added events too.
+}
+
 int DesktopShell::touchId(long long fingerId, bool create) {
     auto it = fingers_.find(fingerId);
     if (it != fingers_.end()) return it->second;
@@ -326,6 +352,8 @@ void DesktopShell::goBackground() {
     mouseDown_ = false;
     fingers_.clear();
     Director::shared().touchRouter().cancelAllTouches();
+    ControlRouter::shared().releaseAll();
+    padX_ = padY_ = 0;
     if (onBackground_) onBackground_();
 }
 
@@ -348,6 +376,29 @@ void DesktopShell::handleEvent(const SDL_Event& e) {
         windowToDrawable(x, y, winW, winH, drawW, drawH);
         return d.windowToDesign(Vec2(x, y));
     };
+    if (ignoreInput_) {
+        switch (e.type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEMOTION:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION:
+                return;
+            case SDL_WINDOWEVENT:
+                if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED && e.window.event != SDL_WINDOWEVENT_CLOSE &&
+                    e.window.event != SDL_WINDOWEVENT_MINIMIZED && e.window.event != SDL_WINDOWEVENT_RESTORED)
+                    return;
+                break;
+            default:
+                break;
+        }
+    }
     switch (e.type) {
         case SDL_QUIT:
             d.end();
@@ -362,12 +413,12 @@ void DesktopShell::handleEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     minimised_ = true;
-                    goBackground();
+                    if (!ignoreInput_) goBackground();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
                     minimised_ = false;
-                    goForeground();
+                    if (!ignoreInput_) goForeground();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     d.end();
@@ -378,12 +429,16 @@ void DesktopShell::handleEvent(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
             if (handleShellKey(e)) break;
-            if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                touches.keyClicked(KeyCode::Back);
-            } else if (e.key.keysym.sym == SDLK_MENU) {
-                touches.keyClicked(KeyCode::Menu);
-            }
+            [[fallthrough]];
+        case SDL_KEYUP:
+            handleKey(e);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            handlePad(e);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -419,6 +474,93 @@ void DesktopShell::handleEvent(const SDL_Event& e) {
                 touches.touchesEnded({TouchPoint{id, at}});
                 fingers_.erase(static_cast<long long>(e.tfinger.fingerId));
             }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void DesktopShell::pressControl(int control, bool down, bool repeat) {
+    ControlRouter& controls = ControlRouter::shared();
+    if (control == Controls::kBack) {
+        // The back key keeps its own path: every screen already answers it.
+        if (down && !repeat) Director::shared().touchRouter().keyClicked(KeyCode::Back);
+        return;
+    }
+    if (!down) {
+        controls.release(control);
+        return;
+    }
+    // A held key repeats only where repeating means something: moving a menu's focus.
+    const bool moves = control <= Controls::kRight || control == Controls::kFocusNext;
+    if (repeat && !moves) return;
+    controls.press(control);
+}
+
+void DesktopShell::handleKey(const SDL_Event& e) {
+    const SDL_Keycode key = e.key.keysym.sym;
+    const bool down = e.type == SDL_KEYDOWN;
+    if (key == SDLK_MENU) {
+        if (down && !e.key.repeat) Director::shared().touchRouter().keyClicked(KeyCode::Menu);
+        return;
+    }
+    int control = bindings_.controlForKey(int(key));
+    // The device's back key is always back, whatever the controls file says.
+    if (control < 0 && key == SDLK_AC_BACK) control = Controls::kBack;
+    if (control >= 0) pressControl(control, down, e.key.repeat != 0);
+}
+
+void DesktopShell::handlePad(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: {
+            if (!padsEnabled_) break;
+            SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
+            if (!pad) {
+                logAt(LogLevel::Warn, "platform", "a gamepad could not be opened: %s", SDL_GetError());
+                break;
+            }
+            int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            if (pads_.count(id)) {
+                SDL_GameControllerClose(pad);  // already open (reported twice at start)
+                break;
+            }
+            pads_[id] = pad;
+            const char* name = SDL_GameControllerName(pad);
+            logAt(LogLevel::Info, "platform", "gamepad connected: %s", name ? name : "(unnamed)");
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = pads_.find(e.cdevice.which);
+            if (it != pads_.end()) {
+                SDL_GameControllerClose(it->second);
+                pads_.erase(it);
+                logAt(LogLevel::Info, "platform", "gamepad disconnected");
+            }
+            // Whatever it held is let go, so the plane does not fly on by itself.
+            ControlRouter::shared().releaseAll();
+            padX_ = padY_ = 0;
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            int control = bindings_.controlForButton(e.cbutton.button);
+            if (control >= 0) pressControl(control, e.type == SDL_CONTROLLERBUTTONDOWN, false);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+            const float v = std::clamp(float(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+            (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? padX_ : padY_) = v;
+            // A round dead zone, and the throw past it scaled back to 0..1 so that steering starts
+            // gently at its edge.
+            const float length = std::hypot(padX_, padY_);
+            Vec2 stick;
+            if (length > kStickDeadZone) {
+                const float scale = std::min(1.0f, (length - kStickDeadZone) / (1 - kStickDeadZone)) / length;
+                stick = Vec2(padX_ * scale, -padY_ * scale);
+            }
+            ControlRouter::shared().setStick(stick);
             break;
         }
         default:

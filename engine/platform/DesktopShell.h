@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/ControlBindings.h"
 #include "engine/platform/ShellOptions.h"
 
 union SDL_Event;
+struct _SDL_GameController;
 
 namespace kite {
 
@@ -81,12 +83,29 @@ public:
     // the two differ by the display's density on high-DPI screens.
     static void windowToDrawable(float& x, float& y, int windowW, int windowH, int drawableW, int drawableH);
 
+    // Keys and pad buttons to controls (ControlRouter); the app sets the game's table.
+    ControlBindings& controlBindings() { return bindings_; }
+    // Gamepads: adds the mappings in `mappingsFile` (when it exists) to SDL's own and opens the pads
+    // already plugged in; later ones are opened as they arrive. Windowed runs only.
+    void enableGamepads(const std::string& mappingsFile);
+    int openGamepads() const { return static_cast<int>(pads_.size()); }
+    // While set, the player's keys, buttons, mouse and fingers are dropped (a replay plays), and so
+    // are focus changes: the life cycle comes from the replay too.
+    void setIgnoreInput(bool ignore) { ignoreInput_ = ignore; }
+    // Handles the events waiting in SDL's queue now (tests push events and call this).
+    void pumpEvents();
+    // The stick's dead zone: a deflection below this fraction of the full throw is no deflection.
+    static constexpr float kStickDeadZone = 0.25f;
+
 private:
     void afterFrame();
     bool handleShellKey(const SDL_Event& event);
     void updatePointer();
     void saveRequestedScreenshot();
     void handleEvent(const SDL_Event& event);
+    void handleKey(const SDL_Event& event);
+    void handlePad(const SDL_Event& event);
+    void pressControl(int control, bool down, bool repeat);
     void syncSizes();
     void quietAudioWhenHeadless();
     void goBackground();
@@ -115,6 +134,11 @@ private:
     bool mouseDown_ = false;
     std::map<long long, int> fingers_;  // SDL finger ids to touch ids (the mouse is touch 0)
     int nextFinger_ = 1;
+    ControlBindings bindings_;
+    std::map<int, _SDL_GameController*> pads_;  // by joystick instance id
+    float padX_ = 0, padY_ = 0;                  // the left stick, raw fractions, y down
+    bool padsEnabled_ = false;
+    bool ignoreInput_ = false;
 };
 
 }  // namespace kite

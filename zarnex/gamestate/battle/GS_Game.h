@@ -89,6 +89,15 @@ public:
     // Always true: the back key never closes the app from a battle.
     bool handleKeyClicked(kKeyCode key) override;
     void doAfterGirl() override {}
+    // Keyboard and pad (GS_GameControls.cpp): in play the pause, bomb and shield controls (the latter
+    // two while their HUD buttons are shown); in the pause view the pause control resumes. Play takes
+    // every control, so that no menu focus presses a HUD button behind the player's back.
+    bool handleControl(int control) override;
+    // The doors' start button, the pause view's buttons, the summary's tap.
+    void collectFocusButtons(std::vector<XButton*>& out) override;
+    // Finger travel per frame of a fully held steering key or stick (the plane moves by this times
+    // its move rate sideways, as it follows a finger's drag).
+    static constexpr float kControlSteerStep = 12.0f;
 
     // XActionListener
     void actionPerformed(XActionEvent* event) override;
@@ -191,6 +200,13 @@ private:
     void cycleEffect();
     void cycleGuide();
     void setSelfHandleEvent(XTouchEvent* event);
+    // Step 3's part before the plane moves: the keyboard's or the pad's steering drags the plane
+    // like a finger that travels kControlSteerStep a frame (GS_GameControls.cpp).
+    void steerByControls();
+    // The pause view's resume button, pressed by a key (once the view's buttons are up).
+    void resumeByControls();
+    bool bControlSteering = false;
+    kite::Vec2 controlFinger;
     void clearPlaneLasers();
     bool isSteeringHeld() const;
 

@@ -140,6 +140,7 @@ void GS_Game::cycleMap() {
 void GS_Game::cyclePlane() {
     XPlane* plane = getPlane();
     if (!plane) return;
+    steerByControls();
     plane->cycle();
     UserData* user = UserData::sharedUserData();
     if (!bBerserk && plane->getbStartMini() && plane->getminiTime() == 3)
@@ -373,6 +374,11 @@ void GS_Game::setSelfHandleEvent(XTouchEvent* event) {
 }
 
 bool GS_Game::handleKeyClicked(kKeyCode key) {
-    if (key == kKeyCodeBack && !bOnPause && bStarted && sceneState != kStateSummery && !bOnGuide) setShowPauseView();
+    if (key != kKeyCodeBack) return true;
+    // The back key toggles the pause: it opens the view from play and resumes from it.
+    if (sceneState == kStatePause)
+        resumeByControls();
+    else if (!bOnPause && bStarted && sceneState != kStateSummery && !bOnGuide)
+        setShowPauseView();
     return true;
 }

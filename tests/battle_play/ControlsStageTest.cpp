@@ -1,0 +1,156 @@
+// Stage 0 from the title to its stored result with nothing but the keyboard, and with nothing but
+// a gamepad: synthetic SDL events through the shell, the title and the doors and the summary pressed
+// by the confirm key, the plane steered to the pilot planner's safe places by arrow keys or the stick.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "app/GameControls.h"
+#include "devtools/PilotPlanner.h"
+#include "engine/input/ControlRouter.h"
+#include "engine/platform/DesktopShell.h"
+#include "engine/scene/HeadlessDriver.h"
+#include "tests/battle_play/StagePlayFixture.h"
+#include "zarnex/MenuFocus.h"
+#include "zarnex/ZarnexGame.h"
+#include "zarnex/battle/XPlane.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
+#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+
+namespace {
+
+enum class Device { kKeyboard, kGamepad };
+
+class ControlsStage : public StagePlayFixture {
+protected:
+    void TearDown() override {
+        kite::ControlRouter::shared().reset();
+        MenuFocus::shared().reset();
+        shell.reset();
+        StagePlayFixture::TearDown();
+    }
+
+    void key(SDL_Keycode k, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = k;
+        SDL_PushEvent(&e);
+    }
+    void button(SDL_GameControllerButton b, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = Uint8(b);
+        SDL_PushEvent(&e);
+    }
+    void axis(SDL_GameControllerAxis a, float v) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = Uint8(a);
+        e.caxis.value = Sint16(std::clamp(v, -1.0f, 1.0f) * 32767);
+        SDL_PushEvent(&e);
+    }
+    void confirm(Device d) {
+        if (d == Device::kKeyboard) {
+            key(SDLK_RETURN, true);
+            key(SDLK_RETURN, false);
+        } else {
+            button(SDL_CONTROLLER_BUTTON_A, true);
+            button(SDL_CONTROLLER_BUTTON_A, false);
+        }
+    }
+    // Holds exactly `want` of the arrow keys.
+    void holdArrows(const std::set<SDL_Keycode>& want) {
+        for (SDL_Keycode k : {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN}) {
+            const bool on = want.count(k) > 0, was = held.count(k) > 0;
+            if (on != was) key(k, on);
+        }
+        held = want;
+    }
+
+    // One look after every frame, as a player at the keys would answer.
+    void answer(Device d) {
+        BrixGameState* screen = ZarnexGame::getInstance()->getGameState();
+        if (wait > 0) --wait;
+        if (auto* title = dynamic_cast<GS_Placeholder*>(screen)) {
+            if (sawSummary) done = true;
+            if (!done && title->getCycles() >= 30 && wait == 0) confirm(d), wait = 20;
+        } else if (auto* game = dynamic_cast<GS_Game*>(screen)) {
+            const int state = game->getSceneState();
+            if (state == GS_Game::kStateSummery) sawSummary = true;
+            if (state == GS_Game::kStatePlay && game->getPlane()) {
+                XPlane* plane = game->getPlane();
+                const kite::Vec2 to = planner.choose(*game).target;
+                const float dx = to.x - plane->getPosX(), dy = to.y - plane->getPosY();
+                if (d == Device::kKeyboard) {
+                    std::set<SDL_Keycode> want;
+                    if (dx > 8) want.insert(SDLK_RIGHT);
+                    if (dx < -8) want.insert(SDLK_LEFT);
+                    if (dy > 8) want.insert(SDLK_UP);
+                    if (dy < -8) want.insert(SDLK_DOWN);
+                    holdArrows(want);
+                } else {
+                    // Past the dead zone in proportion to the way still to go.
+                    auto throw_ = [](float v) {
+                        if (std::fabs(v) < 4) return 0.0f;
+                        return std::copysign(0.3f + std::min(std::fabs(v) / 60, 0.7f), v);
+                    };
+                    axis(SDL_CONTROLLER_AXIS_LEFTX, throw_(dx));
+                    axis(SDL_CONTROLLER_AXIS_LEFTY, -throw_(dy));
+                }
+            } else {
+                if (d == Device::kKeyboard) holdArrows({});
+                if (d == Device::kGamepad) axis(SDL_CONTROLLER_AXIS_LEFTX, 0), axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+                if (wait == 0 && state != GS_Game::kStateFlyOut) confirm(d), wait = 20;
+            }
+        }
+        shell->pumpEvents();
+    }
+
+    bool playWith(Device d) {
+        srand48(11);
+        kite::ShellOptions o;
+        o.headless = true;
+        o.noGl = true;
+        shell = std::make_unique<kite::DesktopShell>(o);
+        if (!shell->start()) return false;
+        shell->controlBindings() = zx::defaultControlBindings();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        AppDelegate app;
+        if (!app.applicationDidFinishLaunching()) return false;
+        zx::routeControlsToGame();
+        kite::HeadlessDriver driver;
+        driver.setFrameHook([&](long) { answer(d); });
+        for (long k = 0; k < kFramesPerStage && !done; ++k) driver.step();
+        return done;
+    }
+
+    std::unique_ptr<kite::DesktopShell> shell;
+    PilotPlanner planner;
+    std::set<SDL_Keycode> held;
+    int wait = 0;
+    bool sawSummary = false, done = false;
+};
+
+TEST_F(ControlsStage, StageZeroToItsStoredResultWithOnlyTheKeyboardAndWithOnlyAGamepad) {
+    for (Device d : {Device::kKeyboard, Device::kGamepad}) {
+        SCOPED_TRACE(d == Device::kKeyboard ? "keyboard" : "gamepad");
+        ASSERT_TRUE(playWith(d)) << "the title did not come back after a summary";
+        EXPECT_TRUE(sawSummary);
+        EXPECT_EQ(storedInt("pickStageID"), 1) << "stage 0 cleared and stored";
+        EXPECT_GT(storedInt("stageGrades0", 0), 0);
+        if (d == Device::kKeyboard) {
+            relaunch();
+            kite::ControlRouter::shared().reset();
+            MenuFocus::shared().reset();
+            shell.reset();
+            held.clear();
+            wait = 0;
+            sawSummary = done = false;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// The battle by keyboard and pad, through the shell's synthetic SDL events: a held key drags the
+// plane exactly as a finger travelling the control step a frame would, a stick by its deflection;
+// the bomb and shield keys work only while their HUD buttons are shown; P and Escape toggle the
+// pause, and the keys press the pause view's and the doors' buttons.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/GameControls.h"
+#include "engine/input/ControlRouter.h"
+#include "engine/platform/DesktopShell.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "tests/support/BattleSceneFixture.h"
+#include "zarnex/GameControls.h"
+#include "zarnex/MenuFocus.h"
+#include "zarnex/UserData.h"
+#include "zarnex/battle/EnemyAction.h"
+#include "zarnex/battle/XPlane.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
+
+namespace {
+
+using kite::Controls;
+
+class BattleControls : public BattleSceneFixture {
+protected:
+    void SetUp() override {
+        BattleSceneFixture::SetUp();
+        kite::ControlRouter::shared().reset();
+        MenuFocus::shared().reset();
+        kite::ShellOptions o;
+        o.headless = true;
+        o.noGl = true;
+        shell = std::make_unique<kite::DesktopShell>(o);
+        ASSERT_TRUE(shell->start());
+        shell->controlBindings() = zx::defaultControlBindings();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        // The battle runs outside the manager here: presses go to it straight.
+        kite::ControlRouter::shared().setPressHandler([this](int c) {
+            if (game && !game->handleControl(c)) MenuFocus::shared().handle(game, c);
+            return true;
+        });
+        MenuFocus::shared().setTapSink([this](kite::Vec2 at) {
+            touch(31, at, kTouchEventActionBegan);
+            touch(31, at, kTouchEventActionEnded);
+        });
+    }
+    void TearDown() override {
+        MenuFocus::shared().setTapSink({});
+        MenuFocus::shared().reset();
+        kite::ControlRouter::shared().reset();
+        shell.reset();
+        BattleSceneFixture::TearDown();
+    }
+    // A stage whose only wave is far ahead; frames until the plane has flown in and may be steered.
+    void startQuiet() {
+        zx::RefList<EnemyAction> script;
+        script.push_back(actionOfType(EnemyAction::kSingleEnemy, 1000));
+        start(script);
+        ASSERT_NE(game, nullptr);
+        frames(150);
+    }
+    void key(SDL_Keycode k, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = k;
+        SDL_PushEvent(&e);
+        shell->pumpEvents();
+    }
+    void pressKey(SDL_Keycode k) {
+        key(k, true);
+        key(k, false);
+    }
+    void axis(SDL_GameControllerAxis a, Sint16 v) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = Uint8(a);
+        e.caxis.value = v;
+        SDL_PushEvent(&e);
+        shell->pumpEvents();
+    }
+    void button(SDL_GameControllerButton b) {
+        for (bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+            e.cbutton.button = Uint8(b);
+            SDL_PushEvent(&e);
+        }
+        shell->pumpEvents();
+    }
+    std::vector<kite::Vec2> path(int n) {
+        std::vector<kite::Vec2> out;
+        for (int k = 0; k < n; ++k) {
+            frame();
+            out.push_back({game->getPlane()->getPosX(), game->getPlane()->getPosY()});
+        }
+        return out;
+    }
+    // The same plane dragged by a finger that travels `step` a frame from where the plane is.
+    std::vector<kite::Vec2> fingerPath(kite::Vec2 step, int n) {
+        XPlane* plane = game->getPlane();
+        kite::Vec2 at{plane->getPosX(), plane->getPosY()};
+        touch(30, at, kTouchEventActionBegan);
+        std::vector<kite::Vec2> out;
+        for (int k = 0; k < n; ++k) {
+            at = at + step;
+            touch(30, at, kTouchEventActionMoved);
+            frame();
+            out.push_back({plane->getPosX(), plane->getPosY()});
+        }
+        touch(30, at, kTouchEventActionEnded);
+        return out;
+    }
+
+    std::unique_ptr<kite::DesktopShell> shell;
+};
+
+TEST_F(BattleControls, HeldKeysAndTheStickDragThePlaneLikeAFinger) {
+    const float s = GS_Game::kControlSteerStep;
+    const float half = (16384.0f / 32767.0f - kite::DesktopShell::kStickDeadZone) /
+                       (1 - kite::DesktopShell::kStickDeadZone);
+    const struct {
+        const char* name;
+        std::vector<SDL_Keycode> keys;
+        Sint16 stickX, stickY;
+        kite::Vec2 step;
+    } cases[] = {
+        {"right arrow", {SDLK_RIGHT}, 0, 0, {s, 0}},
+        {"A (left)", {SDLK_a}, 0, 0, {-s, 0}},
+        {"up and left arrows", {SDLK_UP, SDLK_LEFT}, 0, 0, {-s * 0.70710677f, s * 0.70710677f}},
+        {"S (down)", {SDLK_s}, 0, 0, {0, -s}},
+        {"the stick half right", {}, 16384, 0, {s * half, 0}},
+        {"the stick full up", {}, 0, -32767, {0, s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startQuiet();
+        // The finger's path first, from the same place, then the plane is put back.
+        XPlane* plane = game->getPlane();
+        const kite::Vec2 home{plane->getPosX(), plane->getPosY()};
+        const std::vector<kite::Vec2> want = fingerPath(c.step, 20);
+        frames(2);
+        plane->initPos(home);
+        for (SDL_Keycode k : c.keys) key(k, true);
+        if (c.stickX || c.stickY) {
+            axis(SDL_CONTROLLER_AXIS_LEFTX, c.stickX);
+            axis(SDL_CONTROLLER_AXIS_LEFTY, c.stickY);
+        }
+        const std::vector<kite::Vec2> got = path(20);
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            EXPECT_NEAR(got[k].x, want[k].x, 1e-3f) << "frame " << k;
+            EXPECT_NEAR(got[k].y, want[k].y, 1e-3f) << "frame " << k;
+        }
+        EXPECT_GT(std::hypot(got.back().x - home.x, got.back().y - home.y), 60.0f) << "it moved";
+        // Let go: the plane stops where it is, as when a finger lifts.
+        for (SDL_Keycode k : c.keys) key(k, false);
+        axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+        axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+        frame();
+        EXPECT_FALSE(plane->isMoving());
+        kite::releaseAndClear(game);
+    }
+}
+
+TEST_F(BattleControls, AFingerOnThePlaneWinsOverTheKeys) {
+    startQuiet();
+    XPlane* plane = game->getPlane();
+    key(SDLK_RIGHT, true);
+    const kite::Vec2 at{plane->getPosX(), plane->getPosY()};
+    touch(30, at, kTouchEventActionBegan);
+    touch(30, at + kite::Vec2(0, 1), kTouchEventActionMoved);
+    const float x = plane->getPosX();
+    frames(10);
+    EXPECT_NEAR(plane->getPosX(), x, 1.0f) << "the held key did not drag the plane away from the finger";
+}
+
+TEST_F(BattleControls, TheBombAndShieldKeysWorkOnlyWhileTheirButtonsAreShown) {
+    const struct {
+        const char* name;
+        bool lessonsPassed;
+        SDL_Keycode key;
+        SDL_GameControllerButton button;
+        bool bomb, shield;
+    } cases[] = {
+        {"X, bomb lesson passed", true, SDLK_x, SDL_CONTROLLER_BUTTON_INVALID, true, false},
+        {"X, bomb lesson not passed", false, SDLK_x, SDL_CONTROLLER_BUTTON_INVALID, false, false},
+        {"C, shield lesson passed", true, SDLK_c, SDL_CONTROLLER_BUTTON_INVALID, false, true},
+        {"C, shield lesson not passed", false, SDLK_c, SDL_CONTROLLER_BUTTON_INVALID, false, false},
+        {"pad X, passed", true, SDLK_UNKNOWN, SDL_CONTROLLER_BUTTON_X, true, false},
+        {"pad Y, passed", true, SDLK_UNKNOWN, SDL_CONTROLLER_BUTTON_Y, false, true},
+        {"pad Y, not passed", false, SDLK_UNKNOWN, SDL_CONTROLLER_BUTTON_Y, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserData* user = UserData::sharedUserData();
+        user->bGuideBomb = user->bGuideTrans = c.lessonsPassed;
+        user->bombNum = 2;
+        user->transShieldNum = 2;
+        startQuiet();
+        ASSERT_TRUE(playUntil([&] { return !game->getPlane()->isPauseShoot(); }, 600));
+        if (c.key != SDLK_UNKNOWN)
+            pressKey(c.key);
+        else
+            button(c.button);
+        frame();
+        EXPECT_EQ(game->isBombGoingOff(), c.bomb);
+        EXPECT_EQ(game->isQuantumShieldOn(), c.shield);
+        kite::releaseAndClear(game);
+    }
+}
+
+TEST_F(BattleControls, PAndEscapeTogglePauseAndTheKeysPressItsButtons) {
+    startQuiet();
+    const struct {
+        const char* name;
+        SDL_Keycode open, close;
+    } cases[] = {
+        {"P, P", SDLK_p, SDLK_p},
+        {"Escape, Escape", SDLK_ESCAPE, SDLK_ESCAPE},
+        {"P, Enter on the focused resume", SDLK_p, SDLK_RETURN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(game->getSceneState(), GS_Game::kStatePlay);
+        if (c.open == SDLK_ESCAPE)
+            game->handleKeyClicked(kKeyCodeBack);  // the shell's back key, as the manager passes it
+        else
+            pressKey(c.open);
+        frame();
+        EXPECT_EQ(game->getSceneState(), GS_Game::kStatePause);
+        // A key before the view's buttons are up does nothing.
+        pressKey(c.close == SDLK_ESCAPE ? SDLK_p : c.close);
+        EXPECT_EQ(game->getSceneState(), GS_Game::kStatePause);
+        ASSERT_TRUE(playUntil([&] { return game->isPauseBtnOn(); }, 300));
+        if (c.close == SDLK_ESCAPE)
+            game->handleKeyClicked(kKeyCodeBack);
+        else
+            pressKey(c.close);
+        ASSERT_TRUE(playUntil([&] { return game->getSceneState() == GS_Game::kStatePlay; }, 300));
+        frames(5);
+    }
+}
+
+TEST_F(BattleControls, EnterPressesTheDoorsStartButton) {
+    zx::RefList<EnemyAction> script;
+    script.push_back(actionOfType(EnemyAction::kSingleEnemy, 1000));
+    ASSERT_NE(make(&script), nullptr);
+    ASSERT_TRUE(playUntil([&] {
+        return game->getSceneState() == GS_Game::kStateDoor && !game->isLoading() && game->getStartButton() &&
+               game->getStartButton()->isEnabled();
+    }, 600));
+    pressKey(SDLK_RETURN);
+    EXPECT_TRUE(playUntil([&] { return game->getSceneState() == GS_Game::kStatePlay; }, 600));
+}
+
+}  // namespace

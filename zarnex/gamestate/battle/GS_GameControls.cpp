@@ -1,0 +1,92 @@
+// The battle scene's keyboard and gamepad: steering like a finger's drag, the HUD's powers and the
+// pause by key, and the buttons a key may press in the doors, the pause view and the summary.
+#include <algorithm>
+
+#include "common/XButton.h"
+#include "engine/input/ControlRouter.h"
+#include "engine/scene/Node.h"
+#include "zarnex/GameControls.h"
+#include "zarnex/UserData.h"
+#include "zarnex/battle/XPlane.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
+
+bool GS_Game::handleControl(int control) {
+    if (sceneState == kStatePause && control == kite::Controls::kPause) {
+        resumeByControls();
+        return true;
+    }
+    if (sceneState != kStatePlay && sceneState != kStateFlyOut) {
+        // The doors, the pause view and the summary are menus once their buttons are up; until then
+        // a key does nothing (no tap lands on a view that is still coming in).
+        std::vector<XButton*> buttons;
+        collectFocusButtons(buttons);
+        return buttons.empty();
+    }
+    switch (control) {
+        case kite::Controls::kPause:
+            setShowPauseView();
+            break;
+        case kControlBomb:
+            if (bombButton && bombButton->isVisible() && bombButton->isEnabled()) hudActionPerformed(bombButton);
+            break;
+        case kControlShield:
+            if (shieldButton && shieldButton->isVisible() && shieldButton->isEnabled())
+                hudActionPerformed(shieldButton);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void GS_Game::resumeByControls() {
+    if (sceneState != kStatePause || !bPauseBtnOn || !pauseView) return;
+    for (kite::Node* child : pauseView->children()) {
+        auto* button = dynamic_cast<XButton*>(child);
+        // The first button of the view is its resume.
+        if (button && button->isVisible() && button->isEnabled()) {
+            hudActionPerformed(button);
+            return;
+        }
+    }
+}
+
+void GS_Game::collectFocusButtons(std::vector<XButton*>& out) {
+    switch (sceneState) {
+        case kStateDoor:
+            if (startButton && startButton->isVisible() && startButton->isEnabled()) out.push_back(startButton);
+            break;
+        case kStatePause:
+            if (!bPauseBtnOn || !pauseView) break;
+            for (kite::Node* child : pauseView->children())
+                if (auto* button = dynamic_cast<XButton*>(child); button && button->isVisible() && button->isEnabled())
+                    out.push_back(button);
+            break;
+        case kStateSummery:
+            // The summary is one invisible button over the whole view.
+            if (bSummeryBtnOn && summeryTap) out.push_back(summeryTap);
+            break;
+        default:
+            break;
+    }
+}
+
+void GS_Game::steerByControls() {
+    XPlane* plane = getPlane();
+    const kite::Vec2 steer = kite::ControlRouter::shared().steer();
+    // The same conditions as a finger's drag (setSelfHandleEvent), and a finger on the plane wins.
+    const bool allowed = plane && sceneState == kStatePlay && UserData::sharedUserData()->bGuideTouch &&
+                         !bPlaneShake && !isSteeringHeld() && touchId == -1;
+    if (!allowed || (steer.x == 0 && steer.y == 0)) {
+        if (bControlSteering && plane && touchId == -1) plane->stopMoving();
+        bControlSteering = false;
+        return;
+    }
+    if (!bControlSteering) {
+        // The finger goes down where the plane is; its first move only sets where it holds it.
+        controlFinger = {plane->getPosX(), plane->getPosY()};
+        bControlSteering = true;
+    }
+    controlFinger = controlFinger + steer * kControlSteerStep;
+    plane->moveToPos(controlFinger);
+}
