@@ -1,5 +1,6 @@
 #include "zarnex/MenuFocus.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/Common.h"
@@ -15,8 +16,26 @@ MenuFocus& MenuFocus::shared() {
 }
 
 void MenuFocus::reset() {
+    show(nullptr);
     screen_ = nullptr;
     index_ = 0;
+}
+
+void MenuFocus::show(XButton* button) {
+    if (button == shown_) return;
+    if (shown_) {
+        shown_->setScaleX(shownScaleX_);
+        shown_->setScaleY(shownScaleY_);
+        shown_->release();
+        shown_ = nullptr;
+    }
+    if (!button) return;
+    shown_ = button;
+    shown_->retain();
+    shownScaleX_ = button->getScaleX();
+    shownScaleY_ = button->getScaleY();
+    button->setScaleX(shownScaleX_ * kFocusScale);
+    button->setScaleY(shownScaleY_ * kFocusScale);
 }
 
 
@@ -38,6 +57,8 @@ bool MenuFocus::handle(BrixGameState* screen, int control) {
     if (screen != screen_) reset(), screen_ = screen;
     const int count = int(buttons.size());
     if (index_ >= count) index_ = 0;
+    // A shown focus that left the list (the view closed) goes back to its size.
+    if (shown_ && std::find(buttons.begin(), buttons.end(), shown_) == buttons.end()) show(nullptr);
     switch (control) {
         case Controls::kConfirm: {
             if (count == 0) {
@@ -45,6 +66,7 @@ bool MenuFocus::handle(BrixGameState* screen, int control) {
                 return true;
             }
             XButton* button = buttons[std::size_t(index_)];
+            show(nullptr);
             const kite::Rect r = button->getTouchRect();
             tap(button->localToWorld({r.midX(), r.midY()}));
             return true;
@@ -54,11 +76,13 @@ bool MenuFocus::handle(BrixGameState* screen, int control) {
         case Controls::kFocusNext:
             if (count == 0) return false;
             index_ = (index_ + 1) % count;
+            show(buttons[std::size_t(index_)]);
             return true;
         case Controls::kUp:
         case Controls::kLeft:
             if (count == 0) return false;
             index_ = (index_ + count - 1) % count;
+            show(buttons[std::size_t(index_)]);
             return true;
         default:
             return false;

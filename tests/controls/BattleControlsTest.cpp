@@ -5,10 +5,12 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "app/GameControls.h"
+#include "common/XButton.h"
 #include "engine/input/ControlRouter.h"
 #include "engine/platform/DesktopShell.h"
 #include "engine/scene/Director.h"
@@ -254,6 +256,49 @@ TEST_F(BattleControls, EnterPressesTheDoorsStartButton) {
     }, 600));
     pressKey(SDLK_RETURN);
     EXPECT_TRUE(playUntil([&] { return game->getSceneState() == GS_Game::kStatePlay; }, 600));
+}
+
+}  // namespace
+
+namespace {
+
+// The pad through the pause view: Start opens it, the d-pad moves the focus (shown larger), A
+// presses the focused button; on the question to leave, the safe answer is the default and B
+// takes it.
+TEST_F(BattleControls, ThePadWalksThePauseViewsButtons) {
+    startQuiet();
+    button(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_TRUE(playUntil([&] { return game->isPauseBtnOn(); }, 300));
+    std::vector<XButton*> menu;
+    game->collectFocusButtons(menu);
+    ASSERT_GE(menu.size(), 3u) << "resume, hub, music";
+    EXPECT_EQ(MenuFocus::shared().focused(game), menu[0]) << "resume is the default";
+    EXPECT_EQ(MenuFocus::shared().shownFocus(), nullptr) << "nothing is shown until the pad moves";
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(MenuFocus::shared().shownFocus(), menu[1]);
+    EXPECT_FLOAT_EQ(menu[1]->getScaleX(), MenuFocus::kFocusScale);
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(MenuFocus::shared().shownFocus(), menu[1]);
+    EXPECT_FLOAT_EQ(menu[2]->getScaleX(), 1.0f) << "a button the focus left is back to its size";
+    // The hub button asks whether to leave; the answers replace the menu, "no" first.
+    button(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_FLOAT_EQ(menu[1]->getScaleX(), 1.0f);
+    frames(2);
+    std::vector<XButton*> answers;
+    game->collectFocusButtons(answers);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(std::find(menu.begin(), menu.end(), answers[0]) == menu.end());
+    EXPECT_FALSE(game->isLeaving());
+    // B answers "no": the menu is back, and B again resumes.
+    game->handleKeyClicked(kKeyCodeBack);
+    frames(30);
+    std::vector<XButton*> again;
+    game->collectFocusButtons(again);
+    EXPECT_EQ(again, menu);
+    game->handleKeyClicked(kKeyCodeBack);
+    EXPECT_TRUE(playUntil([&] { return game->getSceneState() == GS_Game::kStatePlay; }, 300));
+    EXPECT_FALSE(game->isLeaving());
 }
 
 }  // namespace

@@ -59,12 +59,23 @@ TEST_F(StartupTest, FirstRunLoadsEveryTableWritesEverySettingAndReachesTheTitle)
         EXPECT_TRUE(storedHas(key)) << key;
     }
 
-    // The title stand-in runs; the back key is not taken there, so it closes the app.
+    // The title stand-in runs; the back key asks first, and a tap keeps the game going.
     auto* title = dynamic_cast<GS_Placeholder*>(ZarnexGame::getInstance()->getGameState());
     ASSERT_NE(title, nullptr);
     const long before = title->getCycles();
     driver.run(5);
     EXPECT_EQ(title->getCycles() - before, 5);
+    EXPECT_FALSE(director.hasEnded());
+    director.touchRouter().keyClicked(kite::KeyCode::Back);
+    EXPECT_FALSE(director.hasEnded());
+    EXPECT_TRUE(title->isAskingToQuit());
+    EXPECT_NE(title->getChildByTag(GS_Placeholder::kQuitQuestionTag), nullptr);
+    director.touchRouter().touchesBegan({{0, {320, 480}}});
+    director.touchRouter().touchesEnded({{0, {320, 480}}});
+    EXPECT_FALSE(title->isAskingToQuit());
+    EXPECT_FALSE(ZarnexGame::getInstance()->isChanging()) << "the tap that stays starts no stage";
+    // Asked again and answered with the back key, it is not taken there, so it closes the app.
+    director.touchRouter().keyClicked(kite::KeyCode::Back);
     EXPECT_FALSE(director.hasEnded());
     director.touchRouter().keyClicked(kite::KeyCode::Back);
     EXPECT_TRUE(director.hasEnded());

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "common/XButton.h"
+#include "common/XButtonGroup.h"
+#include "engine/base/ObjectArray.h"
 #include "engine/input/ControlRouter.h"
 #include "engine/scene/Node.h"
 #include "zarnex/GameControls.h"
@@ -39,16 +41,31 @@ bool GS_Game::handleControl(int control) {
     return true;
 }
 
-void GS_Game::resumeByControls() {
-    if (sceneState != kStatePause || !bPauseBtnOn || !pauseView) return;
-    for (kite::Node* child : pauseView->children()) {
-        auto* button = dynamic_cast<XButton*>(child);
-        // The first button of the view is its resume.
-        if (button && button->isVisible() && button->isEnabled()) {
-            hudActionPerformed(button);
-            return;
-        }
+namespace {
+
+// The pause view's buttons in the order the view builds them: resume, hub, the music pair, and the
+// question's yes and no. Those shown and live now; while the question is up (resume dead) the safe
+// answer comes first.
+std::vector<XButton*> livePauseButtons(XButtonGroup* group) {
+    std::vector<XButton*> out;
+    kite::ObjectArray* all = group ? group->getButtons() : nullptr;
+    if (!all) return out;
+    for (std::size_t i = 0; i < all->count(); ++i) {
+        auto* b = dynamic_cast<XButton*>(all->at(i));
+        if (b && b->isVisible() && b->isEnabled()) out.push_back(b);
     }
+    auto* resume = all->count() > 0 ? dynamic_cast<XButton*>(all->at(0)) : nullptr;
+    if (resume && !resume->isEnabled()) std::reverse(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+// The pause key and the back key: resume from the menu; with the question up, its safe answer.
+void GS_Game::resumeByControls() {
+    if (sceneState != kStatePause || !bPauseBtnOn) return;
+    const std::vector<XButton*> live = livePauseButtons(pauseButtons);
+    if (!live.empty()) hudActionPerformed(live.front());
 }
 
 void GS_Game::collectFocusButtons(std::vector<XButton*>& out) {
@@ -57,10 +74,7 @@ void GS_Game::collectFocusButtons(std::vector<XButton*>& out) {
             if (startButton && startButton->isVisible() && startButton->isEnabled()) out.push_back(startButton);
             break;
         case kStatePause:
-            if (!bPauseBtnOn || !pauseView) break;
-            for (kite::Node* child : pauseView->children())
-                if (auto* button = dynamic_cast<XButton*>(child); button && button->isVisible() && button->isEnabled())
-                    out.push_back(button);
+            if (bPauseBtnOn) out = livePauseButtons(pauseButtons);
             break;
         case kStateSummery:
             // The summary is one invisible button over the whole view.

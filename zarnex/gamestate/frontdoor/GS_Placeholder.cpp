@@ -56,6 +56,10 @@ void GS_Placeholder::cycle() {
 // A tap opens the hub, where the story goes on.
 void GS_Placeholder::handleEvent(XTouchEvent* event) {
     if (!event || event->getAction() != kTouchEventActionEnded || bLeaving) return;
+    if (askingToQuit) {
+        askToQuit(false);
+        return;
+    }
     UserData* user = UserData::sharedUserData();
     user->gameMode = 0;
     user->pickStageID = nextStoryStage();
@@ -79,5 +83,24 @@ int GS_Placeholder::nextStoryStage() {
 }
 
 bool GS_Placeholder::handleKeyClicked(kKeyCode) {
-    return false;
+    // The second back key is not taken: the app closes.
+    if (askingToQuit) return false;
+    askToQuit(true);
+    return true;
+}
+
+void GS_Placeholder::askToQuit(bool ask) {
+    askingToQuit = ask;
+    if (kite::Node* tap = getChildByTag(kTapTag)) tap->setVisible(!ask);
+    if (kite::Node* old = getChildByTag(kQuitQuestionTag)) old->removeFromParent();
+    if (!ask) return;
+    kite::Size win = kite::Director::shared().getDesignSize();
+    kite::TextStyle style;
+    style.size = 30;
+    style.color = kite::Color4{255, 255, 255, 255};
+    if (kite::TextLabel* question =
+            kite::TextLabel::create("Quit? Back again to quit, a tap or Enter to stay", style)) {
+        question->setPosition(win.width / 2, win.height * 0.3f);
+        addChild(question, 1, kQuitQuestionTag);
+    }
 }

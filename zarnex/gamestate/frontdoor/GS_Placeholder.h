@@ -4,12 +4,13 @@
 #include "engine/scene/Layer.h"
 #include "zarnex/BrixGameState.h"
 
-// A tap opens the base hub. The back key is not taken, so it closes the app as it will on
-// the title screen.
+// A tap opens the base hub. The back key asks first ("quit?"); the back key again is not taken, so
+// it closes the app; a tap (or the confirm key) while asking stays.
 class GS_Placeholder : public kite::Layer, public BrixGameState {
 public:
     static constexpr int kNameTag = 1;
     static constexpr int kTapTag = 2;
+    static constexpr int kQuitQuestionTag = 3;
 
     static GS_Placeholder* create();
     bool init() override;
@@ -21,6 +22,8 @@ public:
     bool handleKeyClicked(kKeyCode key) override;
 
     long getCycles() const { return cycles; }
+    // The back key was pressed once: the question to quit is shown.
+    bool isAskingToQuit() const { return askingToQuit; }
     // The story stage a tap starts: "pickStageID" as the last result committed it, limited to the
     // unlocked stages that the tables hold.
     static int nextStoryStage();
@@ -29,6 +32,9 @@ protected:
     GS_Placeholder() = default;
 
 private:
+    void askToQuit(bool ask);
+
     long cycles = 0;
     bool bLeaving = false;
+    bool askingToQuit = false;
 };
