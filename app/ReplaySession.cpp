@@ -8,7 +8,6 @@
 #include <typeinfo>
 
 #include "devtools/BattlePilot.h"
-#include "zx_version.h"
 #include "engine/input/ControlRouter.h"
 #include "engine/input/TouchRouter.h"
 #include "engine/io/DataFolder.h"
@@ -22,6 +21,7 @@
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
+#include "zx_version.h"
 
 namespace zx {
 
@@ -247,10 +247,10 @@ void ReplaySession::afterFrame(long frame) {
                       "%s: frame %ld: the game's state differs from the recording (hash %016" PRIx64
                       ", recorded %016" PRIx64 "); %s",
                       path.c_str(), e.frame, now, e.hash,
-                      sameBuild ? "this build plays the recorded inputs differently (the file was changed, or the game does not repeat here)"
-                                : ("it was recorded by another build (\"" + file.build +
-                                   "\", this is \"" + replayBuildId() +
-                                   "\"), which plays differently: record it again with this build")
+                      sameBuild ? "this build plays the recorded inputs differently (the file was changed, or the game "
+                                  "does not repeat here)"
+                                : ("it was recorded by another build (\"" + file.build + "\", this is \"" +
+                                   replayBuildId() + "\"), which plays differently: record it again with this build")
                                       .c_str());
         message = line;
         kite::Director::shared().end();

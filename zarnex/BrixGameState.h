@@ -39,9 +39,13 @@ public:
         (void)control;
         return false;
     }
-    // The buttons the keyboard and the pad may focus and press now, in order; the first is the
-    // default. Left empty, confirming taps the middle of the screen (a tap-anywhere screen).
-    virtual void collectFocusButtons(std::vector<XButton*>& out) { (void)out; }
+    // True when the screen is a menu now: `out` gets the buttons the keyboard and the pad may focus
+    // and press, in order, the first the default (none while they are not ready: a key does
+    // nothing then). False for a tap-anywhere screen: confirming taps its middle.
+    virtual bool collectFocusButtons(std::vector<XButton*>& out) {
+        (void)out;
+        return false;
+    }
 };
 
 // What a screen may ask of the manager.

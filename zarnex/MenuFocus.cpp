@@ -38,11 +38,10 @@ void MenuFocus::show(XButton* button) {
     button->setScaleY(shownScaleY_ * kFocusScale);
 }
 
-
 XButton* MenuFocus::focused(BrixGameState* screen) {
     if (!screen) return nullptr;
     std::vector<XButton*> buttons;
-    screen->collectFocusButtons(buttons);
+    if (!screen->collectFocusButtons(buttons)) buttons.clear();
     if (screen != screen_) reset(), screen_ = screen;
     if (buttons.empty()) return nullptr;
     if (index_ >= int(buttons.size())) index_ = 0;
@@ -53,7 +52,8 @@ bool MenuFocus::handle(BrixGameState* screen, int control) {
     using kite::Controls;
     if (!screen) return false;
     std::vector<XButton*> buttons;
-    screen->collectFocusButtons(buttons);
+    const bool menu = screen->collectFocusButtons(buttons);
+    if (!menu) buttons.clear();
     if (screen != screen_) reset(), screen_ = screen;
     const int count = int(buttons.size());
     if (index_ >= count) index_ = 0;
@@ -61,10 +61,11 @@ bool MenuFocus::handle(BrixGameState* screen, int control) {
     if (shown_ && std::find(buttons.begin(), buttons.end(), shown_) == buttons.end()) show(nullptr);
     switch (control) {
         case Controls::kConfirm: {
-            if (count == 0) {
+            if (!menu) {
                 tap({float(Common::viewWidth()) / 2, float(Common::viewHeight()) / 2});
                 return true;
             }
+            if (count == 0) return false;
             XButton* button = buttons[std::size_t(index_)];
             show(nullptr);
             const kite::Rect r = button->getTouchRect();

@@ -14,8 +14,8 @@ struct Vec2;
 // The screen lists its buttons (BrixGameState::collectFocusButtons); the first is the default and
 // holds the focus until the player moves it. Confirm taps the focused button through the touch
 // router, so the press goes the same way (sounds, listeners, recording) as a finger's; a screen
-// without buttons is tapped in its middle. Once moved by a key, the focused button is shown a little
-// larger (kFocusScale) until the focus moves on or the screen changes.
+// that is not a menu (a tap-anywhere screen) is tapped in its middle. Once moved by a key, the focused button is shown
+// a little larger (kFocusScale) until the focus moves on or the screen changes.
 class MenuFocus {
 public:
     // The finger id of the focus's taps: apart from the mouse (0), window fingers and the pilot's.

@@ -15,11 +15,16 @@ struct KindName {
     const char* name;
 };
 constexpr KindName kKinds[] = {
-    {ReplayEvent::Kind::Began, "began"},   {ReplayEvent::Kind::Moved, "moved"},
-    {ReplayEvent::Kind::Ended, "ended"},   {ReplayEvent::Kind::Cancelled, "cancelled"},
-    {ReplayEvent::Kind::CancelAll, "cancel-all"}, {ReplayEvent::Kind::Key, "key"},
-    {ReplayEvent::Kind::Press, "press"},   {ReplayEvent::Kind::Release, "release"},
-    {ReplayEvent::Kind::Stick, "stick"},   {ReplayEvent::Kind::Call, "call"},
+    {ReplayEvent::Kind::Began, "began"},
+    {ReplayEvent::Kind::Moved, "moved"},
+    {ReplayEvent::Kind::Ended, "ended"},
+    {ReplayEvent::Kind::Cancelled, "cancelled"},
+    {ReplayEvent::Kind::CancelAll, "cancel-all"},
+    {ReplayEvent::Kind::Key, "key"},
+    {ReplayEvent::Kind::Press, "press"},
+    {ReplayEvent::Kind::Release, "release"},
+    {ReplayEvent::Kind::Stick, "stick"},
+    {ReplayEvent::Kind::Call, "call"},
     {ReplayEvent::Kind::Hash, "hash"},
 };
 
@@ -63,7 +68,8 @@ std::string ReplayFile::write() const {
             case ReplayEvent::Kind::Moved:
             case ReplayEvent::Kind::Ended:
             case ReplayEvent::Kind::Cancelled:
-                for (const TouchPoint& p : e.points) out << ' ' << p.id << ' ' << num(p.location.x) << ' ' << num(p.location.y);
+                for (const TouchPoint& p : e.points)
+                    out << ' ' << p.id << ' ' << num(p.location.x) << ' ' << num(p.location.y);
                 break;
             case ReplayEvent::Kind::Key:
                 out << (e.code == 1 ? " menu" : " back");

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/input/ControlRouter.h"
+
 namespace kite {
 
 namespace {
@@ -39,6 +41,25 @@ int buttonFromName(const std::string& name) {
 }
 
 }  // namespace
+
+ControlBindings::ControlBindings() : ControlBindings(engineDefaults()) {}
+
+std::vector<ControlBindings::Binding> ControlBindings::engineDefaults() {
+    return {
+        {Controls::kUp, "up", "steer up in battle; the previous button on a menu", {"Up", "W"}, {"dpup"}},
+        {Controls::kDown, "down", "steer down in battle; the next button on a menu", {"Down", "S"}, {"dpdown"}},
+        {Controls::kLeft, "left", "steer left in battle; the previous button on a menu", {"Left", "A"}, {"dpleft"}},
+        {Controls::kRight, "right", "steer right in battle; the next button on a menu", {"Right", "D"}, {"dpright"}},
+        {Controls::kConfirm,
+         "confirm",
+         "press the focused (or only) button of a menu",
+         {"Return", "Space", "Keypad Enter"},
+         {"a"}},
+        {Controls::kBack, "back", "back; in battle pause and resume", {"Escape"}, {"b"}},
+        {Controls::kPause, "pause", "pause and resume a battle", {"P"}, {"start"}},
+        {Controls::kFocusNext, "next", "the next button on a menu", {"Tab"}, {}},
+    };
+}
 
 ControlBindings::ControlBindings(std::vector<Binding> defaults) : bindings_(std::move(defaults)) {
     resolve();
@@ -97,6 +118,19 @@ std::vector<std::string> ControlBindings::parse(const std::string& text, const s
             continue;
         }
         (kind == "key" ? target->keys : target->buttons) = items;
+        // A key or button the player gives one control is taken from every other.
+        for (Binding& other : bindings_) {
+            if (&other == target) continue;
+            auto& list = kind == "key" ? other.keys : other.buttons;
+            std::erase_if(list, [&](const std::string& have) {
+                for (const auto& item : items) {
+                    const bool same = kind == "key" ? keyFromName(item) == keyFromName(have)
+                                                    : buttonFromName(item) == buttonFromName(have);
+                    if (same) return true;
+                }
+                return false;
+            });
+        }
     }
     resolve();
     return errors;

@@ -12,7 +12,8 @@ namespace kite {
 //   pad bomb = x
 // Keys by the names SDL gives them ("Left", "W", "Space", "Return", "Keypad Enter"); pad buttons
 // by SDL's game-controller names (a b x y back start leftshoulder rightshoulder dpup dpdown dpleft
-// dpright ...). A line replaces that control's keys (or buttons); "key bomb =" unbinds them.
+// dpright ...). A line replaces that control's keys (or buttons), taking them from any other control
+// that had them; "key bomb =" unbinds them.
 class ControlBindings {
 public:
     struct Binding {
@@ -23,8 +24,11 @@ public:
         std::vector<std::string> buttons;
     };
 
-    ControlBindings() = default;
+    // The engine's own controls (kite::Controls: steering, confirm, back, pause, next) at their
+    // defaults: arrows and WASD, Return/Space, Escape, P, Tab; the d-pad, A, B, Start.
+    ControlBindings();
     explicit ControlBindings(std::vector<Binding> defaults);
+    static std::vector<Binding> engineDefaults();
 
     // Applies the lines of `text`. A bad line (no '=', an unknown control, key or button) is
     // skipped, so that control keeps what it had, and reported as "SOURCE line N: what is wrong".

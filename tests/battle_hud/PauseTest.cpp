@@ -1,4 +1,5 @@
-// The pause view frame by frame: how it opens (back key, return from the background), its buttons
+// The pause view frame by frame: how it opens (back key, return from the background) and how the
+// back key closes it again, its buttons
 // dead while it opens, resume, the music switch, the question before going back to the hub, and
 // the requests it must refuse.
 #include <gtest/gtest.h>
@@ -56,12 +57,19 @@ TEST_F(Pause, OpensOnceFromTheBackKeyOrTheInterruptMarker) {
         EXPECT_EQ(plate()->getAnimationIndex(), 2);
         EXPECT_EQ(ui({1025, 1028})->getOpacity(), 153);
         EXPECT_EQ(game->getPlayFrames(), played) << "nothing of the battle moves while paused";
-        // A second request while open neither reopens the view nor leaves the marker at 3.
+        // A second return from the background while open neither reopens the view nor leaves the
+        // marker at 3; a second back key closes it (the back key toggles the pause).
         request(how);
         frames(3);
-        EXPECT_EQ(plate()->getAnimationIndex(), 2);
-        EXPECT_TRUE(game->isPauseBtnOn());
         EXPECT_EQ(UserData::sharedUserData()->IInterruptGame, 1);
+        if (how == Opener::kInterruptMarker) {
+            EXPECT_EQ(plate()->getAnimationIndex(), 2);
+            EXPECT_TRUE(game->isPauseBtnOn());
+        } else {
+            EXPECT_FALSE(game->isPauseBtnOn()) << "the back key resumed";
+            for (int k = 0; k < 120 && game->getSceneState() == GS_Game::kStatePause; ++k) frame();
+            EXPECT_EQ(game->getSceneState(), GS_Game::kStatePlay);
+        }
         kite::releaseAndClear(game);
     }
 }

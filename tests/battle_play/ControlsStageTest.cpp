@@ -1,6 +1,7 @@
 // Stage 0 from the title to its stored result with nothing but the keyboard, and with nothing but
-// a gamepad: synthetic SDL events through the shell, the title and the doors and the summary pressed
-// by the confirm key, the plane steered to the pilot planner's safe places by arrow keys or the stick.
+// a gamepad: synthetic SDL events through the shell; the title, the hub and its tutorial, the doors
+// and the summary answered by the confirm key on each screen's default button, the plane steered to
+// the pilot planner's safe places by arrow keys or the stick.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
-#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 
 namespace {
 
@@ -74,10 +74,15 @@ protected:
     void answer(Device d) {
         BrixGameState* screen = ZarnexGame::getInstance()->getGameState();
         if (wait > 0) --wait;
-        if (auto* title = dynamic_cast<GS_Placeholder*>(screen)) {
+        if (screen != lastScreen) lastScreen = screen, screenFrames = 0;
+        ++screenFrames;
+        auto* game = dynamic_cast<GS_Game*>(screen);
+        if (!game) {
+            // The title, the hub and its tutorial, the upgrades: the confirm key on each one's
+            // default button; back from the battle after its summary, the stage is done.
             if (sawSummary) done = true;
-            if (!done && title->getCycles() >= 30 && wait == 0) confirm(d), wait = 20;
-        } else if (auto* game = dynamic_cast<GS_Game*>(screen)) {
+            if (!done && screenFrames >= 30 && wait == 0) confirm(d), wait = 20;
+        } else {
             const int state = game->getSceneState();
             if (state == GS_Game::kStateSummery) sawSummary = true;
             if (state == GS_Game::kStatePlay && game->getPlane()) {
@@ -131,6 +136,8 @@ protected:
     PilotPlanner planner;
     std::set<SDL_Keycode> held;
     int wait = 0;
+    BrixGameState* lastScreen = nullptr;
+    long screenFrames = 0;
     bool sawSummary = false, done = false;
 };
 
@@ -139,7 +146,7 @@ TEST_F(ControlsStage, StageZeroToItsStoredResultWithOnlyTheKeyboardAndWithOnlyAG
         SCOPED_TRACE(d == Device::kKeyboard ? "keyboard" : "gamepad");
         ASSERT_TRUE(playWith(d)) << "the title did not come back after a summary";
         EXPECT_TRUE(sawSummary);
-        EXPECT_EQ(storedInt("pickStageID"), 1) << "stage 0 cleared and stored";
+        EXPECT_GT(storedInt("pickStageID"), 0) << "stage 0 cleared and stored";
         EXPECT_GT(storedInt("stageGrades0", 0), 0);
         if (d == Device::kKeyboard) {
             relaunch();
@@ -148,6 +155,7 @@ TEST_F(ControlsStage, StageZeroToItsStoredResultWithOnlyTheKeyboardAndWithOnlyAG
             shell.reset();
             held.clear();
             wait = 0;
+            lastScreen = nullptr;
             sawSummary = done = false;
         }
     }

@@ -19,8 +19,8 @@
 #include "zarnex/GameControls.h"
 #include "zarnex/MenuFocus.h"
 #include "zarnex/UserData.h"
-#include "zarnex/battle/EnemyAction.h"
 #include "zarnex/battle/XPlane.h"
+#include "zarnex/data/EnemyAction.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
 
 namespace {
@@ -122,8 +122,8 @@ protected:
 
 TEST_F(BattleControls, HeldKeysAndTheStickDragThePlaneLikeAFinger) {
     const float s = GS_Game::kControlSteerStep;
-    const float half = (16384.0f / 32767.0f - kite::DesktopShell::kStickDeadZone) /
-                       (1 - kite::DesktopShell::kStickDeadZone);
+    const float half =
+        (16384.0f / 32767.0f - kite::DesktopShell::kStickDeadZone) / (1 - kite::DesktopShell::kStickDeadZone);
     const struct {
         const char* name;
         std::vector<SDL_Keycode> keys;
@@ -250,10 +250,12 @@ TEST_F(BattleControls, EnterPressesTheDoorsStartButton) {
     zx::RefList<EnemyAction> script;
     script.push_back(actionOfType(EnemyAction::kSingleEnemy, 1000));
     ASSERT_NE(make(&script), nullptr);
-    ASSERT_TRUE(playUntil([&] {
-        return game->getSceneState() == GS_Game::kStateDoor && !game->isLoading() && game->getStartButton() &&
-               game->getStartButton()->isEnabled();
-    }, 600));
+    ASSERT_TRUE(playUntil(
+        [&] {
+            return game->getSceneState() == GS_Game::kStateDoor && !game->isLoading() && game->getStartButton() &&
+                   game->getStartButton()->isEnabled();
+        },
+        600));
     pressKey(SDLK_RETURN);
     EXPECT_TRUE(playUntil([&] { return game->getSceneState() == GS_Game::kStatePlay; }, 600));
 }

@@ -42,12 +42,23 @@ TEST(ControlBindings, TheDefaultsSteerPressAndPause) {
         SDL_Keycode key;
         int control;
     } keys[] = {
-        {SDLK_LEFT, Controls::kLeft},   {SDLK_a, Controls::kLeft},       {SDLK_RIGHT, Controls::kRight},
-        {SDLK_d, Controls::kRight},     {SDLK_UP, Controls::kUp},        {SDLK_w, Controls::kUp},
-        {SDLK_DOWN, Controls::kDown},   {SDLK_s, Controls::kDown},       {SDLK_RETURN, Controls::kConfirm},
-        {SDLK_SPACE, Controls::kConfirm}, {SDLK_KP_ENTER, Controls::kConfirm}, {SDLK_ESCAPE, Controls::kBack},
-        {SDLK_p, Controls::kPause},     {SDLK_TAB, Controls::kFocusNext}, {SDLK_x, kControlBomb},
-        {SDLK_c, kControlShield},       {SDLK_q, -1},
+        {SDLK_LEFT, Controls::kLeft},
+        {SDLK_a, Controls::kLeft},
+        {SDLK_RIGHT, Controls::kRight},
+        {SDLK_d, Controls::kRight},
+        {SDLK_UP, Controls::kUp},
+        {SDLK_w, Controls::kUp},
+        {SDLK_DOWN, Controls::kDown},
+        {SDLK_s, Controls::kDown},
+        {SDLK_RETURN, Controls::kConfirm},
+        {SDLK_SPACE, Controls::kConfirm},
+        {SDLK_KP_ENTER, Controls::kConfirm},
+        {SDLK_ESCAPE, Controls::kBack},
+        {SDLK_p, Controls::kPause},
+        {SDLK_TAB, Controls::kFocusNext},
+        {SDLK_x, kControlBomb},
+        {SDLK_c, kControlShield},
+        {SDLK_q, -1},
     };
     for (const auto& k : keys) EXPECT_EQ(b.controlForKey(k.key), k.control) << SDL_GetKeyName(k.key);
     const struct {
@@ -83,7 +94,9 @@ TEST_F(ControlsFile, ARemappedKeyIsUsedAndTheOldOneIsFree) {
     EXPECT_TRUE(b.loadOrCreate(file.string()).empty());
     EXPECT_EQ(b.controlForKey(SDLK_b), kControlBomb);
     EXPECT_EQ(b.controlForKey(SDLK_x), -1);
+    // The shoulder was the bomb's too: the player's line takes it.
     EXPECT_EQ(b.controlForButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), kControlShield);
+    EXPECT_EQ(b.controlForButton(SDL_CONTROLLER_BUTTON_X), kControlBomb);
     EXPECT_EQ(b.controlForKey(SDLK_LEFT), -1);
     // Lines that were not in the file keep their defaults.
     EXPECT_EQ(b.controlForKey(SDLK_c), kControlShield);

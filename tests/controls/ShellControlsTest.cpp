@@ -95,11 +95,11 @@ TEST_F(ShellControls, TheStickSteersPastItsDeadZoneFromZeroUp) {
         float wantX, wantY;
     } cases[] = {
         {0, 0, 0, 0},
-        {8000, 0, 0, 0},          // inside the dead zone (about 0.24)
-        {-8000, 5000, 0, 0},      // still inside, diagonally
-        {32767, 0, 1, 0},         // full throw
+        {8000, 0, 0, 0},      // inside the dead zone (about 0.24)
+        {-6000, 4000, 0, 0},  // still inside, diagonally
+        {32767, 0, 1, 0},     // full throw
         {-32768, 0, -1, 0},
-        {0, 32767, 0, -1},        // the pad's y grows downward
+        {0, 32767, 0, -1},          // the pad's y grows downward
         {16384, 0, 0.3333536f, 0},  // half the throw: a third of the way past the dead zone
     };
     for (const auto& c : cases) {
@@ -130,8 +130,8 @@ TEST_F(ShellControls, PressesReachTheHandlerOnceAndOnlyMenuMovesRepeat) {
     button(SDL_CONTROLLER_BUTTON_START, true);
     key(SDLK_q, true);  // bound to nothing
     shell->pumpEvents();
-    const std::vector<int> want{kControlBomb, Controls::kDown, Controls::kDown, Controls::kConfirm, kControlShield,
-                                Controls::kPause};
+    const std::vector<int> want{kControlBomb,       Controls::kDown, Controls::kDown,
+                                Controls::kConfirm, kControlShield,  Controls::kPause};
     EXPECT_EQ(presses, want);
     EXPECT_TRUE(kite::ControlRouter::shared().isHeld(kControlShield));
     EXPECT_FALSE(kite::ControlRouter::shared().isHeld(kControlBomb));

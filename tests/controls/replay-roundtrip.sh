@@ -30,28 +30,30 @@ for stage in 0 6; do
     echo "stage $stage: recorded and verified ($(grep -c ' hash ' "$work/stage$stage.replay") state checks)"
 done
 
-# Expects a refusal with exit status $2 whose message contains $3.
+# Expects a refusal of $1 with exit status $2 whose message contains each of the texts after them.
 refused() {
-    file=$1 status=$2 says=$3
+    file=$1 status=$2
+    shift 2
     run "$work/refused.log" --verify-replay "$file"
     got=$?
     [ "$got" = "$status" ] || { cat "$work/refused.log"; fail "$file: exit status $got, not $status"; }
-    grep -qF "$says" "$work/refused.log" || { cat "$work/refused.log"; fail "$file: no \"$says\""; }
-    echo "refused as it should: $(grep -F "$says" "$work/refused.log" | head -1)"
+    for says in "$@"; do
+        grep -qF "$says" "$work/refused.log" || { cat "$work/refused.log"; fail "$file: no \"$says\""; }
+    done
+    echo "refused as it should: $(grep -F "$1" "$work/refused.log" | head -1)"
 }
 
 replay=$work/stage0.replay
-sed 's/^seed 11$/seed 12/' "$replay" >"$work/seed.replay"
-refused "$work/seed.replay" 1 "frame 300: the game's state differs"
+# Another seed under another build's name: the first check differs, and the message names the builds.
+sed 's/^build .*/build zarnex 0.0 program 0000000000000000/; s/^seed 11$/seed 12/' "$replay" >"$work/older.replay"
+refused "$work/older.replay" 1 "frame 300: the game's state differs" "recorded by another build (\"zarnex 0.0 program 0000000000000000\""
 
 # The pilot's first bomb left out: the first state check after it differs.
 bomb=$(grep -m1 ' call bomb ' "$replay" | cut -d' ' -f1)
 [ -n "$bomb" ] || fail "the pilot's stage 0 run set off no bomb: pick another input to change"
 grep -v ' call bomb ' "$replay" >"$work/bomb.replay"
-refused "$work/bomb.replay" 1 "frame $(((bomb / 300 + 1) * 300)): the game's state differs"
-
-sed 's/^build .*/build zarnex 0.0 program 0000000000000000/; s/^seed 11$/seed 12/' "$replay" >"$work/older.replay"
-refused "$work/older.replay" 1 "recorded by another build"
+refused "$work/bomb.replay" 1 "frame $(((bomb / 300 + 1) * 300)): the game's state differs" \
+    "this build plays the recorded inputs differently"
 
 sed '1s/.*/zarnex-replay 0/' "$replay" >"$work/format.replay"
 refused "$work/format.replay" 2 "replay format 0, but this build reads format 1"

@@ -131,6 +131,8 @@ public:
     GS_Stage* getStagePopup() const { return stagePopup; }
     kite::ColorLayer* getStageDim() const { return colourLayer; }
     XButton* getSortieButton() const { return sortieButton; }
+    // The keyboard's and the pad's buttons now (BaseControls.cpp).
+    bool collectFocusButtons(std::vector<XButton*>& out) override;
     XButton* getUpgradeButton() const { return upgradeButton; }
     XButton* getHintUpgradeButton() const { return hintUpgradeButton; }
     XButton* getBackButton() const { return backButton; }

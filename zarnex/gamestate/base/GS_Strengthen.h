@@ -89,6 +89,8 @@ public:
     XButton* getUpgradeButton(int item) const;
     XButton* getRowButton(int item) const;
     XButton* getBackButton() const { return backButton; }
+    // The keyboard's and the pad's buttons now (BaseControls.cpp).
+    bool collectFocusButtons(std::vector<XButton*>& out) override;
     XButton* getGuideBuyButton() const { return guideBuyButton; }
     XButton* getGuideBackButton() const { return guideBackButton; }
     XLabel* getLevelText(int item) const;

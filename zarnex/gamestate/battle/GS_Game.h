@@ -94,7 +94,7 @@ public:
     // every control, so that no menu focus presses a HUD button behind the player's back.
     bool handleControl(int control) override;
     // The doors' start button, the pause view's buttons, the summary's tap.
-    void collectFocusButtons(std::vector<XButton*>& out) override;
+    bool collectFocusButtons(std::vector<XButton*>& out) override;
     // Finger travel per frame of a fully held steering key or stick (the plane moves by this times
     // its move rate sideways, as it follows a finger's drag).
     static constexpr float kControlSteerStep = 12.0f;

@@ -68,7 +68,7 @@ void GS_Game::resumeByControls() {
     if (!live.empty()) hudActionPerformed(live.front());
 }
 
-void GS_Game::collectFocusButtons(std::vector<XButton*>& out) {
+bool GS_Game::collectFocusButtons(std::vector<XButton*>& out) {
     switch (sceneState) {
         case kStateDoor:
             if (startButton && startButton->isVisible() && startButton->isEnabled()) out.push_back(startButton);
@@ -83,14 +83,15 @@ void GS_Game::collectFocusButtons(std::vector<XButton*>& out) {
         default:
             break;
     }
+    return true;
 }
 
 void GS_Game::steerByControls() {
     XPlane* plane = getPlane();
     const kite::Vec2 steer = kite::ControlRouter::shared().steer();
     // The same conditions as a finger's drag (setSelfHandleEvent), and a finger on the plane wins.
-    const bool allowed = plane && sceneState == kStatePlay && UserData::sharedUserData()->bGuideTouch &&
-                         !bPlaneShake && !isSteeringHeld() && touchId == -1;
+    const bool allowed = plane && sceneState == kStatePlay && UserData::sharedUserData()->bGuideTouch && !bPlaneShake &&
+                         !isSteeringHeld() && touchId == -1;
     if (!allowed || (steer.x == 0 && steer.y == 0)) {
         if (bControlSteering && plane && touchId == -1) plane->stopMoving();
         bControlSteering = false;
