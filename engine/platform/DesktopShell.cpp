@@ -30,6 +30,7 @@ DesktopShell::DesktopShell(ShellOptions options) : options_(std::move(options)) 
 DesktopShell::~DesktopShell() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
     pads_.clear();
+    if (padsEnabled_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     Director& d = Director::shared();
     if (d.renderer() == gl_.get() || d.renderer() == null_.get()) d.setRenderer(nullptr);
     gl_.reset();
