@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
+#include <typeinfo>
 
 #include "app/GameControls.h"
 #include "devtools/PilotPlanner.h"
@@ -19,6 +21,7 @@
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
+#include "zarnex/gamestate/tutorial/Guide.h"
 
 namespace {
 
@@ -105,6 +108,28 @@ protected:
                     axis(SDL_CONTROLLER_AXIS_LEFTX, throw_(dx));
                     axis(SDL_CONTROLLER_AXIS_LEFTY, -throw_(dy));
                 }
+            } else if (state == GS_Game::kStateGuide && game->getGuide()) {
+                // A lesson: answered as it asks, by steering or by the power it teaches.
+                holdArrows({});
+                if (wait == 0) {
+                    const int lesson = game->getGuide()->getGuideType();
+                    if (d == Device::kKeyboard) {
+                        const SDL_Keycode k = lesson == GS_Game::kGuideSteer  ? SDLK_RIGHT
+                                              : lesson == GS_Game::kGuideBomb ? SDLK_x
+                                                                              : SDLK_c;
+                        key(k, true);
+                        key(k, false);
+                    } else if (lesson == GS_Game::kGuideSteer) {
+                        axis(SDL_CONTROLLER_AXIS_LEFTX, 0.8f);  // held until play steers
+                    } else {
+                        const auto b =
+                            lesson == GS_Game::kGuideBomb ? SDL_CONTROLLER_BUTTON_X : SDL_CONTROLLER_BUTTON_Y;
+                        button(b, true);
+                        button(b, false);
+                    }
+                    wait = 20;
+                    ++lessonAnswers;
+                }
             } else {
                 if (d == Device::kKeyboard) holdArrows({});
                 if (d == Device::kGamepad) axis(SDL_CONTROLLER_AXIS_LEFTX, 0), axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
@@ -132,10 +157,23 @@ protected:
         return done;
     }
 
+    // Where the player is, for a failure's message.
+    std::string where() const {
+        BrixGameState* screen = ZarnexGame::getInstance()->getGameState();
+        std::string out = screen ? typeid(*screen).name() : "no screen";
+        if (auto* game = dynamic_cast<GS_Game*>(screen)) {
+            out += " in state " + std::to_string(game->getSceneState()) + " after " +
+                   std::to_string(game->getPlayFrames()) + " frames of play";
+            if (game->getGuide()) out += ", lesson " + std::to_string(game->getGuide()->getGuideType());
+        }
+        return out + (sawSummary ? ", summary seen" : "");
+    }
+
     std::unique_ptr<kite::DesktopShell> shell;
     PilotPlanner planner;
     std::set<SDL_Keycode> held;
     int wait = 0;
+    int lessonAnswers = 0;
     BrixGameState* lastScreen = nullptr;
     long screenFrames = 0;
     bool sawSummary = false, done = false;
@@ -144,8 +182,9 @@ protected:
 TEST_F(ControlsStage, StageZeroToItsStoredResultWithOnlyTheKeyboardAndWithOnlyAGamepad) {
     for (Device d : {Device::kKeyboard, Device::kGamepad}) {
         SCOPED_TRACE(d == Device::kKeyboard ? "keyboard" : "gamepad");
-        ASSERT_TRUE(playWith(d)) << "the title did not come back after a summary";
+        ASSERT_TRUE(playWith(d)) << "no way back from the battle after a summary: " << where();
         EXPECT_TRUE(sawSummary);
+        EXPECT_GT(lessonAnswers, 0) << "the first stage's lessons were answered by the device";
         EXPECT_GT(storedInt("pickStageID"), 0) << "stage 0 cleared and stored";
         EXPECT_GT(storedInt("stageGrades0", 0), 0);
         if (d == Device::kKeyboard) {
@@ -155,6 +194,7 @@ TEST_F(ControlsStage, StageZeroToItsStoredResultWithOnlyTheKeyboardAndWithOnlyAG
             shell.reset();
             held.clear();
             wait = 0;
+            lessonAnswers = 0;
             lastScreen = nullptr;
             sawSummary = done = false;
         }

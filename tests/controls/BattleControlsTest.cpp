@@ -304,3 +304,46 @@ TEST_F(BattleControls, ThePadWalksThePauseViewsButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first stage's lessons by key and pad: the steering one by a steering key or the stick, the
+// bomb and shield ones by their power's key or button or the confirm key; other keys do nothing.
+TEST_F(BattleControls, TheLessonsAreAnsweredByTheKeysTheyTeach) {
+    const struct {
+        const char* name;
+        char lesson;
+        SDL_Keycode key;
+        SDL_GameControllerButton button;
+        bool stick;
+        bool ends;
+    } cases[] = {
+        {"steering by the left arrow", GS_Game::kGuideSteer, SDLK_LEFT, SDL_CONTROLLER_BUTTON_INVALID, false, true},
+        {"steering by the stick", GS_Game::kGuideSteer, SDLK_UNKNOWN, SDL_CONTROLLER_BUTTON_INVALID, true, true},
+        {"steering not by Enter", GS_Game::kGuideSteer, SDLK_RETURN, SDL_CONTROLLER_BUTTON_INVALID, false, false},
+        {"the bomb by X", GS_Game::kGuideBomb, SDLK_x, SDL_CONTROLLER_BUTTON_INVALID, false, true},
+        {"the bomb by Enter", GS_Game::kGuideBomb, SDLK_RETURN, SDL_CONTROLLER_BUTTON_INVALID, false, true},
+        {"the bomb not by C", GS_Game::kGuideBomb, SDLK_c, SDL_CONTROLLER_BUTTON_INVALID, false, false},
+        {"the shield by pad Y", GS_Game::kGuideShield, SDLK_UNKNOWN, SDL_CONTROLLER_BUTTON_Y, false, true},
+        {"the shield by pad A", GS_Game::kGuideShield, SDLK_UNKNOWN, SDL_CONTROLLER_BUTTON_A, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserData* user = UserData::sharedUserData();
+        user->bGuideTouch = c.lesson != GS_Game::kGuideSteer;
+        startQuiet();
+        game->gotoGuide(c.lesson);
+        ASSERT_EQ(game->getSceneState(), GS_Game::kStateGuide);
+        ASSERT_TRUE(playUntil([&] { return game->isGuideBtnOn(); }, 300));
+        if (c.key != SDLK_UNKNOWN) pressKey(c.key);
+        if (c.button != SDL_CONTROLLER_BUTTON_INVALID) button(c.button);
+        if (c.stick) axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+        frames(3);
+        axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+        EXPECT_EQ(game->getSceneState() != GS_Game::kStateGuide, c.ends);
+        if (c.lesson == GS_Game::kGuideSteer) EXPECT_EQ(user->bGuideTouch, c.ends);
+        kite::releaseAndClear(game);
+    }
+}
+
+}  // namespace

@@ -205,6 +205,9 @@ private:
     void steerByControls();
     // The pause view's resume button, pressed by a key (once the view's buttons are up).
     void resumeByControls();
+    // State 5 by key, and by the stick (each frame of state 5): the lesson's own answer.
+    void guideByControl(int control);
+    void guideBySteering();
     bool bControlSteering = false;
     kite::Vec2 controlFinger;
     void clearPlaneLasers();

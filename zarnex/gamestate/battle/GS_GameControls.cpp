@@ -11,8 +11,13 @@
 #include "zarnex/UserData.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
+#include "zarnex/gamestate/tutorial/Guide.h"
 
 bool GS_Game::handleControl(int control) {
+    if (sceneState == kStateGuide) {
+        guideByControl(control);
+        return true;
+    }
     if (sceneState == kStatePause && control == kite::Controls::kPause) {
         resumeByControls();
         return true;
@@ -76,6 +81,11 @@ bool GS_Game::collectFocusButtons(std::vector<XButton*>& out) {
         case kStatePause:
             if (bPauseBtnOn) out = livePauseButtons(pauseButtons);
             break;
+        case kStateGuide:
+            // The bomb and shield lessons' button (the steering lesson is answered by steering).
+            if (bGuideBtnOn && getGuide() && getGuide()->getGuideType() != kGuideSteer && getGuideButton())
+                out.push_back(getGuideButton());
+            break;
         case kStateSummery:
             // The summary is one invisible button over the whole view.
             if (bSummeryBtnOn && summeryTap) out.push_back(summeryTap);
@@ -84,6 +94,30 @@ bool GS_Game::collectFocusButtons(std::vector<XButton*>& out) {
             break;
     }
     return true;
+}
+
+// A lesson of the first stage by key: the steering one ends with a steering key, the bomb and
+// shield ones with their power's key or the confirm key (their step's button, as a tap would).
+void GS_Game::guideByControl(int control) {
+    Guide* guide = getGuide();
+    if (!bGuideBtnOn || !guide) return;
+    const int type = guide->getGuideType();
+    if (type == kGuideSteer) {
+        const bool steers = control == kite::Controls::kUp || control == kite::Controls::kDown ||
+                            control == kite::Controls::kLeft || control == kite::Controls::kRight;
+        if (steers && !UserData::sharedUserData()->bGuideTouch) leaveGuide();
+        return;
+    }
+    const int power = type == kGuideBomb ? kControlBomb : type == kGuideShield ? kControlShield : -1;
+    if ((control == power || control == kite::Controls::kConfirm) && getGuideButton())
+        guideActionPerformed(getGuideButton());
+}
+
+void GS_Game::guideBySteering() {
+    Guide* guide = getGuide();
+    const kite::Vec2 stick = kite::ControlRouter::shared().stick();
+    if (!bGuideBtnOn || !guide || guide->getGuideType() != kGuideSteer || (stick.x == 0 && stick.y == 0)) return;
+    if (!UserData::sharedUserData()->bGuideTouch) leaveGuide();
 }
 
 void GS_Game::steerByControls() {

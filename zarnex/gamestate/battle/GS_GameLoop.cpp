@@ -46,6 +46,7 @@ void GS_Game::cycle() {
             break;
         case kStateGuide:
             cycleGuide();
+            guideBySteering();
             break;
         default:
             break;
