@@ -33,8 +33,7 @@ kite::OptionTable optionTable(RunOptions& o) {
         {"--verbose", "", OptionGroup::Play, "log debug lines too (or ZX_LOG=debug)", option::flag(o.verbose)},
         {"--quiet", "", OptionGroup::Play, "log errors only (or ZX_LOG=error)", option::flag(o.quiet)},
         {"--controls", "FILE", OptionGroup::Play,
-         "read the keys and pad buttons from FILE (default $XDG_CONFIG_HOME/zarnex/controls.txt or "
-         "~/.config/zarnex/controls.txt, written with the defaults on first run)",
+         "read the keys and pad buttons from FILE (default: controls.txt in the config folder)",
          option::text(o.controlsFile, "a controls file")},
         {"--record", "FILE", OptionGroup::Play, "record the run (seed, saved game, every input) as a replay in FILE",
          option::text(o.record, "a file to write the replay to")},
