@@ -238,7 +238,21 @@ int runGame(int argc, const char* const* argv) {
         std::printf("tables loaded: %zu\n", tableSchemas().size());
         if (verbose)
             for (const auto& schema : tableSchemas()) std::printf("  - %s\n", schema.resourcePath().c_str());
-        std::printf("saved game: %s\n", kite::Settings::shared().filePath().c_str());
+        const kite::Settings& store = kite::Settings::shared();
+        if (store.failedSaves() == 0) {
+            std::printf("saved game: %s\n", store.filePath().c_str());
+        } else {
+            // A full disk or a read-only folder: the game went on, but the player must hear of it.
+            const int n = store.failedSaves();
+            const char* plural = n == 1 ? "" : "s";
+            if (store.hasUnsavedChanges())
+                std::printf("saved game: NOT saved: %d save%s failed, the last: %s (%s keeps the last good save)\n", n,
+                            plural, store.lastSaveError().c_str(), store.filePath().c_str());
+            else
+                std::printf("saved game: %s, but %d earlier save%s failed, the last: %s\n", store.filePath().c_str(), n,
+                            plural, store.lastSaveError().c_str());
+            rc = rc == 0 ? 1 : rc;
+        }
     } else if (!GS_Logo::lastFailure().empty()) {
         std::printf("start-up stopped: %s\n", GS_Logo::lastFailure().c_str());
         rc = rc == 0 ? 1 : rc;

@@ -25,6 +25,8 @@ Settings::Settings(std::string folder, FileOps* ops)
 void Settings::reload(const std::string& folder, FileOps* ops) {
     folder_ = folder;
     ops_ = ops ? ops : &FileOps::system();
+    failedSaves_ = 0;
+    lastSaveError_.clear();
     load();
 }
 
@@ -156,14 +158,15 @@ void Settings::load() {
     }
 }
 
-bool Settings::writeDurably(const std::string& target, const std::string& bytes) {
+bool Settings::writeDurably(const std::string& target, const std::string& bytes, std::string* why) {
+    auto fail = [&](const std::string& text) {
+        logAt(LogLevel::Error, kTag, "%s", text.c_str());
+        if (why) *why = text;
+        return false;
+    };
     const std::string temp = target + ".tmp";
     int handle = ops_->openForWrite(temp);
-    if (handle < 0) {
-        logAt(LogLevel::Error, kTag, "cannot save %s: cannot create %s: %s", target.c_str(), temp.c_str(),
-              ops_->lastError().c_str());
-        return false;
-    }
+    if (handle < 0) return fail("cannot save " + target + ": cannot create " + temp + ": " + ops_->lastError());
     const char* step = nullptr;
     if (!ops_->write(handle, bytes.data(), bytes.size()))
         step = "write";
@@ -173,9 +176,7 @@ bool Settings::writeDurably(const std::string& target, const std::string& bytes)
         std::string error = ops_->lastError();
         ops_->close(handle);
         ops_->remove(temp);
-        logAt(LogLevel::Error, kTag, "cannot save %s: %s of %s failed: %s", target.c_str(), step, temp.c_str(),
-              error.c_str());
-        return false;
+        return fail("cannot save " + target + ": " + step + " of " + temp + " failed: " + error);
     }
     if (!ops_->close(handle))
         step = "close";
@@ -184,15 +185,11 @@ bool Settings::writeDurably(const std::string& target, const std::string& bytes)
     if (step) {
         std::string error = ops_->lastError();
         ops_->remove(temp);
-        logAt(LogLevel::Error, kTag, "cannot save %s: %s of %s failed: %s", target.c_str(), step, temp.c_str(),
-              error.c_str());
-        return false;
+        return fail("cannot save " + target + ": " + step + " of " + temp + " failed: " + error);
     }
-    if (!ops_->syncFolder(folder_)) {
-        logAt(LogLevel::Error, kTag, "saved %s but could not sync its folder: %s", target.c_str(),
-              ops_->lastError().c_str());
-        return false;
-    }
+    // Until the folder is synced the rename may not survive a power cut: not a save yet.
+    if (!ops_->syncFolder(folder_))
+        return fail("saved " + target + " but could not sync its folder: " + ops_->lastError());
     return true;
 }
 
@@ -211,10 +208,17 @@ bool Settings::flush() {
     if (!dirty_) return true;
     if (folder_.empty()) {
         logAt(LogLevel::Error, kTag, "settings not saved: there is no writable folder");
+        ++failedSaves_;
+        lastSaveError_ = "there is no writable folder";
         return false;
     }
     refreshBackup();
-    if (!writeDurably(filePath(), settingsfile::encode(values_))) return false;
+    std::string why;
+    if (!writeDurably(filePath(), settingsfile::encode(values_), &why)) {
+        ++failedSaves_;
+        lastSaveError_ = why;
+        return false;
+    }
     dirty_ = false;
     return true;
 }

@@ -41,6 +41,12 @@ public:
 
     // Saves when anything changed since the last good save. False when it could not be saved.
     bool flush();
+    // Saves that failed since this store was made or reloaded (a folder that could not be synced
+    // counts), and the reason the last one failed: a run's report says so.
+    int failedSaves() const { return failedSaves_; }
+    const std::string& lastSaveError() const { return lastSaveError_; }
+    // True while memory holds changes that no save has stored yet.
+    bool hasUnsavedChanges() const { return dirty_; }
 
     const std::string& folder() const { return folder_; }
     std::string filePath() const;
@@ -54,7 +60,7 @@ private:
     void load();
     LoadResult loadFile(const std::string& path, StoredValues& out);
     void setAside(const std::string& path, const std::string& reason, const char* fallback);
-    bool writeDurably(const std::string& target, const std::string& bytes);
+    bool writeDurably(const std::string& target, const std::string& bytes, std::string* why = nullptr);
     void refreshBackup();
     void set(const std::string& key, StoredValue value);
 
@@ -63,6 +69,8 @@ private:
     StoredValues values_;
     Source source_ = Source::Defaults;
     bool dirty_ = false;
+    int failedSaves_ = 0;
+    std::string lastSaveError_;
     std::string lastDamage_;  // the reason last time the main file failed to load, for the log
 };
 

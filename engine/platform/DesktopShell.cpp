@@ -12,6 +12,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/base/ReleasePool.h"
 #include "engine/input/ControlRouter.h"
 #include "engine/input/TouchRouter.h"
 #include "engine/io/DataFolder.h"
@@ -247,6 +248,9 @@ int DesktopShell::run() {
     // Every way out (the window closed, the desktop's quit, a refused back key, the game's own exit,
     // SIGINT or SIGTERM, the end of a headless run) saves as going to the background does.
     goBackground();
+    // The last frame's hook (a pilot's touch) and the background step may have autoreleased objects
+    // after the frame's own drain; the director answers no more frames, so they go now.
+    ReleasePool::drainCurrent();
     return rc;
 }
 

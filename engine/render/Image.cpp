@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -73,6 +74,131 @@ bool peekSize(const uint8_t* d, size_t n, ImageFormat format, int& w, int& h) {
     return false;
 }
 
+// Decoded pixels allowed for one picture (256 MB of RGBA), whatever its sides.
+constexpr uint64_t kMaxPixels = uint64_t(8192) * 8192;
+
+uint32_t be32at(const uint8_t* d) {
+    return (static_cast<uint32_t>(d[0]) << 24) | (d[1] << 16) | (d[2] << 8) | d[3];
+}
+
+// Walks the PNG's chunks before the decoder sees them: each chunk must lie inside the data and the
+// image must end with IEND. The decoder trusts a chunk's length and would skip (and checksum) a
+// claimed half gigabyte past the end of a small file; refusing here keeps a broken file to
+// microseconds.
+bool checkPngChunks(const uint8_t* d, size_t n, std::string& why) {
+    size_t i = 8;
+    bool first = true, pixels = false;
+    for (;;) {
+        if (n - i < 12) {
+            why = "the data ends inside a chunk header at byte " + std::to_string(i) + " (truncated file)";
+            return false;
+        }
+        uint32_t length = be32at(d + i);
+        char type[5] = {char(d[i + 4]), char(d[i + 5]), char(d[i + 6]), char(d[i + 7]), 0};
+        for (int k = 0; k < 4; ++k) {
+            unsigned char c = static_cast<unsigned char>(type[k]);
+            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+                why = "no chunk type at byte " + std::to_string(i + 4);
+                return false;
+            }
+        }
+        if (length > n - i - 12) {
+            why = std::string("chunk ") + type + " at byte " + std::to_string(i) + " claims " + std::to_string(length) +
+                  " bytes, more than the " + std::to_string(n - i - 12) + " left";
+            return false;
+        }
+        if (first && (std::strcmp(type, "IHDR") != 0 || length != 13)) {
+            why = "the first chunk is not a 13-byte IHDR";
+            return false;
+        }
+        first = false;
+        if (std::strcmp(type, "IDAT") == 0) pixels = true;
+        if (std::strcmp(type, "IEND") == 0) {
+            if (!pixels) why = "no IDAT chunk before IEND";
+            return pixels;
+        }
+        i += 12 + length;
+    }
+}
+
+// Walks the JPEG's marker segments up to the first scan and looks for the end-of-image marker after
+// it: a segment running past the data, or no end marker (a truncated file, which the decoder would
+// pad with grey and accept), is refused.
+bool checkJpegStructure(const uint8_t* d, size_t n, std::string& why) {
+    size_t i = 2;
+    for (;;) {
+        if (n - i < 4) {
+            why = "the data ends before the first scan (truncated file)";
+            return false;
+        }
+        if (d[i] != 0xFF) {
+            why = "no marker at byte " + std::to_string(i);
+            return false;
+        }
+        uint8_t marker = d[i + 1];
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            i += 2;
+            continue;
+        }
+        if (marker == 0xD9) {
+            why = "the image ends before its first scan";
+            return false;
+        }
+        size_t length = (static_cast<size_t>(d[i + 2]) << 8) | d[i + 3];
+        if (length < 2 || length > n - i - 2) {
+            why = "segment 0x" + std::to_string(marker) + " at byte " + std::to_string(i) + " claims " +
+                  std::to_string(length) + " bytes, more than the " + std::to_string(n - i - 2) + " left";
+            return false;
+        }
+        i += 2 + length;
+        if (marker == 0xDA) break;  // start of scan: entropy-coded data follows
+    }
+    for (; i + 1 < n; ++i)
+        if (d[i] == 0xFF && d[i + 1] == 0xD9) return true;
+    why = "no end-of-image marker after the scan (truncated file)";
+    return false;
+}
+
+// A read-only memory stream that notes a read asked for more than was left: the decoders take a
+// short read as the end of the file and go on with made-up data, which we count as broken data.
+struct BoundedSource {
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+    bool overRead = false;
+
+    static BoundedSource* of(SDL_RWops* ctx) { return static_cast<BoundedSource*>(ctx->hidden.unknown.data1); }
+    static Sint64 sizeOf(SDL_RWops* ctx) { return static_cast<Sint64>(of(ctx)->size); }
+    static Sint64 seek(SDL_RWops* ctx, Sint64 offset, int whence) {
+        BoundedSource* s = of(ctx);
+        Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(s->pos) : Sint64(s->size);
+        Sint64 to = base + offset;
+        if (to < 0 || to > Sint64(s->size)) return SDL_SetError("seek outside the image data");
+        s->pos = static_cast<size_t>(to);
+        return to;
+    }
+    static size_t read(SDL_RWops* ctx, void* ptr, size_t size, size_t num) {
+        BoundedSource* s = of(ctx);
+        if (size == 0 || num == 0) return 0;
+        size_t left = s->size - s->pos;
+        size_t wanted = num > SIZE_MAX / size ? SIZE_MAX : size * num;
+        if (wanted > left && (s->pos == s->size || num == 1)) s->overRead = true;
+        size_t items = std::min(num, left / size);
+        std::memcpy(ptr, s->data + s->pos, items * size);
+        s->pos += items * size;
+        return items;
+    }
+    static size_t write(SDL_RWops*, const void*, size_t, size_t) { return 0; }
+    static int close(SDL_RWops* ctx) {
+        SDL_FreeRW(ctx);
+        return 0;
+    }
+};
+
 }  // namespace
 
 const uint8_t* Image::at(int x, int y) const {
@@ -109,19 +235,39 @@ bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string* erro
                             std::to_string(kMaxSide) + " pixels a side");
         return false;
     }
-    if (size > static_cast<size_t>(INT32_MAX)) {
-        setError(error, "image data too large");
+    if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxPixels) {
+        setError(error, "image size " + std::to_string(w) + "x" + std::to_string(h) + " is more than " +
+                            std::to_string(kMaxPixels) + " pixels");
         return false;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    const char* kind = format == ImageFormat::Png ? "broken PNG data: " : "broken JPEG data: ";
+    std::string why;
+    if (!(format == ImageFormat::Png ? checkPngChunks(data, size, why) : checkJpegStructure(data, size, why))) {
+        setError(error, kind + why);
+        return false;
+    }
+    BoundedSource source{data, size};
+    SDL_RWops* rw = SDL_AllocRW();
     if (!rw) {
         setError(error, SDL_GetError());
         return false;
     }
-    SurfacePtr decoded(IMG_Load_RW(rw, 1));
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &source;
+    rw->size = BoundedSource::sizeOf;
+    rw->seek = BoundedSource::seek;
+    rw->read = BoundedSource::read;
+    rw->write = BoundedSource::write;
+    rw->close = BoundedSource::close;
+    // The format's own loader, not the guessing one: the content was checked as that format.
+    SurfacePtr decoded(format == ImageFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw));
+    SDL_RWclose(rw);
     if (!decoded) {
-        setError(error,
-                 std::string(format == ImageFormat::Png ? "broken PNG data: " : "broken JPEG data: ") + IMG_GetError());
+        setError(error, std::string(kind) + IMG_GetError());
+        return false;
+    }
+    if (source.overRead) {
+        setError(error, std::string(kind) + "the decoder read past the end of the data");
         return false;
     }
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));

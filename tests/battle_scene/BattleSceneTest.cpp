@@ -83,6 +83,21 @@ TEST_F(BattleScene, AStageWithoutItsRecordIsNotStartedAndTheTitleStays) {
     EXPECT_EQ(manager->getChangeMode(), 2);
 }
 
+// A fighter the plane table cannot build is refused as a missing stage is, naming the table and the
+// record, before the battle marks anything in the saved game.
+TEST_F(BattleScene, AFighterWithoutItsPlaneRecordIsNotStartedAndNothingIsStored) {
+    UserData* user = UserData::sharedUserData();
+    const int interrupted = user->IInterruptGame;
+    const int plane = user->curPlaneID;
+    user->curPlaneID = 77;
+    EXPECT_EQ(GS_Game::create(), nullptr);
+    user->curPlaneID = plane;
+    EXPECT_TRUE(logged("data/plane_data.xd")) << "the table is named";
+    EXPECT_TRUE(logged("plane 77 row 0")) << "the record is named";
+    EXPECT_EQ(user->IInterruptGame, interrupted);
+    EXPECT_FALSE(kite::Settings::shared().hasUnsavedChanges());
+}
+
 // The hub stays under the closing doors and goes once they have shut; the battle then loads,
 // waits for its start button and opens onto play.
 TEST_F(BattleScene, TheHubsSortieEntersTheBattleThroughItsDoors) {

@@ -574,3 +574,56 @@ TEST(Records, EveryTableReadsTwoRecordsBackToBack) {
         EXPECT_TRUE(data->getLoadWarnings().empty()) << schema.name << ": " << data->getLoadWarnings()[0];
     }
 }
+
+namespace {
+
+// A value its field does not allow, for every narrowed number column of every table and of the
+// stage scripts: the load goes on, and the value is reported with the file, the record and the field.
+TEST(Records, AValueOutsideItsFieldsRangeIsReportedWithFileRecordAndField) {
+    PoolScope pool;
+    std::vector<const zx::TableSchema*> schemas;
+    for (const auto& schema : zx::tableSchemas()) schemas.push_back(&schema);
+    schemas.push_back(&zx::stageScriptSchema());
+    int tried = 0;
+    for (const zx::TableSchema* schema : schemas) {
+        for (std::size_t target = 0; target < schema->columns.size(); ++target) {
+            const zx::Column& column = schema->columns[target];
+            if (!column.hasRange()) continue;
+            const int64_t typeMax = column.type == zx::FieldType::Byte ? INT8_MAX
+                                    : column.type == zx::FieldType::Short ? INT16_MAX
+                                                                           : INT32_MAX;
+            const int64_t typeMin = -typeMax - 1;
+            ASSERT_TRUE(column.max < typeMax || column.min > typeMin) << schema->name << " " << column.name;
+            const int64_t bad = column.max < typeMax ? column.max + 1 : column.min - 1;
+            // Every other narrowed field at its least allowed value, so that only one is out.
+            zx::RawRecord record = blankRecord(*schema);
+            for (std::size_t i = 0; i < schema->columns.size(); ++i)
+                if (schema->columns[i].hasRange()) record[i].i = schema->columns[i].min;
+            record[target].i = bad;
+            SCOPED_TRACE(std::string(schema->name) + " " + column.name + " = " + std::to_string(bad));
+            ZarnexData* data = ZarnexData::create();
+            LogCapture log;
+            std::vector<uint8_t> file = tableFile(*schema, {record, record});
+            const std::string expected =
+                "record 1 field " + column.name + ": " + std::to_string(bad) + " is outside " +
+                std::to_string(column.min) + ".." + std::to_string(column.max);
+            std::vector<std::string> lines;
+            if (schema->tableNumber >= 0) {
+                ASSERT_TRUE(data->loadDataFromBytes(file.data(), file.size(), schema->fileName, schema->tableNumber));
+                lines = data->getLoadWarnings();
+                ASSERT_FALSE(lines.empty());
+                EXPECT_EQ(lines[0].rfind(schema->resourcePath() + " record 0 field " + column.name, 0), 0u) << lines[0];
+            } else {
+                data->createStageDataFromBytes(file.data(), file.size(), "stage/flipped.xd");
+                lines = log.lines();
+            }
+            bool found = false;
+            for (const auto& line : lines) found = found || line.find(expected) != std::string::npos;
+            EXPECT_TRUE(found) << (lines.empty() ? "(nothing reported)" : lines.back());
+            ++tried;
+        }
+    }
+    EXPECT_GE(tried, 20);
+}
+
+}  // namespace

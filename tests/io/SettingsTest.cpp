@@ -403,6 +403,49 @@ TEST(SettingsFaults, FailedFlushLogsOneErrorAndKeepsChangesPending) {
     EXPECT_EQ(Settings("/data", &fs).getInt("a"), 1);
 }
 
+// Each failed save is counted with its reason, the last step (syncing the folder after the rename)
+// included: until the folder is synced the new file may not survive, so it is not a save.
+TEST(SettingsFaults, EveryFailedSaveIsCountedWithItsReason) {
+    LogRecorder log;
+    MemoryFileOps clean;
+    clean.put("/data/settings.txt", settingsfile::encode(oldValues()));
+    Settings probe("/data", &clean);
+    probe.setInt("a", 1);
+    clean.failAt(0, MemoryFileOps::Mode::Fail);
+    ASSERT_TRUE(probe.flush());
+    const int calls = clean.calls();
+    ASSERT_GT(calls, 5);
+    EXPECT_EQ(probe.failedSaves(), 0);
+
+    int counted = 0;
+    for (int n = 1; n <= calls; ++n) {
+        SCOPED_TRACE("operation " + std::to_string(n));
+        MemoryFileOps fs;
+        fs.put("/data/settings.txt", settingsfile::encode(oldValues()));
+        Settings s("/data", &fs);
+        s.setInt("a", 1);
+        fs.failAt(n, MemoryFileOps::Mode::Fail);
+        const bool saved = s.flush();
+        EXPECT_EQ(s.failedSaves(), saved ? 0 : 1);
+        EXPECT_EQ(s.hasUnsavedChanges(), !saved);
+        if (!saved) {
+            ++counted;
+            EXPECT_NE(s.lastSaveError().find("settings.txt"), std::string::npos) << s.lastSaveError();
+            EXPECT_NE(s.lastSaveError().find("injected failure"), std::string::npos) << s.lastSaveError();
+        }
+        if (n == calls) {
+            EXPECT_FALSE(saved) << "a folder sync that fails is a failed save";
+            EXPECT_NE(s.lastSaveError().find("sync its folder"), std::string::npos) << s.lastSaveError();
+        }
+        // The next save goes through and the count stays as a record of the run.
+        fs.failAt(0, MemoryFileOps::Mode::Fail);
+        EXPECT_TRUE(s.flush());
+        EXPECT_EQ(s.failedSaves(), saved ? 0 : 1);
+        EXPECT_FALSE(s.hasUnsavedChanges());
+    }
+    EXPECT_GE(counted, 5);
+}
+
 }  // namespace
 
 namespace {

@@ -2,10 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "common/PackedImage.h"
+#include "engine/base/Log.h"
+#include "engine/io/AssetFiles.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+#include "zx_paths.h"
 
 namespace kite {
 namespace {
@@ -106,6 +114,111 @@ TEST(ImageDecode, HugeClaimedSizesAreRefusedBeforeDecoding) {
         EXPECT_FALSE(decodeImage(bytes->data(), bytes->size(), out, &error));
         EXPECT_NE(error.find("outside"), std::string::npos) << error;
     }
+}
+
+std::vector<uint8_t> fixture(const std::string& name) {
+    std::ifstream in(std::string(ZX_SOURCE_DIR) + "/tests/fixtures/images/" + name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint32_t be32(const std::vector<uint8_t>& d, size_t i) {
+    return (uint32_t(d[i]) << 24) | (uint32_t(d[i + 1]) << 16) | (uint32_t(d[i + 2]) << 8) | d[i + 3];
+}
+
+// Byte offset of the first chunk of `type` in a PNG.
+size_t chunkAt(const std::vector<uint8_t>& png, const char* type) {
+    for (size_t i = 8; i + 8 <= png.size(); i += 12 + be32(png, i))
+        if (std::memcmp(&png[i + 4], type, 4) == 0) return i;
+    return 0;
+}
+
+// Pictures whose structure lies: each is refused before the decoder runs (the first one, a packed
+// PNG whose bKGD chunk claims 536,870,918 bytes, kept the decoder checksumming for minutes).
+TEST(ImageDecode, PicturesWhoseChunksLieAreRefused) {
+    std::vector<uint8_t> unpacked;
+    std::vector<uint8_t> packed = fixture("bkgd-huge-chunk.p");
+    ASSERT_EQ(packed.size(), 682u);
+    ASSERT_TRUE(PackedImage::decodePicData(packed.data(), packed.size(), PackedImage::Kind::Png, unpacked));
+
+    std::vector<uint8_t> png = encoded(checker(32, 32), ImageFormat::Png);
+    const size_t idat = chunkAt(png, "IDAT");
+    ASSERT_GT(idat, 0u);
+    std::vector<uint8_t> cutInIdat(png.begin(), png.begin() + idat + 12);  // the pixels cut short, no IEND
+    std::vector<uint8_t> noEnd(png.begin(), png.end() - 12);               // every chunk but IEND
+    std::vector<uint8_t> longIdat = png;
+    longIdat[idat] = 0x7F;  // IDAT claims about 2 GB
+    std::vector<uint8_t> badType = png;
+    badType[idat + 5] = '@';
+    std::vector<uint8_t> noIdat(png.begin(), png.begin() + idat);
+    noIdat.insert(noIdat.end(), png.end() - 12, png.end());
+
+    std::vector<uint8_t> jpg = encoded(checker(32, 32), ImageFormat::Jpeg);
+    std::vector<uint8_t> jpgCutInScan(jpg.begin(), jpg.end() - 40);  // no end-of-image marker
+    // Markers after the frame header: a table segment made to claim 65520 bytes, and the image ended
+    // where its scan would start.
+    auto marker = [&](uint8_t m) {
+        for (size_t i = 2; i + 1 < jpg.size(); ++i)
+            if (jpg[i] == 0xFF && jpg[i + 1] == m) return i;
+        return size_t(0);
+    };
+    const size_t sof = marker(0xC0), sos = marker(0xDA);
+    ASSERT_GT(sof, 0u);
+    ASSERT_GT(sos, sof);
+    std::vector<uint8_t> jpgLongSegment = jpg;
+    size_t after = sof + 2 + ((size_t(jpg[sof + 2]) << 8) | jpg[sof + 3]);
+    ASSERT_EQ(jpg[after], 0xFF);
+    jpgLongSegment[after + 2] = 0xFF, jpgLongSegment[after + 3] = 0xF0;
+    std::vector<uint8_t> jpgNoScan(jpg.begin(), jpg.begin() + sos);
+    jpgNoScan.insert(jpgNoScan.end(), {0xFF, 0xD9});
+
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>* bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"bKGD claims half a gigabyte", &unpacked, "bKGD"},
+        {"cut inside IDAT", &cutInIdat, "IDAT"},
+        {"no IEND", &noEnd, "truncated"},
+        {"IDAT longer than the file", &longIdat, "IDAT"},
+        {"a chunk type that is not letters", &badType, "chunk type"},
+        {"no IDAT", &noIdat, "IDAT"},
+        {"JPEG cut inside its scan", &jpgCutInScan, "truncated"},
+        {"JPEG segment longer than the file", &jpgLongSegment, "claims"},
+        {"JPEG without a scan", &jpgNoScan, "scan"},
+    };
+    for (const Case& c : cases) {
+        Image out;
+        std::string error;
+        EXPECT_FALSE(decodeImage(c.bytes->data(), c.bytes->size(), out, &error)) << c.name;
+        EXPECT_TRUE(out.empty()) << c.name;
+        EXPECT_NE(error.find("broken"), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+    // The untouched pictures still decode.
+    for (const auto* good : {&png, &jpg}) {
+        Image out;
+        std::string error;
+        EXPECT_TRUE(decodeImage(good->data(), good->size(), out, &error)) << error;
+    }
+}
+
+// A broken picture met by the game is logged once, naming the file, and gives no texture.
+TEST(ImageDecode, ABrokenPictureIsLoggedWithItsFile) {
+    std::vector<std::string> lines;
+    setLogSink([&](LogLevel, const std::string&, const std::string& line) { lines.push_back(line); });
+    AssetFiles files(std::string(ZX_SOURCE_DIR) + "/tests/fixtures/images");
+    {
+        TextureCache cache;
+        cache.setFiles(&files);
+        EXPECT_EQ(cache.addImage("bkgd-huge-chunk.png"), nullptr);
+        EXPECT_EQ(cache.addImage("bkgd-huge-chunk.png"), nullptr);
+    }
+    setLogSink(nullptr);
+    int named = 0;
+    for (const auto& line : lines)
+        if (line.find("bkgd-huge-chunk.png") != std::string::npos && line.find("bKGD") != std::string::npos) ++named;
+    EXPECT_EQ(named, 1);
 }
 
 TEST(ImageDecode, PremultiplyScalesColourByAlpha) {

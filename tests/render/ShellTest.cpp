@@ -115,6 +115,24 @@ TEST_F(ShellTest, WithoutGlTheFramesStillRunOnTheNullRenderer) {
     EXPECT_FALSE(fs::exists(dir_));
 }
 
+// What the last frame's hook autoreleases (a pilot's touch event) is released when the run ends,
+// not left in the pool for the process's exit to leak.
+TEST_F(ShellTest, ObjectsAutoreleasedByTheLastFrameGoWhenTheRunEnds) {
+    struct Counted : RefObject {
+        explicit Counted(int& alive) : alive(alive) { ++alive; }
+        ~Counted() override { --alive; }
+        int& alive;
+    };
+    int alive = 0;
+    DesktopShell shell(options({"--no-gl", "--frames", "3"}));
+    ASSERT_TRUE(shell.start());
+    Director::shared().startWithScene(redScene());
+    shell.setFrameHandler([&](long) { (new Counted(alive))->autorelease(); });
+    shell.run();
+    EXPECT_EQ(shell.framesRun(), 3);
+    EXPECT_EQ(alive, 0);
+}
+
 TEST_F(ShellTest, AHeadlessRunChoosesTheDummyAudioDriverUnlessOneIsSet) {
     const char* had = std::getenv("SDL_AUDIODRIVER");
     const std::string kept = had ? had : "";

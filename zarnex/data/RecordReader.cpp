@@ -1,10 +1,38 @@
 #include "zarnex/data/RecordReader.h"
 
+#include <algorithm>
+
 #include "common/BinaryReadUtil.h"
 #include "common/BinaryWriter.h"
 #include "engine/base/Log.h"
 
 namespace zx {
+
+namespace {
+thread_local RangeCheck* currentCheck = nullptr;
+}
+
+RangeCheck::RangeCheck(std::string f, std::vector<std::string>& o) : file(std::move(f)), out(o), outer(currentCheck) {
+    currentCheck = this;
+}
+
+RangeCheck::~RangeCheck() {
+    currentCheck = outer;
+}
+
+RangeCheck* RangeCheck::active() {
+    return currentCheck;
+}
+
+void RangeCheck::check(const Column& column, int64_t value) {
+    if (column.allows(value)) return;
+    // A flipped byte in a big table could give thousands; the first few say enough.
+    constexpr std::size_t kMostReported = 64;
+    if (out.size() >= kMostReported) return;
+    out.push_back(file + " record " + std::to_string(std::max(record, 0)) + " field " + column.name + ": " +
+                  std::to_string(value) + " is outside " + std::to_string(column.min) + ".." +
+                  std::to_string(column.max));
+}
 
 RecordReader::RecordReader(BinaryReadUtil* r, const TableSchema& s) : reader(r), schema(s) {}
 
@@ -23,19 +51,28 @@ const Column* RecordReader::next() {
 int RecordReader::nextInt() {
     const Column* c = next();
     if (!c || !reader) return 0;
+    int value = 0;
     switch (c->type) {
         case FieldType::Int:
-            return reader->readInt();
+            value = reader->readInt();
+            break;
         case FieldType::Short:
-            return reader->readShort();
+            value = reader->readShort();
+            break;
         case FieldType::Byte:
-            return reader->readByte();
+            value = reader->readByte();
+            break;
         case FieldType::Bool:
-            return reader->readBool() ? 1 : 0;
+            value = reader->readBool() ? 1 : 0;
+            break;
         default:
             KITE_ASSERT(false, "record loader asks for a number where its table has a float or a text");
+            return 0;
     }
-    return 0;
+    // Zeros past the end of a short file are reported as the truncation they are, not per field.
+    if (c->hasRange() && !reader->ranOut())
+        if (RangeCheck* check = RangeCheck::active()) check->check(*c, value);
+    return value;
 }
 
 bool RecordReader::nextBool() {

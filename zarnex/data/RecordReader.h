@@ -35,6 +35,27 @@ private:
     std::size_t column = 0;
 };
 
+// While one is alive (on this thread), a number read outside its column's allowed range is
+// reported as "<file> record <n> field <name>: <value> is outside <min>..<max>" into `out`; the
+// value is kept as read. The loader calls nextRecord() before each record (records count from 0).
+class RangeCheck {
+public:
+    RangeCheck(std::string file, std::vector<std::string>& out);
+    ~RangeCheck();
+    RangeCheck(const RangeCheck&) = delete;
+    RangeCheck& operator=(const RangeCheck&) = delete;
+
+    void nextRecord() { ++record; }
+    void check(const Column& column, int64_t value);
+    static RangeCheck* active();
+
+private:
+    std::string file;
+    std::vector<std::string>& out;
+    int record = -1;
+    RangeCheck* outer;
+};
+
 // One column value, whatever its type: the compiler and the dumper work on these.
 struct FieldValue {
     int64_t i = 0;

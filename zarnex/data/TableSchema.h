@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,20 @@ struct Column {
     FieldType type = FieldType::Int;
     TextForm form = TextForm::Plain;
     TableRef ref;
+    // The values a number column allows (its type's whole range when not narrowed): the compiler
+    // refuses others in the source, the loaders report them in a file, naming record and field.
+    int64_t min = INT64_MIN;
+    int64_t max = INT64_MAX;
+
+    bool hasRange() const { return min != INT64_MIN || max != INT64_MAX; }
+    bool allows(int64_t value) const { return value >= min && value <= max; }
+    // This column allowing only lo..hi.
+    Column within(int64_t lo, int64_t hi) const {
+        Column c = *this;
+        c.min = lo;
+        c.max = hi;
+        return c;
+    }
 };
 
 struct TableSchema {

@@ -4,6 +4,7 @@
 
 #include "common/BinaryReadUtil.h"
 #include "engine/base/Log.h"
+#include "zarnex/data/RecordReader.h"
 #include "zarnex/data/TableSchema.h"
 
 namespace {
@@ -37,7 +38,9 @@ int minRecordBytes(const zx::TableSchema& schema) {
 // Reads `count` records after the header into `out`.
 template <class T>
 void readRecords(BinaryReadUtil* reader, int version, int count, zx::RefList<T>& out) {
+    zx::RangeCheck* ranges = zx::RangeCheck::active();
     for (int i = 0; i < count; ++i) {
+        if (ranges) ranges->nextRecord();
         T* record = T::create();
         record->load(reader, version);
         out.push_back(record);
@@ -221,6 +224,8 @@ bool ZarnexData::readTable(BinaryReadUtil* reader, const std::string& file, cons
     count = boundedCount(reader, count, *schema, path, loadWarnings);
 
     clearTable(tableNumber);
+    std::vector<std::string> outOfRange;
+    zx::RangeCheck ranges(schema->resourcePath(), outOfRange);
     switch (tableNumber) {
         case 0: {
             zx::RefList<BossData> all;
@@ -282,6 +287,10 @@ bool ZarnexData::readTable(BinaryReadUtil* reader, const std::string& file, cons
         default:
             break;
     }
+    for (std::string& problem : outOfRange) {
+        kite::log("[ZarnexData] warning: %s", problem.c_str());
+        loadWarnings.push_back(std::move(problem));
+    }
     if (reader->ranOut()) {
         loadWarnings.push_back("data file \"" + path + "\" ended before its " + std::to_string(count) +
                                " records were complete: the missing fields read as 0");
@@ -342,7 +351,12 @@ zx::RefList<EnemyAction> ZarnexData::readStage(BinaryReadUtil* reader) {
         int count = reader->readInt();
         std::vector<std::string> warnings;
         count = boundedCount(reader, count, zx::stageScriptSchema(), reader->getPath(), warnings);
-        readRecords(reader, version, count, result);
+        std::vector<std::string> outOfRange;
+        {
+            zx::RangeCheck ranges(reader->getPath(), outOfRange);
+            readRecords(reader, version, count, result);
+        }
+        for (const std::string& problem : outOfRange) kite::log("[ZarnexData] warning: %s", problem.c_str());
         if (reader->ranOut())
             kite::log("[ZarnexData] warning: stage script \"%s\" ended before its %d actions were complete",
                       reader->getPath().c_str(), count);

@@ -307,6 +307,10 @@ bool parseValue(RowContext& ctx, const Column& col, const Field& f, zx::FieldVal
                 return bad((std::string("within ") + std::to_string(lo) + ".." + std::to_string(hi) + " (" +
                             zx::fieldTypeName(col.type) + ")")
                                .c_str());
+            if (!col.allows(v.i))
+                return bad((std::string("within ") + std::to_string(col.min) + ".." + std::to_string(col.max) +
+                            ", the values the field allows")
+                               .c_str());
             ctx.reference(col, f.column, v.i);
             return true;
         }

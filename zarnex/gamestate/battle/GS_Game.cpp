@@ -22,6 +22,7 @@
 #include "zarnex/battle/EnemyPlane.h"
 #include "zarnex/battle/Expl.h"
 #include "zarnex/battle/LootItem.h"
+#include "zarnex/battle/PlaneTables.h"
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/RecordText.h"
@@ -73,6 +74,15 @@ bool GS_Game::init() {
     if (!stageInfo) {
         kite::log("[GS_Game] error: cfg/stageInfo has no stage %d for game mode %d: the battle is not started",
                   user->pickStageID, int(user->gameMode));
+        return false;
+    }
+    // The fighter is built from the plane table's row 0 once the doors have shut; without it the
+    // battle would have no plane to lose or win with, so it is refused here, before anything about
+    // it is stored.
+    if (!PlaneTables::fromRegistry(*data).planeRow(user->curPlaneID, 0)) {
+        kite::log("[GS_Game] error: data/plane_data.xd has no record for plane %d row 0: the battle is not started",
+                  user->curPlaneID);
+        stageInfo = nullptr;
         return false;
     }
     stageInfo->retain();
