@@ -9,7 +9,7 @@
 #include "engine/base/ReleasePool.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "tests/support/GlFixture.h"
+#include "tests/support/BattlePixelFixture.h"
 #include "zarnex/battle/BgMap.h"
 
 using kite::Color4;
@@ -21,35 +21,15 @@ constexpr Color4 kRed{255, 0, 0, 255};
 constexpr Color4 kGreen{0, 255, 0, 255};
 constexpr Color4 kBlue{0, 0, 255, 255};
 
-class BgMapPixels : public kite::test::GlFixture {
+class BgMapPixels : public BattlePixelFixture {
 protected:
     void SetUp() override {
-        kite::ReleasePool::push();
-        Common::resetForTests();
-        Common::setLowCpu(false);
-        openWindow(320, 480);
-        Common::applyWindowSize(640, 960);
+        BattlePixelFixture::SetUp();
         texture("red.png", kRed, 640, 400);
         texture("green.png", kGreen, 100, 100);
         texture("blue.png", kBlue, 100, 100);
     }
-    void TearDown() override {
-        kite::ReleasePool::pop();
-        kite::TextureCache::shared().clear();
-        Common::resetForTests();
-        GlFixture::TearDown();
-    }
-    static void texture(const std::string& name, Color4 c, int w, int h) {
-        std::vector<uint8_t> px;
-        for (int i = 0; i < w * h; ++i) px.insert(px.end(), {c.r, c.g, c.b, c.a});
-        kite::TextureCache::shared().addTexture("map/" + name, kite::Texture::createWithRgba(px.data(), w, h));
-    }
-    void draw(BgMap* map) {
-        renderer_->beginFrame({0, 0, 0, 255});
-        map->visit(*renderer_, kite::AffineTransform::identity());
-        renderer_->endFrame();
-        read();
-    }
+    static void texture(const std::string& name, Color4 c, int w, int h) { colourTexture("map/" + name, c, w, h); }
 };
 
 MapData* feed(int layer, int type, int group) {

@@ -12,7 +12,7 @@
 #include "engine/io/AssetFiles.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "tests/support/GlFixture.h"
+#include "tests/support/BattlePixelFixture.h"
 #include "zarnex/battle/BattleWarnings.h"
 #include "zarnex/battle/Boss.h"
 #include "zarnex/data/BossData.h"
@@ -27,38 +27,13 @@ constexpr Color4 kBlack{0, 0, 0, 255};
 constexpr Color4 kWhite{255, 255, 255, 255};
 constexpr Color4 kHit{255, 128, 128, 255};
 
-class BossPixels : public kite::test::GlFixture {
+class BossPixels : public BattlePixelFixture {
 protected:
+    BossPixels() : BattlePixelFixture(ZX_BOSS_FIXTURES) {}
     void SetUp() override {
-        kite::ReleasePool::push();
-        Common::resetForTests();
-        Common::setLowCpu(false);
-        openWindow(320, 480);
-        Common::applyWindowSize(640, 960);
-        oldRoot_ = kite::AssetFiles::shared().root();
-        kite::AssetFiles::shared().setRoot(ZX_BOSS_FIXTURES);
-        AnimationFile::purgeAnimationFileCache();
-        AnimationElement::purgeCache();
+        BattlePixelFixture::SetUp();
         battle::resetWarnings();
-        std::vector<uint8_t> px(16 * 16 * 4, 255);
-        kite::TextureCache::shared().addTexture("enemy/boss/duo.p", kite::Texture::createWithRgba(px.data(), 16, 16));
-        kite::setLogQuiet(true);
-    }
-    void TearDown() override {
-        kite::ReleasePool::pop();
-        AnimationFile::purgeAnimationFileCache();
-        AnimationElement::purgeCache();
-        kite::TextureCache::shared().clear();
-        kite::AssetFiles::shared().setRoot(oldRoot_);
-        kite::setLogQuiet(false);
-        Common::resetForTests();
-        GlFixture::TearDown();
-    }
-    void draw(kite::Node* node) {
-        renderer_->beginFrame(kBlack);
-        node->visit(*renderer_, kite::AffineTransform::identity());
-        renderer_->endFrame();
-        read();
+        colourTexture("enemy/boss/duo.p", kWhite);
     }
     static Boss* makeBoss() {
         BossData* f = BossData::create();
@@ -82,7 +57,6 @@ protected:
         if (boss) boss->initHpRate(1.0f);
         return boss;
     }
-    std::string oldRoot_;
 };
 
 TEST_F(BossPixels, BodyFollowsTheBossAndFireEffectsShowOnlyInTheFight) {

@@ -12,7 +12,7 @@
 #include "engine/io/AssetFiles.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "tests/support/GlFixture.h"
+#include "tests/support/BattlePixelFixture.h"
 #include "zarnex/battle/Blast.h"
 #include "zarnex/battle/LootItem.h"
 #include "zarnex/battle/OnceLog.h"
@@ -28,45 +28,15 @@ constexpr Color4 kBlack{0, 0, 0, 255};
 constexpr Color4 kRed{255, 0, 0, 255};
 constexpr Color4 kGreen{0, 255, 0, 255};
 
-class LootPixels : public kite::test::GlFixture {
+class LootPixels : public BattlePixelFixture {
 protected:
+    LootPixels() : BattlePixelFixture(ZX_BATTLE_FIXTURES) {}
     void SetUp() override {
-        kite::ReleasePool::push();
-        Common::resetForTests();
-        Common::setLowCpu(false);
-        openWindow(320, 480);
-        Common::applyWindowSize(640, 960);
-        oldRoot_ = kite::AssetFiles::shared().root();
-        kite::AssetFiles::shared().setRoot(ZX_BATTLE_FIXTURES);
-        AnimationFile::purgeAnimationFileCache();
-        AnimationElement::purgeCache();
-        texture("item/pickup.p", kRed);
-        texture("effect/spark.p", kGreen);
-        kite::setLogQuiet(true);
+        BattlePixelFixture::SetUp();
+        colourTexture("item/pickup.p", kRed);
+        colourTexture("effect/spark.p", kGreen);
         zx::clearLoggedOnce();
     }
-    void TearDown() override {
-        kite::ReleasePool::pop();
-        AnimationFile::purgeAnimationFileCache();
-        AnimationElement::purgeCache();
-        kite::TextureCache::shared().clear();
-        kite::AssetFiles::shared().setRoot(oldRoot_);
-        kite::setLogQuiet(false);
-        Common::resetForTests();
-        GlFixture::TearDown();
-    }
-    static void texture(const std::string& name, Color4 c) {
-        std::vector<uint8_t> px;
-        for (int i = 0; i < 16 * 16; ++i) px.insert(px.end(), {c.r, c.g, c.b, c.a});
-        kite::TextureCache::shared().addTexture(name, kite::Texture::createWithRgba(px.data(), 16, 16));
-    }
-    void draw(kite::Node* node) {
-        renderer_->beginFrame(kBlack);
-        node->visit(*renderer_, kite::AffineTransform::identity());
-        renderer_->endFrame();
-        read();
-    }
-    std::string oldRoot_;
 };
 
 TEST_F(LootPixels, ThePictureFollowsTheItem) {
