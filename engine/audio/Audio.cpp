@@ -212,7 +212,10 @@ struct Audio::State {
         std::vector<uint8_t> bytes;
         if (!readSoundFile(path, bytes)) return nullptr;
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        // Closed here rather than by the mixer: for some broken files it returns without freeing
+        // the stream it was asked to (72 bytes a file, found by fuzzing).
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);
         if (!chunk) {
             logAt(LogLevel::Error, kTag, "cannot decode effect \"%s\": %s", path.c_str(), Mix_GetError());
             return nullptr;

@@ -134,25 +134,57 @@ bool AssetFiles::acceptName(const std::string& name) const {
     return !relativeName(name).empty();
 }
 
-std::string AssetFiles::fullPath(const std::string& name) const {
-    std::string rel = relativeName(name);
-    if (rel.empty()) return {};
-    for (const std::string& dir : searchPaths_) {
-        std::string candidate = paths::normalize(paths::join(paths::join(root_, dir), rel));
-        if (isRegularFile(candidate)) return candidate;
+bool AssetFiles::staysInside(const std::string& candidate, const std::string& name) const {
+    char realRoot[PATH_MAX], real[PATH_MAX];
+    if (!realpath(root_.c_str(), realRoot) || !realpath(candidate.c_str(), real)) {
+        logAt(LogLevel::Warn, kTag, "resource \"%s\" refused: the real path of %s cannot be found: %s", name.c_str(),
+              candidate.c_str(), std::strerror(errno));
+        return false;
     }
-    std::string candidate = paths::join(root_, rel);
-    return isRegularFile(candidate) ? candidate : std::string();
+    if (!paths::isInside(real, realRoot) || std::strcmp(real, realRoot) == 0) {
+        logAt(LogLevel::Warn, kTag, "resource \"%s\" refused: %s leads outside the asset root %s (to %s)", name.c_str(),
+              candidate.c_str(), realRoot, real);
+        return false;
+    }
+    return true;
+}
+
+std::string AssetFiles::lookup(const std::string& name, bool& refused) const {
+    refused = false;
+    std::string rel = relativeName(name);
+    if (rel.empty()) {
+        refused = true;
+        return {};
+    }
+    std::vector<std::string> candidates;
+    for (const std::string& dir : searchPaths_)
+        candidates.push_back(paths::normalize(paths::join(paths::join(root_, dir), rel)));
+    candidates.push_back(paths::join(root_, rel));
+    for (const std::string& candidate : candidates) {
+        if (!isRegularFile(candidate)) continue;
+        if (!staysInside(candidate, name)) {
+            refused = true;
+            return {};
+        }
+        return candidate;
+    }
+    return {};
+}
+
+std::string AssetFiles::fullPath(const std::string& name) const {
+    bool refused = false;
+    return lookup(name, refused);
 }
 
 FileReadResult AssetFiles::read(const std::string& name) const {
     FileReadResult result;
-    if (!acceptName(name)) {
+    bool refused = false;
+    result.path = lookup(name, refused);
+    if (refused) {
         result.status = FileReadResult::Status::Refused;
-        result.error = "resource \"" + name + "\" refused: it is not a name inside the asset root " + root_;
+        result.error = "resource \"" + name + "\" refused: it is not a file inside the asset root " + root_;
         return result;
     }
-    result.path = fullPath(name);
     if (result.path.empty()) {
         result.status = FileReadResult::Status::NotFound;
         result.error = "resource \"" + name + "\" not found under " + root_;

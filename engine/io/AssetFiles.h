@@ -40,6 +40,8 @@ public:
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
 
     // Full path of the first existing file for `name`; empty when there is none or the name is refused.
+    // A file whose real path (symbolic links followed) lies outside the root's real path is refused
+    // with a log line: the root is never left, through a link either.
     std::string fullPath(const std::string& name) const;
     bool exists(const std::string& name) const { return !fullPath(name).empty(); }
     FileReadResult read(const std::string& name) const;
@@ -51,6 +53,10 @@ private:
     // `name` as a path relative to the root, or empty when it must be refused (logged).
     std::string relativeName(const std::string& name) const;
     bool normalizeSearchPath(const std::string& path, std::string& out) const;
+    // The path `name` finds (empty when none); `refused` tells a link out of the root from a missing file.
+    std::string lookup(const std::string& name, bool& refused) const;
+    // Whether the real path of `candidate` is inside the root's real path (logs when not).
+    bool staysInside(const std::string& candidate, const std::string& name) const;
 
     std::string root_;
     std::vector<std::string> searchPaths_;

@@ -213,6 +213,21 @@ TEST_F(AudioTest, UndecodableFilesAreRejectedWithTheirName) {
     EXPECT_GE(linesContaining("cannot decode effect \"media/broken.ogg\""), 1);
 }
 
+// Files that start like a sound file and break off: refused by name, and (under the leak checker)
+// nothing of the failed load is kept.
+TEST_F(AudioTest, TruncatedSoundFilesAreRejectedWithoutLeaking) {
+    useDriver("dummy");
+    const std::string cases[] = {std::string("Og\0e!OQgg", 10), "OggS", "RIFF\x04\0\0\0WAVEfmt ", "\x01vorbis"};
+    Audio& audio = Audio::shared();
+    int k = 0;
+    for (const std::string& bytes : cases) {
+        const std::string name = "media/cut" + std::to_string(k++) + ".ogg";
+        std::ofstream((dir_ / name).string(), std::ios::binary) << bytes;
+        EXPECT_FALSE(audio.preloadEffect(name)) << name;
+        EXPECT_GE(linesContaining("cannot decode effect \"" + name + "\""), 1) << name;
+    }
+}
+
 TEST_F(AudioTest, UnloadingAPlayingEffectStopsItFirst) {
     useDriver("dummy");
     Audio& audio = Audio::shared();

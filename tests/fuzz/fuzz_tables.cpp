@@ -1,5 +1,6 @@
-// Arbitrary bytes into the table and stage-script readers, from memory. Input layout:
-//   byte 0: the table (its position in the load order, 0..16) or 17 for a stage script;
+// Arbitrary bytes into the table readers, from memory (stage scripts have their own target).
+// Input layout:
+//   byte 0: the table (its position in the load order, 0..16);
 //   byte 1: bit 0 set: the rest is a whole file as shipped (compressed); clear: the rest is the
 //           inflated content, compressed here first so that the record readers see it;
 //   the rest: the bytes.
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const auto& tables = zx::tableSchemas();
-    std::size_t which = data[0] % (tables.size() + 1);
+    std::size_t which = data[0] % tables.size();
     bool whole = (data[1] & 1) != 0;
     std::vector<uint8_t> file;
     if (whole)
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     kite::ReleasePool::push();
     ZarnexData* registry = ZarnexData::create();
-    if (which < tables.size()) {
+    {
         const zx::TableSchema& schema = tables[which];
         registry->loadDataFromBytes(file.data(), file.size(), schema.fileName, schema.tableNumber);
         // Every lookup and check must cope with whatever was read.
@@ -46,10 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!registry->getStageRewardsDatas().empty()) registry->getStageRewardsData(0);
         for (const auto& group : registry->getBossDatas())
             for (BossData* form : group) form->isInBossChallenge();
-    } else {
-        zx::RefList<EnemyAction> actions =
-            registry->createStageDataFromBytes(file.data(), file.size(), "stage/fuzz.xd");
-        registry->checkStageReferences(actions, "stage/fuzz.xd");
     }
     kite::ReleasePool::pop();
     return 0;

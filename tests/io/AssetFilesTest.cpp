@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "TestSupport.h"
 #include "engine/io/AssetFiles.h"
@@ -101,6 +102,46 @@ TEST_F(AssetTree, NamesThatLeaveTheRootAreRefusedAndLogged) {
     FileReadResult r = files.read(absoluteInside);
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(std::string(r.bytes.begin(), r.bytes.end()), "top");
+}
+
+// Links inside the root that lead out of it are refused, whether the link is the file or a folder
+// on its way, and logged; links that stay inside, and a root reached through a link, are fine.
+TEST_F(AssetTree, SymbolicLinksOutOfTheRootAreRefusedAndLogged) {
+    ASSERT_EQ(::symlink((tmp / "outside/secret.txt").c_str(), (tmp / "assets/leak.txt").c_str()), 0);
+    ASSERT_EQ(::symlink((tmp / "outside").c_str(), (tmp / "assets/away").c_str()), 0);
+    ASSERT_EQ(::symlink("../../outside/secret.txt", (tmp / "assets/data/relative.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("top.txt", (tmp / "assets/alias.txt").c_str()), 0);
+    ASSERT_EQ(::symlink((tmp / "assets").c_str(), (tmp / "linked-assets").c_str()), 0);
+    ASSERT_EQ(::symlink((tmp / "outside").c_str(), (tmp / "assets/hd/more").c_str()), 0);
+    files.setSearchPaths({"hd"});
+    struct Case {
+        const char* name;
+        const char* contents;  // null: refused
+    };
+    const Case cases[] = {
+        {"leak.txt", nullptr},           {"away/secret.txt", nullptr}, {"data/relative.txt", nullptr},
+        {"more/secret.txt", nullptr},    {"alias.txt", "top"},         {"data/plane.xd", "hd plane"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.lines.clear();
+        FileReadResult r = files.read(c.name);
+        if (!c.contents) {
+            EXPECT_EQ(r.status, FileReadResult::Status::Refused);
+            EXPECT_TRUE(r.bytes.empty());
+            EXPECT_EQ(files.fullPath(c.name), "");
+            EXPECT_TRUE(log.contains("outside the asset root")) << log.all();
+            EXPECT_TRUE(log.contains(c.name)) << log.all();
+        } else {
+            ASSERT_TRUE(r.ok()) << r.error;
+            EXPECT_EQ(std::string(r.bytes.begin(), r.bytes.end()), c.contents);
+            EXPECT_EQ(log.count(LogLevel::Warn), 0) << log.all();
+        }
+    }
+    AssetFiles linked(tmp / "linked-assets");
+    FileReadResult r = linked.read("top.txt");
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(linked.read("leak.txt").status, FileReadResult::Status::Refused);
 }
 
 TEST_F(AssetTree, SearchPathsOutsideTheRootAreRefused) {

@@ -12,7 +12,7 @@ namespace {
 // Ids above this are taken as damage, not as a table with that many groups.
 constexpr int kMaxGroupId = 65535;
 // Records a table may claim beyond what its bytes can hold (a truncated table keeps zero records).
-constexpr int kSpareRecords = 256;
+constexpr int kSpareRecords = 16;
 
 int minRecordBytes(const zx::TableSchema& schema) {
     int n = 0;
