@@ -157,6 +157,14 @@ protected:
         return done;
     }
 
+    void playToTheStoredResult(Device d) {
+        ASSERT_TRUE(playWith(d)) << "no way back from the battle after a summary: " << where();
+        EXPECT_TRUE(sawSummary);
+        EXPECT_GT(lessonAnswers, 0) << "the first stage's lessons were answered by the device";
+        EXPECT_GT(storedInt("pickStageID"), 0) << "stage 0 cleared and stored";
+        EXPECT_GT(storedInt("stageGrades0", 0), 0);
+    }
+
     // Where the player is, for a failure's message.
     std::string where() const {
         BrixGameState* screen = ZarnexGame::getInstance()->getGameState();
@@ -179,26 +187,12 @@ protected:
     bool sawSummary = false, done = false;
 };
 
-TEST_F(ControlsStage, StageZeroToItsStoredResultWithOnlyTheKeyboardAndWithOnlyAGamepad) {
-    for (Device d : {Device::kKeyboard, Device::kGamepad}) {
-        SCOPED_TRACE(d == Device::kKeyboard ? "keyboard" : "gamepad");
-        ASSERT_TRUE(playWith(d)) << "no way back from the battle after a summary: " << where();
-        EXPECT_TRUE(sawSummary);
-        EXPECT_GT(lessonAnswers, 0) << "the first stage's lessons were answered by the device";
-        EXPECT_GT(storedInt("pickStageID"), 0) << "stage 0 cleared and stored";
-        EXPECT_GT(storedInt("stageGrades0", 0), 0);
-        if (d == Device::kKeyboard) {
-            relaunch();
-            kite::ControlRouter::shared().reset();
-            MenuFocus::shared().reset();
-            shell.reset();
-            held.clear();
-            wait = 0;
-            lessonAnswers = 0;
-            lastScreen = nullptr;
-            sawSummary = done = false;
-        }
-    }
+TEST_F(ControlsStage, StageZeroToItsStoredResultWithOnlyTheKeyboard) {
+    playToTheStoredResult(Device::kKeyboard);
+}
+
+TEST_F(ControlsStage, StageZeroToItsStoredResultWithOnlyAGamepad) {
+    playToTheStoredResult(Device::kGamepad);
 }
 
 }  // namespace
