@@ -28,6 +28,7 @@
 #include "zarnex/gamestate/battle/GS_Game.h"
 #include "common/XButton.h"
 #include "zarnex/gamestate/base/GS_Main.h"
+#include "zarnex/gamestate/modes/GS_Boss.h"
 #include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 #include "tests/support/BattleSceneFixture.h"
 
@@ -467,7 +468,7 @@ TEST_F(BattleSceneLeaving, ABossChallengeClearLeavesWithoutASummary) {
     ASSERT_NE(battle, nullptr);
     bool summary = false;
     ZarnexGame* manager = ZarnexGame::getInstance();
-    for (int k = 0; k < 2000 && !dynamic_cast<GS_Main*>(manager->getGameState()); ++k) {
+    for (int k = 0; k < 2000 && !dynamic_cast<GS_Boss*>(manager->getGameState()); ++k) {
         const bool leaving = battle->isLeaving();
         tick();
         summary = summary || battle->getSceneState() == GS_Game::kStateSummery;
@@ -477,7 +478,10 @@ TEST_F(BattleSceneLeaving, ABossChallengeClearLeavesWithoutASummary) {
     EXPECT_TRUE(battle->isLeaving());
     EXPECT_TRUE(kite::Settings::shared().getBool(flag)) << flag;
     EXPECT_FALSE(battle->getSummeryView()->isVisible());
-    EXPECT_NE(dynamic_cast<GS_Main*>(manager->getGameState()), nullptr);
+    // The challenge goes back to the boss screen, which opens behind its own doors.
+    auto* bossScreen = dynamic_cast<GS_Boss*>(manager->getGameState());
+    ASSERT_NE(bossScreen, nullptr);
+    EXPECT_TRUE(bossScreen->isDoorShowing());
     EXPECT_FALSE(summary);
     EXPECT_EQ(battle->parent(), nullptr) << "the battle should be off the root scene";
     EXPECT_EQ(UserData::sharedUserData()->IInterruptGame, 2);

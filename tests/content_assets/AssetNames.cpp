@@ -26,7 +26,7 @@ const std::vector<FormattedRange>& formattedRanges() {
         // Upgrade screen: one picture per upgrade item 1..5.
         {"ui/shop_%d.p", {{1, 5}}},
         {"ui/shop_%d.png", {{1, 5}}},
-        // Boss challenge carousel: one plate per boss page 1..10.
+        // Boss challenge carousel: one name plate per boss page 1..10.
         {"ui/ui-boss/b%d.p", {{1, 10}}},
         {"ui/ui-boss/b%d.png", {{1, 10}}},
     };

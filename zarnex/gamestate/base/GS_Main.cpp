@@ -29,6 +29,7 @@
 #include "zarnex/gamestate/base/GS_Strengthen.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
 #include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/modes/GS_Boss.h"
 
 namespace {
 
@@ -955,7 +956,11 @@ bool GS_Main::handleKeyClicked(kKeyCode key) {
 void GS_Main::keyBackCall() {
     UserData* user = UserData::sharedUserData();
     user->bShotSoundHold = false;
-    // The title stands in for the cover screen and the boss challenge screen until they exist.
+    if (user->gameMode == 3) {
+        leaveFor(GS_Boss::create());
+        return;
+    }
+    // The title stands in for the cover screen until it exists.
     user->bPlayCoverMusic = true;
     leaveFor(GS_Placeholder::create());
 }

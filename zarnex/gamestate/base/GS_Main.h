@@ -136,6 +136,7 @@ public:
     XButton* getUpgradeButton() const { return upgradeButton; }
     XButton* getHintUpgradeButton() const { return hintUpgradeButton; }
     XButton* getBackButton() const { return backButton; }
+    XButton* getMechButton() const { return mechButton; }
     XButton* getIcon(int i) const;
     XPlane* getDemoPlane() const;
     const kite::Rect& getSwipeBand() const { return swipeBand; }

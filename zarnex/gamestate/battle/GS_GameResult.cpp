@@ -21,6 +21,7 @@
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
 #include "zarnex/gamestate/base/GS_Main.h"
+#include "zarnex/gamestate/modes/GS_Boss.h"
 
 namespace {
 
@@ -332,8 +333,8 @@ void GS_Game::doorCloseToMain() {
     closeDoors(&GS_Game::gotoMain);
 }
 
-// A story battle leads back to the hub; until the boss challenge screen and the ending exist,
-// their ways lead there too.
+// A story battle leads back to the hub, a challenge fight to the boss screen; until the ending
+// exists, its way leads to the hub too.
 void GS_Game::gotoMain() {
     mapLayer->setVisible(false);
     gameLayer->setVisible(false);
@@ -354,7 +355,13 @@ void GS_Game::gotoMain() {
     // its doors onto nothing).
     ZarnexGame* manager = ZarnexGame::getInstance();
     if (manager->getGameState() == this && !manager->isChanging()) {
-        manager->setGameState(GS_Main::create(), 1);
+        // A challenge fight goes back to the boss screen, which opens behind its own doors.
+        BrixGameState* next = nullptr;
+        if (user->gameMode == 3)
+            next = GS_Boss::create();
+        else
+            next = GS_Main::create();
+        manager->setGameState(next, 1);
         // The next screen sits at the same depth as this one: the doors must stay in front of it
         // while they open.
         if (parent() && manager->isChanging()) parent()->reorderChild(this, 1);

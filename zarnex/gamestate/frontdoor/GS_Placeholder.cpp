@@ -11,6 +11,7 @@
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/base/GS_Main.h"
+#include "zarnex/gamestate/modes/GS_Boss.h"
 
 GS_Placeholder* GS_Placeholder::create() {
     auto* state = new GS_Placeholder();
@@ -41,7 +42,29 @@ bool GS_Placeholder::init() {
         tap->setPosition(win.width / 2, win.height * 0.3f);
         addChild(tap, 1, kTapTag);
     }
+    // The boss challenge's way in, once the saved game has a challenge boss open.
+    if (bossChallengeOpen())
+        if (kite::TextLabel* boss = kite::TextLabel::create("boss challenge", tapStyle)) {
+            boss->setPosition(bossTargetCentre());
+            addChild(boss, 1, kBossTag);
+        }
     return true;
+}
+
+bool GS_Placeholder::bossChallengeOpen() {
+    const int bosses = int(ZarnexData::sharedZarnexData()->getModerBossDatas().size());
+    return bosses > 0 && GS_Boss::unlockedBossTotal(UserData::sharedUserData()->stageUnlockID) > 0;
+}
+
+kite::Vec2 GS_Placeholder::bossTargetCentre() {
+    const kite::Size win = kite::Director::shared().getDesignSize();
+    return {win.width / 2, win.height * 0.16f};
+}
+
+bool GS_Placeholder::onBossTarget(kite::Vec2 at) const {
+    if (!getChildByTag(kBossTag)) return false;
+    const kite::Vec2 c = bossTargetCentre();
+    return std::fabs(at.x - c.x) <= 200 && std::fabs(at.y - c.y) <= 50;
 }
 
 void GS_Placeholder::cycle() {
@@ -53,7 +76,7 @@ void GS_Placeholder::cycle() {
     }
 }
 
-// A tap opens the hub, where the story goes on.
+// A tap opens the hub, where the story goes on; one on "boss challenge" opens the boss screen.
 void GS_Placeholder::handleEvent(XTouchEvent* event) {
     if (!event || event->getAction() != kTouchEventActionEnded || bLeaving) return;
     if (askingToQuit) {
@@ -61,6 +84,16 @@ void GS_Placeholder::handleEvent(XTouchEvent* event) {
         return;
     }
     UserData* user = UserData::sharedUserData();
+    if (onBossTarget(event->getLocation())) {
+        user->gameMode = 1;
+        GS_Boss* boss = GS_Boss::create();
+        if (!boss) return;
+        bLeaving = true;
+        retain();
+        autorelease();
+        ZarnexGame::getInstance()->setGameState(boss);
+        return;
+    }
     user->gameMode = 0;
     user->pickStageID = nextStoryStage();
     // A hub that cannot be built leaves the title running.
@@ -92,6 +125,7 @@ bool GS_Placeholder::handleKeyClicked(kKeyCode) {
 void GS_Placeholder::askToQuit(bool ask) {
     askingToQuit = ask;
     if (kite::Node* tap = getChildByTag(kTapTag)) tap->setVisible(!ask);
+    if (kite::Node* boss = getChildByTag(kBossTag)) boss->setVisible(!ask);
     if (kite::Node* old = getChildByTag(kQuitQuestionTag)) old->removeFromParent();
     if (!ask) return;
     kite::Size win = kite::Director::shared().getDesignSize();

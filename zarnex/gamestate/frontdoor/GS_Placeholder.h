@@ -1,16 +1,19 @@
 // Stand-in for the title screen until it exists: the game's name and "tap to start" on black.
 #pragma once
 
+#include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 #include "zarnex/BrixGameState.h"
 
-// A tap opens the base hub. The back key asks first ("quit?"); the back key again is not taken, so
-// it closes the app; a tap (or the confirm key) while asking stays.
+// A tap opens the base hub (one on "boss challenge", shown once a challenge boss is open, the
+// boss screen). The back key asks first ("quit?"); the back key again is not taken, so it closes
+// the app; a tap (or the confirm key) while asking stays.
 class GS_Placeholder : public kite::Layer, public BrixGameState {
 public:
     static constexpr int kNameTag = 1;
     static constexpr int kTapTag = 2;
     static constexpr int kQuitQuestionTag = 3;
+    static constexpr int kBossTag = 4;
 
     static GS_Placeholder* create();
     bool init() override;
@@ -27,6 +30,11 @@ public:
     // The story stage a tap starts: "pickStageID" as the last result committed it, limited to the
     // unlocked stages that the tables hold.
     static int nextStoryStage();
+    // The saved game has a challenge boss open: the second tap target shows.
+    static bool bossChallengeOpen();
+    // Where "boss challenge" is, and whether a tap at `at` lands on it.
+    static kite::Vec2 bossTargetCentre();
+    bool onBossTarget(kite::Vec2 at) const;
 
 protected:
     GS_Placeholder() = default;
