@@ -99,7 +99,11 @@ std::vector<std::string> ControlBindings::parse(const std::string& text, const s
         std::string kind, name, extra;
         head >> kind >> name >> extra;
         if ((kind != "key" && kind != "pad") || name.empty() || !extra.empty()) {
-            bad("\"" + trim(line.substr(0, eq)) + "\" should be \"key NAME\" or \"pad NAME\"");
+            // Appended piece by piece: GCC 12 takes `"\"" + std::string&&` for an overlapping copy.
+            std::string what = "\"";
+            what += trim(line.substr(0, eq));
+            what += "\" should be \"key NAME\" or \"pad NAME\"";
+            bad(what);
             continue;
         }
         Binding* target = nullptr;
