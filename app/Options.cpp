@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/scene/HeadlessDriver.h"
 #include "zx_version.h"
 
 namespace zx {
@@ -87,6 +88,13 @@ kite::OptionTable optionTable(RunOptions& o) {
              if (v.empty()) return std::string("wants a script file");
              std::ifstream in(v);
              if (!in) return "cannot read \"" + v + "\": " + std::strerror(errno);
+             // A script with lines it cannot follow would play something else than was asked.
+             kite::InputScript script = kite::InputScript::load(v);
+             if (!script.errors.empty()) {
+                 const std::size_t more = script.errors.size() - 1;
+                 return "cannot use \"" + v + "\": " + script.errors.front() +
+                        (more ? " (and " + std::to_string(more) + " more bad line" + (more > 1 ? "s" : "") + ")" : "");
+             }
              shell.inputScript = v;
              return std::string();
          }},

@@ -88,7 +88,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& sourc
         std::string problem = parseLine(parts, ev);
         if (!problem.empty()) {
             std::string message = "line " + std::to_string(number) + ": " + problem;
-            logAt(LogLevel::Warn, "HeadlessDriver", "%s: %s; line ignored", sourceName.c_str(), message.c_str());
+            logAt(LogLevel::Debug, "HeadlessDriver", "%s: %s; line ignored", sourceName.c_str(), message.c_str());
             script.errors.push_back(message);
             continue;
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -170,6 +171,55 @@ TEST(CommandLine, TheReadmeListsEveryOption) {
     for (const kite::OptionRow& row : zx::optionTable(scratch))
         EXPECT_NE(section.find("  " + row.name + " "), std::string::npos)
             << row.name << " is missing from README.md's Options (paste `zarnex --help` there)";
+}
+
+// Every option that takes a value, given none, an empty one, a negative, a huge or a non-numeric
+// one where a number is wanted, and unknown options and garbage: each stops with status 2 and one
+// line on stderr naming the option, before anything runs.
+TEST(CommandLine, HostileCommandLinesStopWithStatusTwoAndOneLine) {
+    std::vector<std::vector<std::string>> cases = {
+        {"--bogus"}, {"--headless", "--nope=1"}, {"-"}, {"--"}, {"---frames", "3"}, {"--frames", "3", "extra"},
+        {std::string(5000, 'x')}, {"--" + std::string(300, 'f')}, {"--fr\xc3\xa9mes", "3"}, {"--headless=1"},
+    };
+    zx::RunOptions scratch;
+    for (const kite::OptionRow& row : zx::optionTable(scratch)) {
+        if (row.value.empty() || row.valueOptional) continue;
+        cases.push_back({row.name});        // missing
+        cases.push_back({row.name + "="});  // empty
+        if (row.value == "N" || row.value == "WxH" || row.value == "F1,F2") {
+            cases.push_back({row.name, "ten"});
+            cases.push_back({row.name, "99999999999999999999999"});
+            cases.push_back({row.name, "1.5"});
+            if (row.name != "--seed") cases.push_back({row.name, "-1"});
+        }
+    }
+    // A touch script with lines it cannot follow.
+    const std::string script = (std::filesystem::temp_directory_path() / "zx-hostile-input.txt").string();
+    {
+        std::ofstream out(script);
+        out << "0 down 1 10 10\nzzz\n5 fly 1 2 3\n-4 up 1 0 0\n6 down 1 x y\n\x01\x02\x03\n";
+    }
+    cases.push_back({"--headless", "--input", script});
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args) shown += a.substr(0, 40) + " ";
+        SCOPED_TRACE(shown);
+        std::vector<const char*> argv{"zarnex"};
+        for (const auto& a : args) argv.push_back(a.c_str());
+        zx::RunOptions o;
+        std::string error;
+        // Never run the game from here: a case that parses is a failure of its own.
+        ASSERT_FALSE(zx::parseRunOptions(int(argv.size()), argv.data(), o, &error));
+        Printed p = run(std::vector<const char*>(argv.begin() + 1, argv.end()));
+        EXPECT_EQ(p.status, 2);
+        EXPECT_EQ(p.out, "");
+        EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
+        EXPECT_EQ(p.err.rfind("zarnex: ", 0), 0u) << p.err;
+    }
+    Printed garbage = run({"--headless", "--input", script.c_str()});
+    EXPECT_NE(garbage.err.find("line 2"), std::string::npos) << garbage.err;
+    EXPECT_NE(garbage.err.find("4 more bad lines"), std::string::npos) << garbage.err;
+    std::filesystem::remove(script);
 }
 
 }  // namespace
