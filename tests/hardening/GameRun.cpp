@@ -1,0 +1,89 @@
+#include "GameRun.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace hardening {
+
+namespace {
+
+GameRun run(const std::string& assets, const std::string& data, const std::vector<std::string>& args, int limitMs,
+            bool killAtLimit) {
+    const std::string log = scratchFolder("run-log") + "/out.txt";
+    std::vector<std::string> argv{ZX_GAME_EXE, "--headless", "--no-gl", "--data-dir", data};
+    argv.insert(argv.end(), args.begin(), args.end());
+    GameRun result;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        ::setenv("ZX_ASSET_DIR", assets.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::unsetenv("ZX_DATA_DIR");
+        std::vector<char*> raw;
+        for (auto& a : argv) raw.push_back(a.data());
+        raw.push_back(nullptr);
+        ::execv(raw[0], raw.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (ms.count() >= limitMs) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            result.stopped = !killAtLimit;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(killAtLimit ? 1 : 20));
+    }
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    std::ifstream in(log, std::ios::binary);
+    result.output.assign(std::istreambuf_iterator<char>(in), {});
+    fs::remove_all(fs::path(log).parent_path());
+    return result;
+}
+
+}  // namespace
+
+GameRun runGame(const std::string& assets, const std::string& data, const std::vector<std::string>& args,
+                int limitSeconds) {
+    return run(assets, data, args, limitSeconds * 1000, false);
+}
+
+GameRun runAndKill(const std::string& assets, const std::string& data, const std::vector<std::string>& args,
+                   int afterMs) {
+    return run(assets, data, args, afterMs, true);
+}
+
+std::string scratchFolder(const std::string& stem) {
+    std::string pattern = (fs::temp_directory_path() / ("zx-" + stem + "-XXXXXX")).string();
+    char* made = ::mkdtemp(pattern.data());
+    return made ? std::string(made) : std::string();
+}
+
+std::string copyOfBuiltAssets() {
+    const char* built = std::getenv("ZX_ASSET_DIR");
+    std::string to = scratchFolder("assets");
+    fs::copy(built ? built : "assets", to, fs::copy_options::recursive);
+    return to;
+}
+
+}  // namespace hardening

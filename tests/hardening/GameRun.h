@@ -1,0 +1,34 @@
+// Runs the game program as a child process over a chosen asset folder and data folder, and what
+// it printed, how it ended and whether it had to be stopped.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hardening {
+
+struct GameRun {
+    int status = -1;      // exit status when it exited
+    int signal = 0;       // the signal that ended it, 0 when it exited
+    bool stopped = false; // still running at the watchdog's limit (a hang): killed
+    std::string output;   // stdout and stderr together
+
+    bool exited() const { return signal == 0 && !stopped; }
+    bool said(const std::string& text) const { return output.find(text) != std::string::npos; }
+};
+
+// The game with `args` under `assets` (ZX_ASSET_DIR) and `--data-dir data`, headless without GL.
+// A run still going after `limitSeconds` is killed and reported as stopped.
+GameRun runGame(const std::string& assets, const std::string& data, const std::vector<std::string>& args,
+                int limitSeconds = 240);
+
+// Starts the same, and kills it with SIGKILL once `afterMs` milliseconds have passed (or returns
+// as soon as it ends by itself).
+GameRun runAndKill(const std::string& assets, const std::string& data, const std::vector<std::string>& args,
+                   int afterMs);
+
+// A fresh copy of the built assets under a new temporary folder (removed by the caller).
+std::string copyOfBuiltAssets();
+std::string scratchFolder(const std::string& stem);
+
+}  // namespace hardening
