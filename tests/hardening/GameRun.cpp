@@ -73,6 +73,11 @@ GameRun runAndKill(const std::string& assets, const std::string& data, const std
     return run(assets, data, args, afterMs, true);
 }
 
+std::string builtAssets() {
+    const char* env = std::getenv("ZX_ASSET_DIR");
+    return env && *env ? env : ZX_BUILT_ASSETS;
+}
+
 std::string scratchFolder(const std::string& stem) {
     std::string pattern = (fs::temp_directory_path() / ("zx-" + stem + "-XXXXXX")).string();
     char* made = ::mkdtemp(pattern.data());
@@ -80,9 +85,8 @@ std::string scratchFolder(const std::string& stem) {
 }
 
 std::string copyOfBuiltAssets() {
-    const char* built = std::getenv("ZX_ASSET_DIR");
     std::string to = scratchFolder("assets");
-    fs::copy(built ? built : "assets", to, fs::copy_options::recursive);
+    fs::copy(builtAssets(), to, fs::copy_options::recursive);
     return to;
 }
 

@@ -27,6 +27,8 @@ GameRun runGame(const std::string& assets, const std::string& data, const std::v
 GameRun runAndKill(const std::string& assets, const std::string& data, const std::vector<std::string>& args,
                    int afterMs);
 
+// The build's asset folder ($ZX_ASSET_DIR when set).
+std::string builtAssets();
 // A fresh copy of the built assets under a new temporary folder (removed by the caller).
 std::string copyOfBuiltAssets();
 std::string scratchFolder(const std::string& stem);

@@ -28,6 +28,10 @@ struct Case {
     std::string named;    // what the output must contain
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.file;
+}
+
 std::string caseName(const Case& c) {
     static const char* const damages[] = {"Missing", "Truncated", "Flipped", "BadIndex"};
     std::string n = c.file + "_" + damages[int(c.damage)];

@@ -47,7 +47,7 @@ void expectProgressKept(const std::string& folder) {
 // A handful of moments in a pilot's run (start-up saves, the hub, entering the battle); the long
 // version over whole stages and their summaries is scripts/killtest.
 TEST(SavesUnderFaults, AKilledRunNeverLosesOrDamagesTheSavedGame) {
-    const std::string assets = std::getenv("ZX_ASSET_DIR") ? std::getenv("ZX_ASSET_DIR") : "assets";
+    const std::string assets = hardening::builtAssets();
     const std::string data = hardening::scratchFolder("kill");
     storeProgress(data);
     for (int ms : {30, 80, 150, 250, 400, 700}) {
@@ -66,7 +66,7 @@ TEST(SavesUnderFaults, AKilledRunNeverLosesOrDamagesTheSavedGame) {
 // The data folder on a tiny file system that is full: the save fails, the log and the report say
 // so, the game runs on to its end, the status is not 0, and the earlier files are untouched.
 TEST(SavesUnderFaults, AFullDiskIsReportedAndLosesNothing) {
-    const std::string assets = std::getenv("ZX_ASSET_DIR") ? std::getenv("ZX_ASSET_DIR") : "assets";
+    const std::string assets = hardening::builtAssets();
     const std::string data = hardening::scratchFolder("full-disk");
     if (::mount("tmpfs", data.c_str(), "tmpfs", 0, "size=48k") != 0) {
         fs::remove_all(data);
