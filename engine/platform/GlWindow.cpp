@@ -4,7 +4,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -14,13 +16,10 @@ namespace kite {
 
 namespace {
 
-// Keeps the wanted aspect and shrinks to 90% of the usable display area when it is too big.
 void fitToDisplay(int& width, int& height) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
-    float scale = std::min({1.0f, usable.w * 0.9f / width, usable.h * 0.9f / height});
-    width = std::max(1, static_cast<int>(width * scale));
-    height = std::max(1, static_cast<int>(height * scale));
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+    fitWindowSize(width, height, usable.w, usable.h);
 }
 
 bool tryOpen(const WindowOptions& o, bool offscreen, SDL_Window*& window, SDL_GLContext& context, std::string& why) {
@@ -61,6 +60,27 @@ bool tryOpen(const WindowOptions& o, bool offscreen, SDL_Window*& window, SDL_GL
 }
 
 }  // namespace
+
+// Scaling width and height apart rounds each its own way (640 x 960 into 460 x 691, which the
+// design then reads as 961 high); the window grows in whole steps of the reduced shape instead, so
+// that it keeps the shape exactly.
+void fitWindowSize(int& width, int& height, int areaWidth, int areaHeight) {
+    if (width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0) return;
+    const double scale = std::min({1.0, areaWidth * 0.9 / width, areaHeight * 0.9 / height});
+    if (scale >= 1.0) return;
+    const int divisor = std::gcd(width, height);
+    const int stepW = width / divisor, stepH = height / divisor;
+    const int steps = static_cast<int>(divisor * scale);
+    if (steps >= 1 && stepW <= 64) {
+        width = steps * stepW;
+        height = steps * stepH;
+        return;
+    }
+    // A shape without small whole steps: the height follows the width.
+    const int w = std::max(1, static_cast<int>(width * scale));
+    height = std::max(1, static_cast<int>(std::lround(double(w) * height / width)));
+    width = w;
+}
 
 std::unique_ptr<GlWindow> GlWindow::open(const WindowOptions& options, std::string* error) {
     const char* forced = std::getenv("SDL_VIDEODRIVER");

@@ -16,6 +16,11 @@ struct WindowOptions {
     bool vsync = true;
 };
 
+// Shrinks a wanted client size that is larger than 90% of the area (areaWidth x areaHeight) to
+// fit it, keeping the wanted shape exactly (640 x 960 stays 2:3); a size that fits is left alone,
+// and so is everything when a size is not positive.
+void fitWindowSize(int& width, int& height, int areaWidth, int areaHeight);
+
 class GlWindow {
 public:
     // Tries the platform's video driver first, then SDL's offscreen driver (EGL pbuffer, Mesa's
