@@ -1,5 +1,7 @@
 #include "zarnex/AchievementPop.h"
 
+#include <string>
+
 #include "animation/AnimationElement.h"
 #include "animation/AnimationFile.h"
 #include "common/Common.h"
@@ -36,6 +38,13 @@ bool AchievementPop::init(char id) {
     addChild(container, 0, kContainerTag);
 
     AnimationElement* banner = AnimationElement::create(kBannerFile, kBannerImage, nullptr);
+    // The pop-up waits for the end of animation 0; a file without one that plays would hold it,
+    // and every pop-up queued behind it, for ever.
+    std::string why = AnimationFile::lastError();
+    if (banner && banner->getAnimationTime(0) <= 0) {
+        why = "it has no animation 0 with frames to play";
+        banner = nullptr;
+    }
     if (banner) {
         banner->setScale(1.2f);
         banner->setOpacity(153);
@@ -45,7 +54,7 @@ bool AchievementPop::init(char id) {
     } else {
         XTool::logError(
             "[AchievementPop] banner animation %s cannot be loaded (%s); the pop-up shows its captions only",
-            kBannerFile, AnimationFile::lastError().c_str());
+            kBannerFile, why.c_str());
     }
 
     XLabel* title = XLabel::create("已解锁成就", 22, kAnchorLeft | kAnchorVCenter);

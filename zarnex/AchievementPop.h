@@ -14,7 +14,8 @@ class XLabel;
 // both captions fading in over 0.2 s; then the container waits 2 s, leaves by one view width to
 // the left over 0.8 s (exponential ease-in) and the listener is told.
 //
-// When the banner animation cannot be loaded (a missing or broken "ui/achiv_tip.am"), the failure
+// When the banner animation cannot be loaded or cannot play (a missing or broken "ui/achiv_tip.am",
+// or one without an animation 0 that has frames), the failure
 // is logged with the file name and the pop-up still shows its captions and leaves on time, so the
 // queue behind it never stalls.
 class AchievementPop : public kite::Node, public AnimationDelegate {

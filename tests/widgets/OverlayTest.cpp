@@ -1,9 +1,10 @@
 // The achievement overlay on the real game-state manager: the pop-up queue frame by frame with the
 // banner animation of the asset folder, earned and out-of-range ids, hidden pop-ups, screen
-// changes underneath, and a missing banner animation.
+// changes underneath, and a missing or unplayable banner animation.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "animation/AnimationElement.h"
 #include "animation/AnimationFile.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "tests/animation/AnimTestSupport.h"
 #include "tests/widgets/WidgetTestSupport.h"
 #include "zarnex/AchievementPop.h"
 #include "zarnex/UserData.h"
@@ -224,6 +226,50 @@ TEST_F(OverlayTest, MissingBannerAnimationStillShowsTheCaptionsAndFreesTheQueue)
 
     kite::AssetFiles::shared().setRoot(oldRoot);
     std::filesystem::remove_all(empty);
+}
+
+// A banner file that loads but whose animation 0 cannot play would never report its end: the
+// pop-up goes on without it, as without the file, and the one queued behind it is not held.
+TEST_F(OverlayTest, ABannerWithoutAPlayableFirstAnimationIsTreatedAsMissing) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<animtest::AmStep>> animations;
+    };
+    const Case cases[] = {
+        {"animation 0 without steps", {{}, {animtest::AmStep{}}}},
+        {"animation 0 of no length", {{animtest::AmStep{0, 0}}, {animtest::AmStep{}}}},
+    };
+    const std::string oldRoot = kite::AssetFiles::shared().root();
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "zx-widgets-unplayable-banner";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "ui");
+        std::filesystem::copy_file(std::filesystem::path(oldRoot) / AchievementPop::kBannerImage,
+                                   root / AchievementPop::kBannerImage);
+        animtest::AmSource source;
+        source.animations = c.animations;
+        const std::vector<uint8_t> bytes = source.file();
+        std::ofstream(root / AchievementPop::kBannerFile, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        kite::AssetFiles::shared().setRoot(root.string());
+        AnimationFile::purgeAnimationFileCache();
+        AnimationElement::purgeCache();
+        lines.clear();
+
+        overlay->showAchiPop(13);
+        overlay->showAchiPop(14);
+        ASSERT_EQ(queued(), 2u);
+        EXPECT_EQ(pop(0)->getBanner(), nullptr);
+        EXPECT_TRUE(logged("ui/achiv_tip.am"));
+        EXPECT_NEAR(framesUntilFewerThan(2), 120 + 48, 2);
+        EXPECT_NEAR(framesUntilFewerThan(1), 120 + 48, 2);
+        EXPECT_TRUE(earned(13) && earned(14));
+        UserData::sharedUserData()->bAchievement.reset(13);
+        UserData::sharedUserData()->bAchievement.reset(14);
+        kite::AssetFiles::shared().setRoot(oldRoot);
+    }
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace
