@@ -3,6 +3,7 @@
 // a cleared stage, the order of the play step, steering and the back key.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/text/TextLabel.h"
 #include "zarnex/UserData.h"
 #include "zarnex/XTouchEvent.h"
 #include "zarnex/ZarnexGame.h"
@@ -24,6 +26,7 @@
 #include "zarnex/battle/EnemyGroupLoot.h"
 #include "zarnex/battle/EnemyPlane.h"
 #include "zarnex/battle/XPlane.h"
+#include "zarnex/data/StageInfoData.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
 #include "common/XButton.h"
@@ -97,6 +100,53 @@ TEST_F(BattleScene, AFighterWithoutItsPlaneRecordIsNotStartedAndNothingIsStored)
     EXPECT_TRUE(logged("plane 77 row 0")) << "the record is named";
     EXPECT_EQ(user->IInterruptGame, interrupted);
     EXPECT_FALSE(kite::Settings::shared().hasUnsavedChanges());
+}
+
+// A stage whose script cannot be had is refused, not flown empty to a free clear: no scene, the
+// reason (naming the file) logged and shown on the hub, the hub kept, nothing of the saved game
+// marked or stored.
+TEST_F(BattleScene, AStageWithoutAReadableScriptIsNotStartedAndNothingIsStored) {
+    struct Case {
+        const char* name;
+        const char* script;  // as the stage record names it
+    };
+    const Case cases[] = {{"missing", "no_such_stage"}, {"a name outside the pack", "../data/loot_data"}};
+    StageInfoData* info = ZarnexData::sharedZarnexData()->getSubStageInfo(0, 1);
+    ASSERT_NE(info, nullptr);
+    const std::string kept = info->getscriptName();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        info->setscriptName(c.script);
+        UserData* user = UserData::sharedUserData();
+        user->stageUnlockID = 1;
+        user->pickStageID = 1;
+        // The hub's sortie of the case before holds the sounds before it asks for the battle.
+        user->bShotSoundHold = user->bPlaneSoundHold = false;
+        const std::string file = std::string("stage/") + c.script + ".xd";
+        EXPECT_EQ(GS_Game::create(), nullptr);
+        EXPECT_NE(GS_Game::getRefusal().find(file), std::string::npos) << GS_Game::getRefusal();
+        EXPECT_TRUE(logged("[GS_Game] error: ")) << "the scene says it refused";
+        EXPECT_TRUE(logged(file));
+        EXPECT_EQ(user->IInterruptGame, 0) << "no battle was marked as running";
+        EXPECT_FALSE(user->bShotSoundHold);
+
+        EXPECT_TRUE(std::filesystem::is_empty(storeFolder)) << "nothing was stored";
+
+        ZarnexGame* manager = ZarnexGame::getInstance();
+        manager->getScene();
+        GS_Main* hub = GS_Main::create();
+        ASSERT_NE(hub, nullptr);
+        manager->setGameState(hub);
+        tapSortie(hub);
+        EXPECT_FALSE(manager->isChanging()) << "the hub stays";
+        auto* why = dynamic_cast<kite::TextLabel*>(hub->getChildByTag(GS_Game::kRefusalNoticeTag));
+        ASSERT_NE(why, nullptr) << "the hub shows why";
+        EXPECT_NE(why->getString().find(file), std::string::npos) << why->getString();
+        ZarnexGame::resetForTests();
+        // The registry's words for a missing file are expected here, not a fault of the test.
+        log.clear();
+    }
+    info->setscriptName(kept);
 }
 
 // The hub stays under the closing doors and goes once they have shut; the battle then loads,

@@ -996,6 +996,9 @@ void GS_Main::actionPerformed(XActionEvent* event) {
             if (GS_Game* game = GS_Game::create()) {
                 bLeaving = true;
                 ZarnexGame::getInstance()->setGameState(game, 2);
+            } else {
+                // The hub stays and says why.
+                GS_Game::showRefusal(this);
             }
         } else {
             sortieButton->bEnabled = false;

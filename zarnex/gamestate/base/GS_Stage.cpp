@@ -264,7 +264,9 @@ void GS_Stage::clickStage(int stage) {
     user->pickStageID = stage;
     GS_Game* game = GS_Game::create();
     if (!game) {
-        // No such stage in the tables: the list stays and the pick is put back.
+        // No such stage in the tables, or no script for it: the list stays, says why, and the pick
+        // is put back.
+        GS_Game::showRefusal(this);
         user->pickStageID = was;
         if (XButton* button = getStageButton(stage)) button->setStatus(kButtonStatusNormal);
         return;

@@ -1,6 +1,9 @@
 // The battle scene's creation, staged loading, scene states and leaving.
 #include "zarnex/gamestate/battle/GS_Game.h"
 
+#include <cstdio>
+#include <string>
+
 #include "animation/AnimationElement.h"
 #include "animation/AnimationFile.h"
 #include "common/Common.h"
@@ -9,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "engine/text/TextLabel.h"
 #include "zarnex/MusicTool.h"
 #include "zarnex/UserData.h"
 #include "zarnex/Utilities.h"
@@ -45,7 +49,36 @@ void purgeAnimationCaches() {
 
 }  // namespace
 
+namespace {
+std::string lastRefusal;
+}  // namespace
+
+const std::string& GS_Game::getRefusal() {
+    return lastRefusal;
+}
+
+void GS_Game::refuse(const std::string& why) {
+    lastRefusal = why;
+    kite::log("[GS_Game] error: %s: the battle is not started", why.c_str());
+}
+
+void GS_Game::showRefusal(kite::Node* screen) {
+    if (!screen || lastRefusal.empty()) return;
+    if (kite::Node* old = screen->getChildByTag(kRefusalNoticeTag)) old->removeFromParent();
+    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+    kite::TextStyle style;
+    style.size = 24;
+    style.boxWidth = w - 60;
+    style.align = kite::TextAlign::Center;
+    style.color = kite::Color4{255, 110, 90, 255};
+    if (kite::TextLabel* label = kite::TextLabel::create("这一关无法开始: " + lastRefusal, style)) {
+        label->setPosition(w / 2, h * 0.18f);
+        screen->addChild(label, 1000, kRefusalNoticeTag);
+    }
+}
+
 GS_Game* GS_Game::create() {
+    lastRefusal.clear();
     auto* scene = new GS_Game();
     if (!scene->init()) {
         delete scene;
@@ -72,20 +105,26 @@ bool GS_Game::init() {
     // screen instead of starting a battle without a map or a script.
     stageInfo = data->getSubStageInfo(user->gameMode, user->pickStageID);
     if (!stageInfo) {
-        kite::log("[GS_Game] error: cfg/stageInfo has no stage %d for game mode %d: the battle is not started",
-                  user->pickStageID, int(user->gameMode));
+        char why[160];
+        std::snprintf(why, sizeof why, "cfg/stageInfo has no stage %d for game mode %d", user->pickStageID,
+                      int(user->gameMode));
+        refuse(why);
         return false;
     }
     // The fighter is built from the plane table's row 0 once the doors have shut; without it the
     // battle would have no plane to lose or win with, so it is refused here, before anything about
     // it is stored.
     if (!PlaneTables::fromRegistry(*data).planeRow(user->curPlaneID, 0)) {
-        kite::log("[GS_Game] error: data/plane_data.xd has no record for plane %d row 0: the battle is not started",
-                  user->curPlaneID);
+        char why[160];
+        std::snprintf(why, sizeof why, "data/plane_data.xd has no record for plane %d row 0", user->curPlaneID);
+        refuse(why);
         stageInfo = nullptr;
         return false;
     }
     stageInfo->retain();
+    // The script before anything is marked: a stage without one is not entered at all (it would
+    // otherwise be an empty field, cleared and rewarded at once).
+    if (!initStage()) return false;
 
     user->IInterruptGame = 1;
     if (user->gameMode != 3) purgeAnimationCaches();
@@ -93,7 +132,6 @@ bool GS_Game::init() {
     user->bShotSoundHold = true;
     user->bPlaneSoundHold = true;
     initData();
-    if (!initStage()) return false;
 
     mapLayer = kite::Node::create();
     gameLayer = kite::Node::create();
@@ -134,8 +172,12 @@ bool GS_Game::initStage() {
     ZarnexData* data = ZarnexData::sharedZarnexData();
     const std::string file = stageInfo->getscriptName() + ".xd";
     stageScript = data->createStageData(file.c_str());
-    // A missing or broken script is reported by the registry (naming the file); the stage is then
-    // flown without waves and ends as a cleared field does.
+    if (stageScript.empty()) {
+        // The registry says why, naming the file.
+        const std::string why = data->getStageError();
+        refuse(why.empty() ? "stage/" + file + " holds no action" : why);
+        return false;
+    }
     blastDatas = data->getBlastDatas();
     scriptIndex = 0;
     spawnFrames = 0;

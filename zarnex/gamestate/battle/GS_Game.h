@@ -3,11 +3,13 @@
 // GS_Game.cpp, the per-frame loop and input in GS_GameLoop.cpp, the stage script in GS_GameScript.cpp,
 // hits in GS_GameHits.cpp, the bomb, shield and berserk in GS_GamePowers.cpp, score, loot and graze in
 // GS_GameScore.cpp, the HUD, pause and boss warning in GS_GameHud.cpp, the doors, the summary and the
-// saved result in GS_GameResult.cpp, the first stage's lessons in GS_GameGuide.cpp. Each section
+// saved result in GS_GameResult.cpp, the first stage's lessons in GS_GameGuide.cpp, the boss's death
+// picture in GS_GameBossBlast.cpp. Each section
 // below names its file.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "animation/AnimationDelegate.h"
@@ -76,9 +78,15 @@ public:
     static constexpr int kEnemyZ = -98, kWeaponBulletZ = -97, kPlaneZ = -96, kLootZ = -96, kBulletZ = -95, kBombZ = -94,
                          kEffectZ = -93;
 
-    // Null when the stage has no information record for the current mode (logged, naming the
-    // mode and stage); the caller keeps its screen then.
+    // Null when the stage has no information record for the current mode, or its script is missing,
+    // unreadable or empty; getRefusal() then says why (also logged, naming the mode and stage or the
+    // file), nothing of the saved game is touched and the caller keeps its screen.
     static GS_Game* create();
+    // Why the last create() refused its stage; empty after one that succeeded.
+    static const std::string& getRefusal();
+    // Puts that reason on `screen` (the one that asked for the battle), replacing an earlier one.
+    static void showRefusal(kite::Node* screen);
+    static constexpr int kRefusalNoticeTag = 1990;
     ~GS_Game() override;
     bool init() override;
 
@@ -154,6 +162,13 @@ public:
     float getExitSprintFrames() const { return exitSprintFrames; }
     int getNextEnemyId() const { return nextEnemyId; }
     int getNextGroupId() const { return nextGroupId; }
+    // Damage the exit sprint deals an enemy in its way, each frame.
+    static constexpr int kSprintDamage = 100;
+    // Enemies the exit sprint has hit, a frame each.
+    int getSprintHitCount() const { return sprintHitCount; }
+    bool isSprintBlasts() const { return bSprintBlasts; }
+    // Rewards of whole waves shot down (group loot) paid in this stage.
+    int getGroupRewardsPaid() const { return groupRewardsPaid; }
     float getViewOffX() const { return viewOffX; }
     // Frames played in state 0 (and the fly-out) since the doors opened.
     long getPlayFrames() const { return playFrames; }
@@ -175,6 +190,7 @@ protected:
 
 private:
     // Setup (GS_Game.cpp)
+    static void refuse(const std::string& why);
     void initData();
     bool initStage();
     void initMedia();
@@ -192,6 +208,8 @@ private:
     void cycleMap();
     void cyclePlane();
     void cycleEnemyPlane();
+    // An enemy of a rewarding wave is leaving the scene.
+    void settleGroupLoot(EnemyPlane* enemy);
     void cycleWeaponBulletSet();
     void cycleEnemyBulletSet();
     void cycleBlastSet();
@@ -272,11 +290,25 @@ public:
     int getBossFormIndex() const { return bossFormIndex; }
     // The boss that appeared carries the lightning-slash title; the result stores it when cleared.
     bool isSlashAlive() const { return bSlashAlive; }
+    // The boss death picture: the seconds into the death sequence it starts, and the sound played
+    // twice at its height.
+    static constexpr float kBombEffectDelay = 0.3f;
+    static constexpr const char* kFinalBombSound = "media/dabaozha.ogg";
+    // Times the great blast has sounded in this stage.
+    int getFinalBombSounds() const { return finalBombSounds; }
+    // The animation of "item/baozou.am" an enemy destroyed while berserk shows.
+    static constexpr int kBerserkKillAnim = 6;
+    const zx::RefList<AnimationElement>& getEffects() const { return effects; }
 
 private:
     void bossTransform(int form);
     void bossBlast();
     void cycleBossBlast();
+    // The death picture (GS_GameBossBlast.cpp): the boss shakes and fades, the plane rocks, the
+    // flashes grow over the boss, and the great blast sounds 1.7 s later.
+    void playBombEffect();
+    void addBombEffect(kite::Vec2 point);
+    void playFinalBomb();
     void shakeGameLayer();
     void clearPlaneBullets(bool sparks);
     void clearEnemyBullet(bool sparks, EnemyBullet* bullet);
@@ -299,6 +331,8 @@ private:
     void cycleLaserPair(EnemyPlane* enemy);
     EnemyPlane* randomEnemy() const;
     void showAchievement(int id);
+    // The flash of an enemy destroyed while berserk, once at (x, y).
+    void addBerserkKillEffect(float x, float y);
     void hitPlaneByEnemyBody(EnemyPlane* enemy);
     void hitPlaneByBossBody(Boss* boss);
 
@@ -310,6 +344,7 @@ private:
     int bossFormIndex = 0;
     bool bBossBgmOn = false;
     bool bSlashAlive = false;
+    int finalBombSounds = 0;
 
     // ---- Special powers: bomb, quantum shield, energy and berserk (GS_GamePowers.cpp) -----------
 public:
@@ -360,6 +395,7 @@ private:
     void cycleTrans();
     // cycleUI's part: the energy gain or berserk drain of one frame.
     void cycleEnergy();
+    bool isSprintRunning() const;
     void showEnergy();
     void transCrystal(EnemyBullet* bullet);
     // True when `element` is one of the powers' animations (its end was handled).
@@ -467,6 +503,8 @@ private:
     void cycleBossWaring();
     void addBossHpVisible();
     void cycleBossHP();
+    // The boss is gone: its (empty) HP bar leaves the HUD.
+    void hideBossHp();
     // Shows the HUD buttons whose lessons the saved game has passed (pause: steering, bomb, shield).
     void refreshHudButtons();
     // The HUD's counters, each null-safe before initUI.
@@ -613,6 +651,7 @@ private:
     void cycleStageEnd();
     void cycleExitSprint();
     void showSprintBomb(int number);
+    void sprintHitEnemy(EnemyPlane* enemy);
     void addBlastGroup(int group, char kind, float x, float y, bool fall);
     EnemyPlane* makeEnemy(int enemyIndex, const EnemyAction* action, bool hasStart, float x, float y);
 
@@ -658,6 +697,7 @@ private:
     bool bSprintBlasts = false;
     int sprintBlastCount = 0;
     int sprintHitCount = 0;
+    int groupRewardsPaid = 0;
     int deathFrames = 0;
     bool bLeaving = false;
     int lastGuideId = -1;
