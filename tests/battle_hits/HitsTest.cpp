@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "animation/AnimationElement.h"
+#include "animation/AnimationFile.h"
 #include "common/Common.h"
+#include "common/XSprite.h"
 #include "common/XTool.h"
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
@@ -22,6 +25,7 @@
 #include "zarnex/battle/Expl.h"
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/battle/XPlane.h"
+#include "zarnex/data/TrackData.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
 #include "devtools/GS_Sandbox.h"
@@ -321,6 +325,9 @@ TEST_F(BattleHits, AnEnemyBulletHitsThePlaneOnceThenItCannotBeHurt) {
         EXPECT_EQ(plane->getShieldTrans(), 0);
         EXPECT_FALSE(plane->isHurtable()) << "a hit leaves the plane blinking or standing by";
         EXPECT_EQ(game->hurtPlane(1), 0) << "no second hit while the plane recovers";
+        // Back in the play area, still blinking (off it, any bullet dies of leaving the area).
+        ASSERT_TRUE(playUntil([&] { return !plane->isAutoMove() && plane->isAlpha(); }, 600));
+        ASSERT_FALSE(plane->isHurtable());
         EnemyBullet* second = bulletOnPlane(plane);
         second->retain();
         game->addEnemyBullet(second);
@@ -365,7 +372,19 @@ TEST_F(BattleHits, OnlyASelfDestructionHurtsThePlane) {
     }
 }
 
-class BattleHitsBoss : public BattleHits {};
+class BattleHitsBoss : public BattleHits {
+protected:
+    // Empties every form in turn; the last one starts the death sequence, whose first frame the
+    // next frame() is.
+    void emptyEveryForm(Boss* boss) {
+        while (!game->isBossBlasting()) {
+            ASSERT_EQ(game->hurtBoss(boss->getFormHp()[std::size_t(boss->getFormIndex())]), 1);
+            if (game->isBossBlasting()) break;
+            frame();
+            ASSERT_TRUE(playUntil([&] { return boss->isDamageable(); }, 3000));
+        }
+    }
+};
 
 // Emptying a form that is not the last changes the form on the next frame; emptying the last runs
 // the death sequence: 71 frames of shaking, 50 more, then the boss is paid for and gone.
@@ -467,6 +486,300 @@ TEST_F(BattleHits, TheSandboxHurtsAnEnemyAsTheBattleDoes) {
 
         EXPECT_GT(gameLost.back(), 0);
         EXPECT_EQ(sandboxLost, gameLost);
+    }
+}
+
+// The index in the enemy table of the first record of special type `type`, or -1.
+int enemyOfSpecialType(int type) {
+    const auto& enemies = ZarnexData::sharedZarnexData()->getEnemyDatas();
+    for (int k = 0; k < enemies.count(); ++k)
+        if (enemies.at(k)->getspecialType() == type) return k;
+    return -1;
+}
+
+// An enemy that hovers at the end of its track dies there when that is off the play area, and
+// would otherwise hold a waiting wave for ever; one that hovers inside stays.
+TEST_F(BattleHits, AnEnemyWhoseTrackEndsOffTheAreaDiesThere) {
+    struct Case {
+        const char* name;
+        float endX;  // where the track leaves it
+        bool dies;
+    };
+    const float w = float(Common::viewWidth());
+    const Case cases[] = {{"far to the left", -600, true}, {"far to the right", w + 600, true}, {"inside", w / 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyAction* action = actionOfType(EnemyAction::kSingleEnemy);
+        ASSERT_NE(action, nullptr);
+        // One step flown in a single frame, then held for ever (a negative stop), from a start that
+        // puts its end where the case wants it.
+        std::vector<int> ids{action->gettrackIds().front()};
+        action->settrackIds(ids);
+        action->settrackParams1({1.0f});
+        action->settrackParams2({-1.0f});
+        TrackData* track = ZarnexData::sharedZarnexData()->getTrackDatas().at(ids.front());
+        ASSERT_NE(track, nullptr);
+        const kite::Vec2 travel = track->getpoints()[3] - track->getpoints()[0];
+        const float endY = float(Common::viewHeight()) / 2;
+        action->setbHasStart(true);
+        action->setstartX(c.endX - travel.x - w / 2);
+        action->setstartY(endY - travel.y);
+        action->setbWaitClear(true);
+        zx::RefList<EnemyAction> script;
+        script.push_back(action);
+        script.push_back(actionOfType(EnemyAction::kSingleEnemy));
+        script.back()->setdelay(1000);
+        start(script);
+        game->setPlanePauseShoot(true);
+        ASSERT_TRUE(playUntil([&] { return !game->getEnemies().empty(); }, 10));
+        EnemyPlane* e = game->getEnemies().front();
+        e->retain();
+        // Out of reach of the plane's fire, which starts when the plane arrives.
+        e->initHpRate(100000);
+        ASSERT_TRUE(playUntil([&] { return e->isTrackOver(); }, 30));
+        EXPECT_NEAR(e->getPosX(), c.endX, 1);
+        frames(60);
+        EXPECT_EQ(e->isDead(), c.dies);
+        EXPECT_EQ(game->getEnemies().empty(), c.dies);
+        EXPECT_FALSE(e->isHurtToDie()) << "it left, it was not shot down";
+        e->release();
+        kite::releaseAndClear(game);
+    }
+}
+
+// Bullets may swing out past the sides of the view and back: a player bullet lives inside
+// (-80, -10, w + 160, h + 10), an enemy bullet inside (-80, 0, w + 160, h), each tested with its
+// own margin of 30 sideways.
+TEST_F(BattleHits, BulletsLiveInAnAreaWiderThanTheView) {
+    struct Case {
+        const char* name;
+        bool enemy;
+        float x;
+        bool kept;
+    };
+    const float w = float(Common::viewWidth());
+    const Case cases[] = {
+        {"player bullet just left of the view", false, -70, true},
+        {"player bullet just right of the view", false, w + 70, true},
+        {"player bullet far left", false, -400, false},
+        {"enemy bullet just left of the view", true, -70, true},
+        {"enemy bullet just right of the view", true, w + 70, true},
+        {"enemy bullet far right", true, w + 400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyPlane* e = oneEnemyInView();
+        ASSERT_NE(e, nullptr);
+        const float y = float(Common::viewHeight()) / 2;
+        if (c.enemy) {
+            EnemyBullet* b = nullptr;
+            for (BulletData* d : ZarnexData::sharedZarnexData()->getBulletDatas()) {
+                b = EnemyBullet::create(d, 1, c.x, y, 0, 0);
+                if (b && b->getAttackRect().size.width > 0 && !b->isRageLaser()) break;
+                b = nullptr;
+            }
+            ASSERT_NE(b, nullptr);
+            b->setVelocity(0.0f, 0.0f);
+            b->setAcceleration(0.0f, 0.0f);
+            b->retain();
+            game->addEnemyBullet(b);
+            frames(2);
+            EXPECT_EQ(!b->isDead(), c.kept);
+            EXPECT_EQ(game->getEnemyBullets().count() == 1, c.kept);
+            b->release();
+        } else {
+            WeaponBullet* b = restingBullet(1, -1, c.x, y);
+            ASSERT_NE(b, nullptr);
+            b->retain();
+            game->addWeaponBullet(b);
+            frames(2);
+            EXPECT_EQ(!b->isDead(), c.kept);
+            EXPECT_EQ(game->getWeaponBullets().count() == 1, c.kept);
+            b->release();
+        }
+        kite::releaseAndClear(game);
+    }
+}
+
+// A rage laser that reaches the plane is spent whether or not it could hurt it; only a shield lets
+// it fly on, harmless.
+TEST_F(BattleHits, ARageLaserReachingThePlaneIsSpentUnlessAShieldTakesIt) {
+    struct Case {
+        const char* name;
+        bool blinking;
+        int shields;
+        bool flies;
+    };
+    const Case cases[] = {{"blinking", true, 0, false},
+                          {"hurtable", false, 0, false},
+                          {"with a shield charge", false, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zx::RefList<EnemyAction> script;
+        script.push_back(actionOfType(EnemyAction::kSingleEnemy));
+        script.front()->setdelay(1000);
+        start(script);
+        XPlane* plane = game->getPlane();
+        while (plane->getShieldTrans() > c.shields) plane->shieldOff();
+        while (plane->getShieldTrans() < c.shields) plane->shieldOn();
+        // The plane arrives blinking; the laser meets it there or once it can be hurt.
+        if (c.blinking)
+            ASSERT_TRUE(playUntil([&] { return !plane->isAutoMove() && plane->isAlpha(); }, 600));
+        else
+            ASSERT_TRUE(playUntil([&] { return plane->isHurtable(); }, 600));
+        BulletData* record = nullptr;
+        for (BulletData* d : ZarnexData::sharedZarnexData()->getBulletDatas())
+            if (d->getshootType() == 20) record = d;
+        ASSERT_NE(record, nullptr) << "the pack is expected to hold a rage laser";
+        const kite::Rect body = plane->getBodyRect();
+        EnemyBullet* laser =
+            EnemyBullet::create(record, 1, plane->getPosX() + body.midX(), plane->getPosY() + body.midY(), 0, 0);
+        ASSERT_NE(laser, nullptr);
+        ASSERT_TRUE(laser->isRageLaser());
+        laser->retain();
+        const int hp = plane->getHp();
+        game->addEnemyBullet(laser);
+        frame();
+        EXPECT_EQ(!laser->isDead(), c.flies);
+        if (c.flies) EXPECT_EQ(laser->getAttack(), 0);
+        EXPECT_EQ(hp - plane->getHp(), c.blinking || c.shields > 0 ? 0 : 1);
+        EXPECT_EQ(plane->getShieldTrans(), 0);
+        laser->release();
+        kite::releaseAndClear(game);
+    }
+}
+
+// A laser pair joins and lays its beam; when the partner flies away the emitter's beam goes off.
+TEST_F(BattleHits, AnEmitterWhosePartnerIsGoneTurnsItsBeamOff) {
+    const int emitterIndex = enemyOfSpecialType(1), partnerIndex = enemyOfSpecialType(2);
+    ASSERT_GE(emitterIndex, 0);
+    ASSERT_GE(partnerIndex, 0);
+    zx::RefList<EnemyAction> script;
+    script.push_back(actionOfType(EnemyAction::kSingleEnemy));
+    script.front()->setdelay(1000);
+    start(script);
+    game->setPlanePauseShoot(true);
+    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+    EnemyPlane* pair[2] = {nullptr, nullptr};
+    for (int k = 0; k < 2; ++k) {
+        EnemyAction* a = actionOfType(EnemyAction::kSingleEnemy);
+        a->setdataId(k == 0 ? emitterIndex : partnerIndex);
+        a->setbHasStart(true);
+        a->setstartX(k == 0 ? -w / 4 : w / 4);
+        a->setstartY(h * 3 / 4);
+        game->addEnemy(a);
+        pair[k] = game->getEnemies().back();
+        pair[k]->retain();
+    }
+    frame();
+    EXPECT_EQ(pair[0]->getLaserMotherID(), pair[1]->getId());
+    EXPECT_TRUE(pair[0]->isLaserOn());
+    pair[1]->die();
+    ASSERT_TRUE(playUntil([&] { return game->getEnemies().count() == 1; }, 120));
+    frame();
+    EXPECT_FALSE(pair[0]->isDead()) << "the partner left unharmed: the emitter is not destroyed";
+    EXPECT_FALSE(pair[0]->isLaserOn()) << "no beam without a partner";
+    for (EnemyPlane* e : pair) e->release();
+}
+
+// An enemy destroyed while berserk flashes once with the berserk kill effect.
+TEST_F(BattleHits, AKillWhileBerserkFlashesTheBerserkEffect) {
+    struct Case {
+        const char* name;
+        bool berserk;
+    };
+    const Case cases[] = {{"berserk", true}, {"calm", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyPlane* e = oneEnemyInView();
+        ASSERT_NE(e, nullptr);
+        if (c.berserk) game->addEnergy(10000);
+        ASSERT_EQ(game->isBerserk(), c.berserk);
+        const int effects = game->getEffects().count();
+        ASSERT_EQ(game->hurtEnemy(e, e->getHp()), 1);
+        ASSERT_EQ(game->getEffects().count(), effects + (c.berserk ? 1 : 0));
+        if (c.berserk) {
+            AnimationElement* flash = game->getEffects().back();
+            EXPECT_EQ(flash->getAnimationIndex(), GS_Game::kBerserkKillAnim);
+            EXPECT_TRUE(flash->isPlaying());
+            EXPECT_FALSE(flash->isLoop());
+            EXPECT_NE(flash->getAnimationFile()->getPath().find("item/baozou.am"), std::string::npos);
+            EXPECT_EQ(flash->getPosition(), kite::Vec2(e->getPosX(), e->getPosY()));
+            ASSERT_TRUE(playUntil([&] { return game->getEffects().count() == effects; }, 600))
+                << "the flash leaves when its animation ends";
+        }
+        kite::releaseAndClear(game);
+    }
+}
+
+// The boss's death as a player sees it: 0.3 s in, its body shakes, shrinks and fades, the twelve
+// flashes and flames show over it one after another and leave when done, the great blast sounds
+// twice at 2 s, the plane rocks from 2.6 s; once the boss is gone its empty HP bar leaves the HUD.
+TEST_F(BattleHitsBoss, TheBossDeathShowsItsPictureAndTheEmptyHpBarLeaves) {
+    Boss* boss = bossInFight();
+    ASSERT_NE(boss, nullptr);
+    boss->retain();
+    kite::Node* hpBar = game->getUiLayer()->getChildByTag(GS_Game::kHudTag)->getChildByTag(GS_Game::kBossHpTag);
+    ASSERT_NE(hpBar, nullptr);
+    EXPECT_TRUE(hpBar->isVisible());
+    emptyEveryForm(boss);
+    ASSERT_TRUE(game->isBossBlasting());
+    kite::Node* body = boss->getChildByTag(Boss::kBodyNodeTag);
+    ASSERT_NE(body, nullptr);
+    body->retain();
+    const float bodyScale = body->getScaleX();
+    const int pieces[] = {200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 211, 220};
+    auto shown = [&] {
+        int n = 0;
+        for (int tag : pieces) n += game->getChildByTag(tag) ? 1 : 0;
+        return n;
+    };
+    XPlane* plane = game->getPlane();
+    int frames = 0, firstPictureFrame = -1, bossGoneFrame = -1, planeRocked = 0;
+    int soundsAt123 = -1;
+    while (frames < 400) {
+        frame();
+        ++frames;
+        if (firstPictureFrame < 0 && shown() > 0) firstPictureFrame = frames;
+        if (bossGoneFrame < 0 && !game->getBoss()) bossGoneFrame = frames;
+        if (frames == 60) {
+            EXPECT_LT(body->getScaleX(), bodyScale) << "the body shrinks";
+            for (kite::Node* part : body->children()) EXPECT_LT(part->getOpacity(), 255) << "and fades";
+        }
+        if (frames == 118) EXPECT_EQ(game->getFinalBombSounds(), 0);
+        if (frames == 123) soundsAt123 = game->getFinalBombSounds();
+        if (plane->getPosition() != kite::Vec2(0, 0)) ++planeRocked;
+        if (bossGoneFrame > 0) EXPECT_FALSE(hpBar->isVisible()) << "frame " << frames;
+    }
+    // 0.3 s = 18 frames into the sequence; the pieces show hidden and grow after their delays.
+    EXPECT_GE(firstPictureFrame, 18);
+    EXPECT_LE(firstPictureFrame, 19);
+    EXPECT_EQ(bossGoneFrame, 122);
+    EXPECT_EQ(soundsAt123, 2) << "the great blast sounds twice, 1.7 s after the picture starts";
+    EXPECT_GT(planeRocked, 60) << "the plane rocks for 1.4 s";
+    EXPECT_EQ(plane->getPosition(), kite::Vec2(0, 0)) << "and comes back to rest";
+    EXPECT_EQ(shown(), 0) << "every piece leaves when its actions end";
+    body->release();
+    boss->release();
+}
+
+// While it plays, the picture stands over the boss: each piece, once shown, is centred where the
+// boss was seen and drawn with its own blend.
+TEST_F(BattleHitsBoss, TheBossDeathPictureStandsOverTheBoss) {
+    Boss* boss = bossInFight();
+    ASSERT_NE(boss, nullptr);
+    emptyEveryForm(boss);
+    const kite::Vec2 at(boss->getPosX(), boss->getPosY());
+    ASSERT_TRUE(playUntil([&] { return game->getChildByTag(200) != nullptr; }, 30));
+    const int pieces[] = {200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 211, 220};
+    for (int tag : pieces) {
+        SCOPED_TRACE(tag);
+        auto* piece = dynamic_cast<XSprite*>(game->getChildByTag(tag));
+        ASSERT_NE(piece, nullptr);
+        // The game layer carries the parallax and the shake: at most 80 + 10 apart.
+        EXPECT_NEAR(piece->getPositionX(), at.x, 90);
+        EXPECT_NEAR(piece->getPositionY(), at.y, 10);
+        EXPECT_EQ(piece->isVisible(), tag == 200) << "only the first shows at once";
     }
 }
 

@@ -175,13 +175,14 @@ void hitPlaneByEnemyBullet(BattleRulesHost& host, const BattleTargets& targets, 
     const auto hit = overlapRect(placed(bullet->getAttackRect(), bullet), placed(plane->getBodyRect(), plane));
     if (!hit) return;
     if (bullet->isRageLaser()) {
+        // Only a shield lets the laser fly on (harmless); a plane that cannot be hurt now, blinking
+        // or behind the quantum shield, still stops it, or it would hit once the blink ends.
         const bool shielded = plane->isShield();
-        if (host.hurtPlane(bullet->getAttack())) {
-            if (shielded)
-                bullet->setAttack(0);
-            else
-                bullet->die();
-        }
+        host.hurtPlane(bullet->getAttack());
+        if (shielded)
+            bullet->setAttack(0);
+        else
+            bullet->die();
         return;
     }
     if (host.hurtPlane(bullet->getAttack())) {

@@ -62,8 +62,9 @@ void hitByWeaponBullet(BattleRulesHost& host, const BattleTargets& targets, Weap
 // An explosion at its damage moment hurts the boss and every enemy in its area once; the
 // enemies' kind also the plane. Returns how many enemies took damage.
 int hitByExpl(BattleRulesHost& host, const BattleTargets& targets, Expl* expl);
-// An enemy bullet against the plane: a rage laser keeps burning through a shield at no attack,
-// any other bullet is spent on a hit, with its hit blast.
+// An enemy bullet against the plane: a rage laser keeps burning through a shield at no attack and
+// is spent on the plane otherwise (also one that cannot be hurt now); any other bullet is spent on
+// a hit, with its hit blast.
 void hitPlaneByEnemyBullet(BattleRulesHost& host, const BattleTargets& targets, EnemyBullet* bullet);
 
 }  // namespace zx

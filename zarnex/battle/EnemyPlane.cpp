@@ -454,6 +454,10 @@ void EnemyPlane::playLaserOffAnim() {
     if (laserAnim) laserAnim->setVisible(false);
 }
 
+bool EnemyPlane::isLaserOn() const {
+    return laserAnim && laserAnim->isVisible();
+}
+
 void EnemyPlane::setAimPos(float x, float y) {
     laserDegrees = XTool::getLineDegrees(posX, posY, x, y);
     bodyNode->setRotation(-laserDegrees);

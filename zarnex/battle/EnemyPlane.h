@@ -136,6 +136,8 @@ public:
     bool isLaserPair() const { return bLaserPair; }
     void playLaserOnAnim();
     void playLaserOffAnim();
+    // The emitter's beam shows (between playLaserOnAnim and playLaserOffAnim).
+    bool isLaserOn() const;
     // Points the pair at (x, y); an emitter also lays its beam there.
     void setAimPos(float x, float y);
     // The emitter's beam in absolute design coordinates.

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <optional>
 
+#include "animation/AnimationElement.h"
 #include "common/Common.h"
 #include "common/XTool.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "zarnex/UserData.h"
 #include "zarnex/Utilities.h"
+#include "zarnex/battle/BattleAnim.h"
 #include "zarnex/battle/Blast.h"
 #include "zarnex/battle/BlastGroup.h"
 #include "zarnex/battle/Boss.h"
@@ -51,6 +53,14 @@ void GS_Game::addHitSparks(int group, float x, float y) {
         if (node) node->setPositionY(node->getPosition().y + 10.0f * float(XTool::getNextRnd(-3, 4)));
         addBlast(blast);
     }
+}
+
+void GS_Game::addBerserkKillEffect(float x, float y) {
+    AnimationElement* effect = zx::createBattleAnim("item/", "baozou", {"diaoluodaoju"}, "the berserk kill");
+    if (!effect || !zx::hasBattleAnim(effect, kBerserkKillAnim, "the berserk kill")) return;
+    effect->setPosition(x, y);
+    effect->startAnimation(kBerserkKillAnim, false);
+    addEffect(effect);
 }
 
 void GS_Game::showAchievement(int id) {
@@ -134,7 +144,11 @@ void GS_Game::cycleLaserPair(EnemyPlane* enemy) {
         partner->playLaserOnAnim();
     } else {
         partner = getEnemy(enemy->getLaserMotherID());
-        if (!partner || partner->isDead()) return;
+        if (!partner || partner->isDead()) {
+            // The partner flew away: the beam has nothing to reach and goes off.
+            if (enemy->isLaserOn()) enemy->playLaserOffAnim();
+            return;
+        }
     }
     enemy->setAimPos(partner->getPosX(), partner->getPosY());
     partner->setAimPos(enemy->getPosX(), enemy->getPosY());
@@ -193,9 +207,11 @@ void GS_Game::clearEnemyBulletsAndLaser() {
 int GS_Game::hurtEnemy(EnemyPlane* enemy, int damage) {
     if (!enemy || enemy->isDead() || !enemy->hurt(damage)) return 0;
     if (!enemy->isDead()) return 1;
-    if (bBerserk)
+    if (bBerserk) {
         for (EnemyBullet* b : enemyBullets)
             if (b->getEnemyID() == enemy->getId() && !b->isDead()) clearEnemyBullet(true, b);
+        addBerserkKillEffect(enemy->getPosX(), enemy->getPosY());
+    }
     UserData* user = UserData::sharedUserData();
     if (enemy->isAerolite() && ++user->hurtAeroliteNum > 49) showAchievement(39);
     if (enemy->isTransport()) showAchievement(42);
@@ -310,14 +326,18 @@ void GS_Game::bossBlast() {
 }
 
 // Phase 0 shakes and showers loot, phase 1 wipes the screen and lets the boss die, phase 2 pays
-// once the boss reports dead. The death picture comes with the effects.
+// once the boss reports dead. The death picture starts 0.3 s in (GS_GameBossBlast.cpp).
 void GS_Game::cycleBossBlast() {
     Boss* boss = getBoss();
     if (!bBossBlasting || !boss) return;
     ++bossBlastFrames;
     switch (bossBlastPhase) {
         case 0:
-            bBossBombSound = true;
+            if (!bBossBombSound) {
+                bBossBombSound = true;
+                scheduleOnce(
+                    "playBombEffect", [this](float) { playBombEffect(); }, kBombEffectDelay);
+            }
             if (bossBlastFrames <= kBossShakeFrames) {
                 shakeGameLayer();
                 if (bossBlastFrames % 4 == 0 && boss->isEnemyLoot()) generateBossLoot(boss);
@@ -341,6 +361,7 @@ void GS_Game::cycleBossBlast() {
                 bBossBlasting = false;
                 boss->removeFromParent();
                 setPlanePauseShoot(false);
+                hideBossHp();
                 bBossBombSound = false;
             }
             break;

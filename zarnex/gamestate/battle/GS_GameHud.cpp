@@ -727,6 +727,10 @@ void GS_Game::addBossHpVisible() {
     cycleBossHP();
 }
 
+void GS_Game::hideBossHp() {
+    if (kite::Node* hp = childAt(hudNode, {kBossHpTag})) hp->setVisible(false);
+}
+
 void GS_Game::cycleBossHP() {
     Boss* boss = getBoss();
     kite::Node* hp = childAt(hudNode, {kBossHpTag});

@@ -3,6 +3,7 @@
 
 #include "animation/AnimationElement.h"
 #include "common/Common.h"
+#include "common/XTool.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "zarnex/MusicTool.h"
@@ -192,37 +193,68 @@ void GS_Game::cycleEnemyPlane() {
     // Checked before the sweep: the frame in which the last enemy of a waiting wave leaves still
     // holds the clock, which starts again on the next one.
     if (bWaitClear && !enemies.empty()) bSpawnTick = false;
+    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
     for (EnemyPlane* e : zx::RefList<EnemyPlane>(enemies)) {
+        if (bExitSprint) sprintHitEnemy(e);
         e->cycle();
+        // A plane hovering at the end of its track off the screen would hold a waiting wave for ever.
+        if (e->isTrackOver() && !e->isDead() && !e->isInView(-80, 0, w + 160, h)) e->die();
         hitPlaneByEnemyBody(e);
         cycleLaserPair(e);
     }
-    sweep(enemies, [](EnemyPlane* e) { return e->canBeRemove(); });
+    sweep(enemies, [this](EnemyPlane* e) {
+        if (!e->canBeRemove()) return false;
+        settleGroupLoot(e);
+        return true;
+    });
 }
 
+// A plane of a rewarding wave leaves: shot down it counts towards the reward, which drops near the
+// last one; gone any other way, the wave pays nothing.
+void GS_Game::settleGroupLoot(EnemyPlane* enemy) {
+    if (!enemy->isEnemyGroupLoot()) return;
+    for (EnemyGroupLoot* g : groupLoots) {
+        if (g->getEnemyGroupID() != enemy->getEnemyGroupID() || g->isDead()) continue;
+        if (!enemy->isHurtToDie()) {
+            g->die();
+            continue;
+        }
+        g->addEnemyCount();
+        const kite::Rect body = enemy->getBodyRect();
+        const float px = enemy->getPosX(), py = enemy->getPosY();
+        g->setPosX(float(XTool::getNextRnd(int(px + 1.4f * body.minX()), int(px + 1.4f * body.maxX()))));
+        g->setPosY(float(XTool::getNextRnd(int(py + 1.4f * body.minY()), int(py + 1.4f * body.maxY()))));
+    }
+}
+
+// The areas a bullet may fly in reach past the sides of the view, so that curving and homing
+// bullets can swing out and back.
 void GS_Game::cycleWeaponBulletSet() {
     Boss* boss = getBoss();
+    const int w = Common::viewWidth(), h = Common::viewHeight();
     for (WeaponBullet* b : zx::RefList<WeaponBullet>(weaponBullets)) {
         if (b->isLaser()) b->setPosByOwner();
         b->cycle();
+        const bool inArea = b->isLaser() ? b->isInView(float(-(w / 3)), float(-(h / 8)), float(5 * w / 3), float(h + 10))
+                                         : b->isInView(-80, -10, float(w + 160), float(h + 10));
+        if (!inArea) b->die();
         steerWeaponBullet(b, boss);
         hitByWeaponBullet(b, boss);
     }
-    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
-    sweep(weaponBullets,
-          [w, h](WeaponBullet* b) { return b->isDead() || (!b->isLaser() && !b->isInView(0, 0, w, h)); });
+    sweep(weaponBullets, [](WeaponBullet* b) { return b->isDead(); });
 }
 
 void GS_Game::cycleEnemyBulletSet() {
     bBulletNear = false;
+    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
     for (EnemyBullet* b : zx::RefList<EnemyBullet>(enemyBullets)) {
         steerEnemyBullet(b);
         grazeByEnemyBullet(b);
         hitPlaneByEnemyBullet(b);
         b->cycle();
+        if (!b->isDead() && !b->isInView(-80, 0, w + 160, h)) b->die();
     }
-    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
-    sweep(enemyBullets, [w, h](EnemyBullet* b) { return b->isDead() || !b->isInView(0, 0, w, h); });
+    sweep(enemyBullets, [](EnemyBullet* b) { return b->isDead(); });
 }
 
 void GS_Game::cycleBlastSet() {
@@ -281,6 +313,7 @@ void GS_Game::cycleBoss() {
         // A boss in its death sequence leaves through it, which pays for it first.
         if (boss->isDead() && !bBossBlasting) {
             boss->removeFromParent();
+            hideBossHp();
         } else {
             cycleBossBlast();
         }

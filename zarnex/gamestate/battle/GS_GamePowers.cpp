@@ -239,11 +239,17 @@ void GS_Game::transCrystal(EnemyBullet* bullet) {
 
 // ---- energy and berserk --------------------------------------------------------------------------
 
-// cycleUI's part. The first stage's sprint (the plane's bStartSprint) neither charges the bar nor
-// spares it while berserk.
+// The scene starts the sprint 1.7 s before it tells the plane; either says that it runs.
+bool GS_Game::isSprintRunning() const {
+    XPlane* plane = getPlane();
+    return bExitSprint || (plane && plane->getbStartSprint());
+}
+
+// cycleUI's part. The first stage's sprint neither charges the bar nor spares it while berserk, from
+// the frame the scene starts it.
 void GS_Game::cycleEnergy() {
     XPlane* plane = getPlane();
-    const bool sprint = plane && plane->getbStartSprint();
+    const bool sprint = isSprintRunning();
     if (bBerserk) {
         // Counted first: the frame that empties the bar leaves the count reset.
         ++berserkFrames;
@@ -287,7 +293,7 @@ void GS_Game::showEnergy() {
     if (bBerserk) return;
     XPlane* plane = getPlane();
     // The sprint sets the flag itself when it ends.
-    if (!(plane && plane->getbStartSprint())) bBerserk = true;
+    if (!isSprintRunning()) bBerserk = true;
     clearPlaneLasers();
     if (plane) plane->energy(true);
     if (UserData::sharedUserData()->curPlaneID == kMechPlaneID) {

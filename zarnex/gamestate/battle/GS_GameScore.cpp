@@ -290,6 +290,7 @@ void GS_Game::cycleEnemyGroupLoot() {
     for (EnemyGroupLoot* g : zx::RefList<EnemyGroupLoot>(groupLoots)) {
         if (!g->isReward()) continue;
         generateEnemyLoot(g);
+        ++groupRewardsPaid;
         g->die();
     }
 }

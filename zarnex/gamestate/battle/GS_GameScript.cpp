@@ -5,6 +5,7 @@
 #include "common/Common.h"
 #include "common/XTool.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Node.h"
 #include "zarnex/UserData.h"
 #include "zarnex/Utilities.h"
 #include "zarnex/battle/BgMap.h"
@@ -185,16 +186,36 @@ void GS_Game::addBlastGroup(int group, char kind, float x, float y, bool fall) {
     }
 }
 
+// Each blast of the group falls from a place of its own along the lower side edges.
 void GS_Game::showSprintBomb(int number) {
     const int w = Common::viewWidth(), h = Common::viewHeight();
-    const int x = XTool::getNextRnd(0, w / 4) + XTool::getNextRnd(0, 1) * w * 3 / 4;
-    const int y = XTool::getNextRnd(h / 5 * 4, h);
-    addBlastGroup(38 + number % 5, Blast::kDestroy, float(x), float(y), true);
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    const zx::RefList<Blast> group =
+        zx::createBlastGroup(data->getBlastGroupDatas(38 + number % 5), blastDatas, Blast::kDestroy, 0, 0);
+    for (Blast* blast : group) {
+        const int x = XTool::getNextRnd(0, w / 4) + XTool::getNextRnd(0, 1) * w * 3 / 4;
+        const int y = XTool::getNextRnd(h / 5 * 4, h);
+        if (kite::Node* node = blast->getBlastNode()) node->setPosition(node->getPosition() + kite::Vec2(float(x), float(y)));
+        blast->setbMove(true);
+        addBlast(blast);
+    }
+}
+
+// The sprint clears the way: an enemy in front of the plane's path (the rectangle's lower edge
+// varies per enemy) takes 100 damage a frame, with a blast now and then.
+void GS_Game::sprintHitEnemy(EnemyPlane* enemy) {
+    if (enemy->isDead()) return;
+    const float ratio = Common::screenViewHWRatio();
+    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+    const int d = XTool::getNextRnd(-200, int(ratio * 100));
+    if (!enemy->isInView(0, 0, w, h / 4 * 3 - ratio * 50 + float(d))) return;
+    hurtEnemy(enemy, kSprintDamage);
+    ++sprintHitCount;
+    if (sprintBlastCount > 100 || (sprintHitCount & 1) != 0) showSprintBomb((d + 200) % 44);
 }
 
 // The exit of the first stage: the assistant points at it, the plane sprints out on its own past
 // falling blasts, and whatever is still flying in the lower part of the screen is shot down.
-// Damage to enemies comes with hits and damage.
 void GS_Game::cycleExitSprint() {
     if (scriptIndex == kExitSprintAction && exitSprintFrames == 0 && !bExitSprint) {
         showGuideText(6, 0, "看，前面就是出口！");
@@ -228,6 +249,8 @@ void GS_Game::cycleExitSprint() {
         } else if (atSeconds(exitSprintFrames, 9.0)) {
             bExitSprint = false;
             if (plane) plane->setbStartSprint(false);
+            // The hold at 1.7 s is the sprint's own: the plane fires again once it is over.
+            setPlanePauseShoot(false);
         }
     }
     if (bSprintBlasts) {
