@@ -71,11 +71,12 @@ std::string BattlePilot::describe() const {
         }
         std::snprintf(
             line, sizeof line,
-            "pilot: %s stage %d: %s after %ld frames of play; score %d, crystals %d, kills %d, grade %d; "
-            "boss down on frame %ld (%d of %d forms), summary on frame %ld; hits taken %d, bombs %d, shields %d\n",
+            "pilot: %s stage %d: %s after %ld frames of play; score %d, crystals %d, kills %d, group rewards %d, "
+            "grade %d; boss down on frame %ld (%d of %d forms), summary on frame %ld; hits taken %d, bombs %d, "
+            "shields %d\n",
             s.mode == 3 ? "boss challenge" : "story", s.stage, outcomeName(s.outcome), s.playFrames, s.score,
-            s.crystals, s.kills, s.grade, s.bossDownFrame, s.bossFormsSeen, s.bossForms, s.summaryFrame, s.hitsTaken,
-            s.bombs, s.shields);
+            s.crystals, s.kills, s.groupRewards, s.grade, s.bossDownFrame, s.bossFormsSeen, s.bossForms,
+            s.summaryFrame, s.hitsTaken, s.bombs, s.shields);
         out += line;
         if (s.steerLessonFrame >= 0 || s.shieldLessonFrame >= 0 || s.bombLessonFrame >= 0) {
             // The line's end (its newline) gives way to the lessons.
@@ -299,6 +300,7 @@ void BattlePilot::record(GS_Game* game, StageRun& run) {
     run.score = game->getStageScore();
     run.crystals = game->getStageGold();
     run.kills = game->getStageHits();
+    run.groupRewards = game->getGroupRewardsPaid();
     run.grade = game->getGrade();
     if (Boss* boss = game->getBoss()) {
         if (!bossSeen) run.bossForms = boss->getFormNum(), run.bossFormsSeen = 0;

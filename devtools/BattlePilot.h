@@ -47,6 +47,7 @@ public:
         int hitsTaken = 0, bombs = 0, shields = 0;
         // Frames of play on which the first stage's lessons were passed (-1 not met).
         long steerLessonFrame = -1, shieldLessonFrame = -1, bombLessonFrame = -1;
+        int groupRewards = 0;  // rewards of whole waves shot down
     };
 
     // Touch ids of the steering finger and of taps: apart from the mouse (0) and window fingers.
