@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include <unistd.h>
+
 #include "animation/AnimationElement.h"
 #include "common/Common.h"
+#include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchRouter.h"
 #include "engine/scene/Director.h"
@@ -37,6 +40,16 @@ kite::Vec2 startButtonPlace() {
 
 kite::Vec2 screenCentre() {
     return {float(Common::viewWidth()) / 2, float(Common::viewHeight()) / 2};
+}
+
+// The process's resident memory (Linux), -1 when it cannot be read.
+long residentMegabytes() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    long pages = 0, resident = 0;
+    const bool ok = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(f);
+    return ok ? resident * (::sysconf(_SC_PAGESIZE) / 1024) / 1024 : -1;
 }
 
 }  // namespace
@@ -137,6 +150,11 @@ void BattlePilot::afterFrame() {
         inBattle = false;
         lift();
         if (!stages.empty() && stages.back().outcome == Outcome::kPlaying) stages.back().outcome = Outcome::kLeft;
+        // One line a stage, with the memory held once its battle is gone: a soak reads them.
+        if (!stages.empty())
+            kite::logAt(kite::LogLevel::Info, "pilot", "stage %d: %s after %ld frames of play; resident memory %ld MB",
+                        stages.back().stage, outcomeName(stages.back().outcome), stages.back().playFrames,
+                        residentMegabytes());
     }
     if (!manager->isChanging()) onTitle(screen);
 }

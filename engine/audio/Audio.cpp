@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -133,11 +134,22 @@ struct Audio::State {
         return nullptr;
     }
 
+    // The formats we ship, by their signature: the mixer would otherwise try every loader it has
+    // (tracker modules among them, whose loader leaks on broken files).
+    static bool isOgg(const std::vector<uint8_t>& b) { return b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0; }
+    static bool isWav(const std::vector<uint8_t>& b) {
+        return b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WAVE", 4) == 0;
+    }
+
     Track* loadTrack(const std::string& path) {
         auto it = tracks.find(path);
         if (it != tracks.end()) return &it->second;
         Track track;
         if (!readSoundFile(path, track.bytes)) return nullptr;
+        if (!isOgg(track.bytes)) {
+            logAt(LogLevel::Error, kTag, "cannot decode music \"%s\": not an Ogg file", path.c_str());
+            return nullptr;
+        }
         SDL_RWops* rw = SDL_RWFromConstMem(track.bytes.data(), static_cast<int>(track.bytes.size()));
         track.music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
         if (!track.music) {
@@ -211,6 +223,10 @@ struct Audio::State {
         if (it != chunks.end()) return it->second;
         std::vector<uint8_t> bytes;
         if (!readSoundFile(path, bytes)) return nullptr;
+        if (!isOgg(bytes) && !isWav(bytes)) {
+            logAt(LogLevel::Error, kTag, "cannot decode effect \"%s\": not an Ogg or WAV file", path.c_str());
+            return nullptr;
+        }
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         // Closed here rather than by the mixer: for some broken files it returns without freeing
         // the stream it was asked to (72 bytes a file, found by fuzzing).

@@ -217,7 +217,8 @@ TEST_F(AudioTest, UndecodableFilesAreRejectedWithTheirName) {
 // nothing of the failed load is kept.
 TEST_F(AudioTest, TruncatedSoundFilesAreRejectedWithoutLeaking) {
     useDriver("dummy");
-    const std::string cases[] = {std::string("Og\0e!OQgg", 10), "OggS", "RIFF\x04\0\0\0WAVEfmt ", "\x01vorbis"};
+    const std::string cases[] = {std::string("Og\0e!OQgg", 10), "OggS", "RIFF\x04\0\0\0WAVEfmt ", "\x01vorbis",
+                                 std::string("K:FWAVE\x03voFrbis\0\0\x09", 18)};
     Audio& audio = Audio::shared();
     int k = 0;
     for (const std::string& bytes : cases) {
