@@ -29,6 +29,7 @@
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/data/TableSchema.h"
 #include "devtools/BattlePilot.h"
+#include "devtools/DirectScreens.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
 #include "zarnex/gamestate/frontdoor/GS_Logo.h"
 
@@ -71,6 +72,7 @@ int runGame(int argc, const char* const* argv) {
     if (run.demo) return demo::runDemo(run.shell);
     if (run.gallery) GS_Gallery::setRequestedAtStartup(true);
     if (run.sandbox) GS_Sandbox::setRequestedAtStartup(true, run.sandboxChoices);
+    if (!run.screen.empty()) DirectScreens::setRequestedAtStartup(run.screen);
     kite::ShellOptions& options = run.shell;
     PilotOptions& play = run.play;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "devtools/DirectScreens.h"
 #include "engine/scene/HeadlessDriver.h"
 #include "zx_version.h"
 
@@ -105,6 +106,13 @@ kite::OptionTable optionTable(RunOptions& o) {
          option::number(play.stages, 1, 1000, "a number of stages, 1 to 1000")},
         {"--stage", "N", OptionGroup::Developer, "the story stage the pilot flies first",
          option::number(play.stage, 0, 1000, "a stage number, 0 to 1000")},
+        {"--screen", "NAME", OptionGroup::Developer,
+         "open one screen over the saved game instead of the title (" + DirectScreens::names() + ")",
+         [&o](const std::string& v) {
+             if (!DirectScreens::isKnown(v)) return "wants one of " + DirectScreens::names() + ", not \"" + v + "\"";
+             o.screen = v;
+             return std::string();
+         }},
         {"--gallery", "", OptionGroup::Developer, "the toolkit gallery instead of the title", option::flag(o.gallery)},
         {"--sandbox", "CHOICES", OptionGroup::Developer,
          "the battle sandbox (enemy:ID, formation:G, pattern:B|all, boss:ID, weapon:P:R, shot:all, stage:N, hp:R)",

@@ -26,6 +26,7 @@ struct RunOptions {
     std::string record;        // --record FILE: write the run's replay there
     std::string replay;        // --replay FILE: play a replay back
     std::string verifyReplay;  // --verify-replay FILE: play it headless and fast, checking its states
+    std::string screen;  // --screen NAME: that screen over the saved game instead of the title
 };
 
 // The rows, each writing into `out` (which must outlive the table).

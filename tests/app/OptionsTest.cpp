@@ -57,6 +57,9 @@ TEST(CommandLine, EachOptionSetsWhatItSays) {
          [](auto& o) { return o.sandbox && o.sandboxChoices == "boss:1" && o.shell.headless; }},
         {{"--sandbox", "--headless"}, [](auto& o) { return o.sandbox && o.sandboxChoices.empty() && o.shell.headless; }},
         {{"--demo"}, [](auto& o) { return o.demo; }},
+        {{"--screen", "hub"}, [](auto& o) { return o.screen == "hub"; }},
+        {{"--screen=upgrades"}, [](auto& o) { return o.screen == "upgrades"; }},
+        {{"--screen", "stages"}, [](auto& o) { return o.screen == "stages"; }},
     };
     for (const Accepted& c : cases) {
         zx::RunOptions o;
@@ -89,6 +92,9 @@ TEST(CommandLine, RefusedArgumentsAreNamedOnOneLine) {
         {{"--input"}, "--input wants"},
         {{"--stages", "1001"}, "--stages wants"},
         {{"--seed", "4294967296"}, "--seed wants"},
+        {{"--screen"}, "--screen wants"},
+        {{"--screen", "HUB"}, "--screen wants one of hub, upgrades, stages, not \"HUB\""},
+        {{"--screen="}, "--screen wants"},
     };
     for (const Refused& c : cases) {
         zx::RunOptions o;

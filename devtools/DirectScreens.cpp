@@ -1,0 +1,59 @@
+#include "devtools/DirectScreens.h"
+
+#include "zarnex/gamestate/base/GS_Main.h"
+#include "zarnex/gamestate/base/GS_Strengthen.h"
+#include "zarnex/gamestate/frontdoor/GS_Logo.h"
+
+namespace {
+
+struct Row {
+    const char* name;
+    BrixGameState* (*open)();
+};
+
+// Adding a screen is adding a row.
+const Row kRows[] = {
+    {"hub", []() -> BrixGameState* { return GS_Main::create(); }},
+    {"upgrades", []() -> BrixGameState* { return GS_Strengthen::create(); }},
+    // The stage list opens as sortie opens it once the campaign is over, whatever the progress.
+    {"stages",
+     []() -> BrixGameState* {
+         GS_Main* hub = GS_Main::create();
+         if (hub) hub->addGoStageAnim();
+         return hub;
+     }},
+};
+
+const Row* find(const std::string& name) {
+    for (const Row& row : kRows)
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
+std::string g_requested;
+
+}  // namespace
+
+namespace DirectScreens {
+
+std::string names() {
+    std::string out;
+    for (const Row& row : kRows) out += (out.empty() ? "" : ", ") + std::string(row.name);
+    return out;
+}
+
+bool isKnown(const std::string& name) {
+    return find(name) != nullptr;
+}
+
+BrixGameState* create(const std::string& name) {
+    const Row* row = find(name);
+    return row ? row->open() : nullptr;
+}
+
+void setRequestedAtStartup(const std::string& name) {
+    g_requested = name;
+    GS_Logo::setFirstScreen(name.empty() ? nullptr : +[]() { return create(g_requested); });
+}
+
+}  // namespace DirectScreens
