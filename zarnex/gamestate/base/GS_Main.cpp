@@ -24,12 +24,12 @@
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/battle/XPlane.h"
-#include "zarnex/gamestate/base/BaseAssistant.h"
 #include "zarnex/gamestate/base/GS_Stage.h"
 #include "zarnex/gamestate/base/GS_Strengthen.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
 #include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
+#include "zarnex/gamestate/tutorial/GuideBeauty.h"
 
 namespace {
 
@@ -163,6 +163,10 @@ void GS_Main::buildScene() {
     }
     hangarNode = put(container, kite::Node::create(), 1, kHangarNodeTag, "hangar node");
     if (hangarNode) hangarNode->setPosition(w / 2, h / 2 + 140 * r);
+    // The stock panel and the plane's name plate share the hangar's place but lie above the plane's
+    // window: the demonstration's bullets fly over the hangar, never over the counts.
+    stockNode = put(container, kite::Node::create(), 2, kStockNodeTag, "stock panel");
+    if (stockNode) stockNode->setPosition(w / 2, h / 2 + 140 * r);
 
     hangarFrame = put(container, AnimationElement::create("ui/jidi-001.am", "ui/jidi-001.p", nullptr), 0, -1,
                       "hangar frame");
@@ -259,29 +263,31 @@ void GS_Main::buildHangar(kite::Node*) {
         int value;
         const char* digits;
         int gap;
+        int tag;
     };
     const Stock stock[] = {
-        {"ui/blue.p", 0.5f, 140, user->bombNum, "ui/uiPlaneNum1.p", -4},
-        {"ui/rstLotteryItem1.p", 0.5f, 200, user->transShieldNum, "ui/uiPlaneNum1.p", 0},
-        {"ui/uiPlane0.p", 1.2f, 80, user->planeHp, "ui/uiPlaneNum1.p", -4},
+        {"ui/blue.p", 0.5f, 140, user->bombNum, "ui/uiPlaneNum1.p", -4, kBombCountTag},
+        {"ui/rstLotteryItem1.p", 0.5f, 200, user->transShieldNum, "ui/uiPlaneNum1.p", 0, kShieldCountTag},
+        {"ui/uiPlane0.p", 1.2f, 80, user->planeHp, "ui/uiPlaneNum1.p", -4, kHpCountTag},
     };
     for (const Stock& s : stock) {
-        if (XSprite* icon = put(hangarNode, XSprite::create(s.icon), 1, -1, "stock icon")) {
+        if (XSprite* icon = put(stockNode, XSprite::create(s.icon), 1, -1, "stock icon")) {
             icon->setScale(s.scale);
             icon->setPosition(-240, s.y);
             fadeInList->add(icon);
         }
-        if (XSprite* times = put(hangarNode, XSprite::create("ui/jidi-014.p"), 1, -1, "stock sign")) {
+        if (XSprite* times = put(stockNode, XSprite::create("ui/jidi-014.p"), 1, -1, "stock sign")) {
             times->setPosition(-202, s.y - 10);
             fadeInList->add(times);
         }
-        if (XLabelNumber* n = put(hangarNode, XLabelNumber::create(s.value, s.digits, 10, s.gap), 1, -1, "stock count")) {
+        if (XLabelNumber* n =
+                put(stockNode, XLabelNumber::create(s.value, s.digits, 10, s.gap), 1, s.tag, "stock count")) {
             n->setPosition(-190, s.y - 10);
             fadeInList->add(n);
         }
     }
     for (int i = 0; i < UserData::kPlaneCount; ++i) {
-        XSprite* picture = put(hangarNode, XSprite::create(kPlanePictures[i]), 1, -1, "plane picture");
+        XSprite* picture = put(stockNode, XSprite::create(kPlanePictures[i]), 1, -1, "plane picture");
         if (!picture) picture = XSprite::create();
         if (!picture) continue;
         picture->setPosition(260, 230);
@@ -384,11 +390,14 @@ void GS_Main::setGetPlaneGirl() {
 
 void GS_Main::addGirlView() {
     assistantNode = put(this, kite::Node::create(), 21, kAssistantNodeTag, "assistant node");
-    if (assistantNode) assistant = put(assistantNode, BaseAssistant::create(), 0, kAssistantTag, "assistant");
+    if (assistantNode) assistant = put(assistantNode, GuideBeauty::create(), 0, kAssistantTag, "assistant");
 }
 
 void GS_Main::setShowGirl(const std::string& text) {
-    if (assistant) assistant->say(text, nullptr);
+    if (!assistant) return;
+    assistant->setVisible(true);
+    assistant->setStrings(text.c_str());
+    assistant->showGuide(this);
 }
 
 // The hand-over of a freshly announced plane to the mech screen. That screen is not built yet, so
@@ -933,7 +942,7 @@ void GS_Main::cycle() {
 void GS_Main::handleEvent(XTouchEvent* event) {
     if (!event || bLeaving) return;
     if (stagePopup && addStageEvent(event)) return;
-    if (assistant && assistant->showing()) {
+    if (assistant && assistant->getbShowGirl()) {
         assistant->handleEvent(event);
         return;
     }
@@ -947,7 +956,7 @@ void GS_Main::handleEvent(XTouchEvent* event) {
 
 bool GS_Main::handleKeyClicked(kKeyCode key) {
     if (stagePopup && stagePopup->backKeyCall(key)) return true;
-    if (assistant && assistant->showing()) return true;
+    if (assistant && assistant->getbShowGirl()) return true;
     if (key != kKeyCodeBack) return true;
     keyBackCall();
     return true;

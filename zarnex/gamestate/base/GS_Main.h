@@ -1,7 +1,7 @@
 // Base family (this folder): the screens between battles. GS_Main is the hub the player returns to
 // after every stage; GS_Strengthen spends crystals on the five upgrade lines; GS_Stage is the stage
-// list the hub lays over itself once the whole campaign is cleared; BaseAssistant is the
-// assistant's voice on these screens.
+// list the hub lays over itself once the whole campaign is cleared. The assistant who talks on
+// these screens is the tutorial family's GuideBeauty.
 //
 // The hub: a hangar in which the chosen fighter hovers and fires its full weapon set in a clipped
 // window, the stock panel, the crystal count, the row of plane icons (tap or swipe to choose), the
@@ -20,7 +20,7 @@
 #include "zarnex/PlaneAttackPointDelegate.h"
 
 class AnimationElement;
-class BaseAssistant;
+class GuideBeauty;
 class GS_Stage;
 class ScissorLayer;
 class WeaponBullet;
@@ -47,7 +47,8 @@ public:
                          kXinTag = 1613, kHintLayerTag = 1700, kHintDimTag = 1050, kHintHandTag = 1701,
                          kAssistantNodeTag = 106, kAssistantTag = 107, kStageAnimTag = 108, kStagePopupTag = 109,
                          kStageDimTag = 110, kDoorTag = 114, kDemoPlaneTag = 200, kArrivingPlaneTag = 300,
-                         kLeavingPlaneTag = 250;
+                         kLeavingPlaneTag = 250, kStockNodeTag = 1115, kBombCountTag = 1116,
+                         kShieldCountTag = 1117, kHpCountTag = 1118;
     static constexpr int kIconCount = 5;
     // The marker's x for the mech, which has no icon.
     static constexpr float kMechMarkerX = 1000;
@@ -127,7 +128,7 @@ public:
     bool isDoorShowing() const { return doorView != nullptr; }
     // The hangar has opened (its panel faded in): the hub is ready for a player.
     bool isHangarOpen() const { return bHangarOpen; }
-    BaseAssistant* getAssistant() const { return assistant; }
+    GuideBeauty* getAssistant() const { return assistant; }
     GS_Stage* getStagePopup() const { return stagePopup; }
     kite::ColorLayer* getStageDim() const { return colourLayer; }
     XButton* getSortieButton() const { return sortieButton; }
@@ -143,6 +144,8 @@ public:
     float getIconX(int i) const { return i >= 0 && i < int(iconX.size()) ? iconX[std::size_t(i)] : kMechMarkerX; }
     std::size_t getBulletCount() const;
     kite::ObjectArray* getDoorAnims() const { return doorAnims; }
+    // The stock panel (bomb, shield and hit point counts, the plane's name plate), over the hangar.
+    kite::Node* getStockPanel() const { return stockNode; }
     // Centre of a node on the screen, in design points.
     static kite::Vec2 screenPlace(kite::Node* node);
 
@@ -177,9 +180,10 @@ private:
     std::vector<float> iconX;
     std::vector<int> normalFrames;
     kite::Node* assistantNode = nullptr;  // child
-    BaseAssistant* assistant = nullptr;   // child of assistantNode
+    GuideBeauty* assistant = nullptr;     // child of assistantNode
     kite::Node* doorView = nullptr;       // child while the door shows
     kite::Node* hangarNode = nullptr;     // children of the container
+    kite::Node* stockNode = nullptr;
     kite::Node* planeRow = nullptr;
     AnimationElement* hangar = nullptr;
     AnimationElement* hangarFrame = nullptr;

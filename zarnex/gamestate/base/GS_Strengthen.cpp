@@ -23,8 +23,8 @@
 #include "zarnex/Utilities.h"
 #include "zarnex/XTouchEvent.h"
 #include "zarnex/ZarnexGame.h"
-#include "zarnex/gamestate/base/BaseAssistant.h"
 #include "zarnex/gamestate/base/GS_Main.h"
+#include "zarnex/gamestate/tutorial/GuideBeauty.h"
 
 const char* const GS_Strengthen::kItemNames[kItemCount] = {"额外水晶", "武器等级", "僚机数量", "暴走时间", "武器威力"};
 const char* const GS_Strengthen::kLevelKeys[kItemCount] = {"strengthen_crystal", "strengthen_maxPower",
@@ -192,7 +192,7 @@ bool GS_Strengthen::init() {
     buildList();
 
     if (kite::Node* girl = put(this, kite::Node::create(), 21, "assistant node", kAssistantNodeTag))
-        assistant = put(girl, BaseAssistant::create(), 0, "assistant");
+        assistant = put(girl, GuideBeauty::create(), 0, "assistant");
     guideLayer = put(this, kite::Node::create(), 3, "guide layer", kGuideLayerTag);
     if (guideLayer) {
         guideDim = put(guideLayer, kite::ColorLayer::create(kite::Color4{0, 0, 0, 0}, w, h), 0, "guide dimmer");
@@ -235,9 +235,11 @@ void GS_Strengthen::buildList() {
                 row.highlight->setOpacity(0);
             }
         }
-        row.select = XButton::create(-rowW / 2, -rowH / 2, rowW, rowH);
+        // A touch area's origin is its lower left corner: centred on the row, so that a row never
+        // takes the taps meant for the upgrade button of the row above it.
+        row.select = XButton::create(-rowW / 2, row.y - rowH / 2, rowW, rowH);
         if (row.select) {
-            row.select->setPosition(0, row.y);
+            row.select->setPosition(-rowW / 2, row.y - rowH / 2);
             row.select->setStatus(kButtonStatusNormal);
             listNode->addChild(row.select, 0);
             itemGroup->addButton(row.select);
@@ -606,11 +608,16 @@ void GS_Strengthen::leaveGuide() {
 void GS_Strengthen::addGirlView() {}
 
 void GS_Strengthen::setShowGirl(const std::string& text) {
-    if (assistant) assistant->say(text, nullptr);
+    if (!assistant) return;
+    assistant->setVisible(true);
+    assistant->setStrings(text.c_str());
+    assistant->showGuide(this);
 }
 
 bool GS_Strengthen::addGirlEvent(XTouchEvent* event) {
-    return assistant && assistant->handleEvent(event);
+    if (!assistant || !assistant->getbShowGirl()) return false;
+    assistant->handleEvent(event);
+    return true;
 }
 
 // ---- frame, input and leaving -------------------------------------------------------------------
@@ -626,10 +633,7 @@ void GS_Strengthen::cycle() {
 
 void GS_Strengthen::handleEvent(XTouchEvent* event) {
     if (!event || bLeaving) return;
-    if (assistant && assistant->showing()) {
-        addGirlEvent(event);
-        return;
-    }
+    if (addGirlEvent(event)) return;
     setSelfHandleEvent(event);
 }
 
@@ -665,7 +669,7 @@ void GS_Strengthen::setSelfHandleEvent(XTouchEvent* event) {
 }
 
 bool GS_Strengthen::handleKeyClicked(kKeyCode key) {
-    if (assistant && assistant->showing()) return true;
+    if (assistant && assistant->getbShowGirl()) return true;
     if (key != kKeyCodeBack) return false;
     keyBackCall();
     return true;

@@ -11,7 +11,7 @@
 #include "zarnex/BrixGameState.h"
 
 class AnimationElement;
-class BaseAssistant;
+class GuideBeauty;
 class XButton;
 class XButtonGroup;
 class XLabel;
@@ -85,7 +85,7 @@ public:
     bool isGuideOn() const { return bGuideOn; }
     int getGuideStep() const { return guideStep; }
     bool areButtonsReady() const { return bButtonsReady; }
-    BaseAssistant* getAssistant() const { return assistant; }
+    GuideBeauty* getAssistant() const { return assistant; }
     XButton* getUpgradeButton(int item) const;
     XButton* getRowButton(int item) const;
     XButton* getBackButton() const { return backButton; }
@@ -146,7 +146,7 @@ private:
     XButton* guideBuyButton = nullptr;
     XSprite* guideJia = nullptr;
     XButton* guideBackButton = nullptr;
-    BaseAssistant* assistant = nullptr;
+    GuideBeauty* assistant = nullptr;
     int spendNum = 0;
     bool bButtonsReady = true;
     bool bGuideOn = false;
