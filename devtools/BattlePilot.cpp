@@ -16,7 +16,6 @@
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/Boss.h"
 #include "zarnex/battle/XPlane.h"
-#include "zarnex/gamestate/base/BaseAssistant.h"
 #include "zarnex/gamestate/base/GS_Main.h"
 #include "zarnex/gamestate/base/GS_Stage.h"
 #include "zarnex/gamestate/base/GS_Strengthen.h"
@@ -25,6 +24,7 @@
 #include "zarnex/gamestate/battle/GS_Game.h"
 #include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 #include "zarnex/gamestate/tutorial/Guide.h"
+#include "zarnex/gamestate/tutorial/GuideBeauty.h"
 
 namespace {
 
@@ -190,7 +190,7 @@ void BattlePilot::onHub(GS_Main* hub) {
         return;
     }
     if (tapWait > 0 || hub->isDoorShowing() || !hub->isHangarOpen()) return;
-    if (BaseAssistant* girl = hub->getAssistant(); girl && girl->showing()) {
+    if (GuideBeauty* girl = hub->getAssistant(); girl && girl->getbShowGirl()) {
         tap(screenCentre());
         return;
     }
@@ -213,26 +213,41 @@ void BattlePilot::onHub(GS_Main* hub) {
     if (tappable(hub->getSortieButton())) tap(GS_Main::screenPlace(hub->getSortieButton()));
 }
 
-// Scrolls the list until the stage's row is inside its window, then taps the row.
+// Scrolls the list until the stage's row is inside its window, then taps the row. A drag is a
+// player's slow one: the finger moves over a few frames, rests, and lifts, so that the list stops
+// where it was taken instead of gliding on.
 void BattlePilot::onStageList(GS_Main*, GS_Stage* list) {
+    const kite::Rect window = list->getListWindow();
+    if (dragStep >= 0) {
+        ++dragStep;
+        const int moved = std::min(dragStep, kDragMoves);
+        const kite::Vec2 at{dragFrom.x, dragFrom.y + dragDy * float(moved) / kDragMoves};
+        if (dragStep <= kDragMoves) {
+            send(kTapFinger, at, kTouchEventActionMoved);
+        } else if (dragStep >= kDragMoves + kDragRest) {
+            send(kTapFinger, at, kTouchEventActionEnded);
+            dragStep = -1;
+            tapWait = kTapInterval;
+        }
+        return;
+    }
+    // A list still moving is let come to rest.
+    if (list->getScrollView() && list->getScrollView()->getState() != kXScrollViewStateIdle) return;
+    if (tapWait > 0) return;
     const int want = startStage >= 0 && stages.empty() ? startStage : UserData::sharedUserData()->stageUnlockID;
     XButton* row = list->getStageButton(std::min(want, list->getRowCount() - 1));
     if (!row) return;
-    const kite::Rect window = list->getListWindow();
     const kite::Vec2 at = GS_Main::screenPlace(row);
     const float margin = row->getHeight() / 2 + 4;
     if (at.y - margin < window.minY() || at.y + margin > window.maxY()) {
-        // One slow drag a little over a row's height towards the row, then let go.
-        const float dy = at.y < window.midY() ? 120.0f : -120.0f;
-        const kite::Vec2 from{window.midX(), window.midY() - dy / 2};
-        tapWait = kTapInterval;
-        send(kTapFinger, from, kTouchEventActionBegan);
-        for (int k = 1; k <= 6; ++k)
-            send(kTapFinger, {from.x, from.y + dy * float(k) / 6}, kTouchEventActionMoved);
-        send(kTapFinger, {from.x, from.y + dy}, kTouchEventActionEnded);
+        // A little over a row's height towards the row, from beside the rows so that no row is
+        // pressed by the finger.
+        dragDy = at.y < window.midY() ? 120.0f : -120.0f;
+        dragFrom = {window.maxX() - 20, window.midY() - dragDy / 2};
+        dragStep = 0;
+        send(kTapFinger, dragFrom, kTouchEventActionBegan);
         return;
     }
-    if (list->getScrollView() && list->getScrollView()->getState() != kXScrollViewStateIdle) return;
     tap(at);
 }
 
@@ -252,7 +267,7 @@ void BattlePilot::enterDirectly() {
 // The upgrade screen: the assistant, the tutorial's buy and its way out, else straight back.
 void BattlePilot::onUpgrades(GS_Strengthen* upgrades) {
     if (tapWait > 0) return;
-    if (BaseAssistant* girl = upgrades->getAssistant(); girl && girl->showing()) {
+    if (GuideBeauty* girl = upgrades->getAssistant(); girl && girl->getbShowGirl()) {
         tap(screenCentre());
         return;
     }

@@ -57,6 +57,8 @@ public:
     static constexpr int kTapInterval = 20;
     // Frames the title shows before the pilot taps it.
     static constexpr int kTitleWait = 30;
+    // A drag of the stage list: frames of moving, then frames from the first move to the lift.
+    static constexpr int kDragMoves = 6, kDragRest = 16;
 
     explicit BattlePilot(TouchSink sink = {});
 
@@ -125,4 +127,7 @@ private:
     // The lesson open when last seen (0 none), by the dialog type it shows.
     int lessonType = 0;
     CallObserver callObserver;
+    int dragStep = -1;  // frames into a drag of the stage list, -1 when none
+    kite::Vec2 dragFrom;
+    float dragDy = 0;
 };
