@@ -76,8 +76,8 @@ kite::OptionTable optionTable(RunOptions& o) {
          option::flag(shell.headless)},
 
         // Developer
-        {"--frames", "N", OptionGroup::Developer, "stop after N frames", option::number(shell.frames, 0, 1L << 40,
-                                                                                          "a number of frames, 0 or more")},
+        {"--frames", "N", OptionGroup::Developer, "stop after N frames",
+         option::number(shell.frames, 0, 1L << 40, "a number of frames, 0 or more")},
         {"--shot-at", "F1,F2", OptionGroup::Developer, "save a screenshot after these frames",
          [&shell](const std::string& v) { return kite::ShellOptions::readShotList(v, shell.shotAt); }},
         {"--shot-every", "N", OptionGroup::Developer, "save a screenshot after every N-th frame",

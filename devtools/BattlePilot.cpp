@@ -8,6 +8,8 @@
 
 #include "animation/AnimationElement.h"
 #include "common/Common.h"
+#include "common/XButton.h"
+#include "common/XScrollView.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchRouter.h"
@@ -16,11 +18,10 @@
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/Boss.h"
 #include "zarnex/battle/XPlane.h"
+#include "zarnex/gamestate/base/GS_Achievement.h"
 #include "zarnex/gamestate/base/GS_Main.h"
 #include "zarnex/gamestate/base/GS_Stage.h"
 #include "zarnex/gamestate/base/GS_Strengthen.h"
-#include "common/XButton.h"
-#include "common/XScrollView.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
 #include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 #include "zarnex/gamestate/tutorial/Guide.h"
@@ -74,7 +75,9 @@ const char* BattlePilot::outcomeName(Outcome outcome) {
 
 std::string BattlePilot::describe() const {
     std::string out;
-    if (stages.empty()) return "pilot: no stage was started\n";
+    if (collectedAchievement >= 0)
+        out += "pilot: collected the reward of achievement " + std::to_string(collectedAchievement) + "\n";
+    if (stages.empty()) return out + "pilot: no stage was started\n";
     for (const StageRun& s : stages) {
         char line[400];
         if (s.outcome == Outcome::kNotStarted) {
@@ -166,6 +169,10 @@ void BattlePilot::onTitle(BrixGameState* screen) {
     }
     if (auto* upgrades = dynamic_cast<GS_Strengthen*>(screen)) {
         onUpgrades(upgrades);
+        return;
+    }
+    if (auto* list = dynamic_cast<GS_Achievement*>(screen)) {
+        onAchievements(list);
         return;
     }
     auto* title = dynamic_cast<GS_Placeholder*>(screen);
@@ -280,6 +287,25 @@ void BattlePilot::onUpgrades(GS_Strengthen* upgrades) {
     }
     if (upgrades->areButtonsReady() && tappable(upgrades->getBackButton()))
         tap(GS_Main::screenPlace(upgrades->getBackButton()));
+}
+
+// The achievement list: collects the first reward waiting in view, once in a run, then goes back.
+void BattlePilot::onAchievements(GS_Achievement* list) {
+    if (tapWait > 0 || list->isMessageShowing()) return;
+    if (!rewardCollected) {
+        const kite::Rect window = list->getListRect();
+        for (int row = 0; list->getRowAchievement(row) >= 0; ++row) {
+            XButton* button = list->getRewardButton(list->getRowAchievement(row));
+            if (!tappable(button) || button->getStatus() == kButtonStatusDisabled) continue;
+            const kite::Vec2 at = GS_Main::screenPlace(button);
+            if (!window.contains(at)) break;
+            tap(at);
+            rewardCollected = true;
+            collectedAchievement = list->getRowAchievement(row);
+            return;
+        }
+    }
+    if (tappable(list->getBackButton())) tap(GS_Main::screenPlace(list->getBackButton()));
 }
 
 void BattlePilot::onBattle(GS_Game* game) {

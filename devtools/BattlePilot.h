@@ -11,6 +11,7 @@
 #include "zarnex/XTouchEvent.h"
 
 class BrixGameState;
+class GS_Achievement;
 class GS_Game;
 class GS_Main;
 class GS_Stage;
@@ -86,6 +87,8 @@ public:
     // The planned stages are played and the hub is back.
     bool isDone() const { return done; }
     const std::vector<StageRun>& runs() const { return stages; }
+    // The achievement whose reward the pilot collected from the list, or -1.
+    int getCollectedAchievement() const { return collectedAchievement; }
     // One line per stage: stage, outcome, frames, score, boss, what it cost.
     std::string describe() const;
     static const char* outcomeName(Outcome outcome);
@@ -95,6 +98,7 @@ private:
     void onHub(GS_Main* hub);
     void onStageList(GS_Main* hub, GS_Stage* list);
     void onUpgrades(GS_Strengthen* upgrades);
+    void onAchievements(GS_Achievement* list);
     void enterDirectly();
     void onBattle(GS_Game* game);
     void record(GS_Game* game, StageRun& run);
@@ -127,6 +131,8 @@ private:
     // The lesson open when last seen (0 none), by the dialog type it shows.
     int lessonType = 0;
     CallObserver callObserver;
+    bool rewardCollected = false;
+    int collectedAchievement = -1;
     int dragStep = -1;  // frames into a drag of the stage list, -1 when none
     kite::Vec2 dragFrom;
     float dragDy = 0;

@@ -1,5 +1,6 @@
 #include "devtools/DirectScreens.h"
 
+#include "zarnex/gamestate/base/GS_Achievement.h"
 #include "zarnex/gamestate/base/GS_Main.h"
 #include "zarnex/gamestate/base/GS_Strengthen.h"
 #include "zarnex/gamestate/frontdoor/GS_Logo.h"
@@ -22,6 +23,7 @@ const Row kRows[] = {
          if (hub) hub->addGoStageAnim();
          return hub;
      }},
+    {"achievements", []() -> BrixGameState* { return GS_Achievement::create(); }},
 };
 
 const Row* find(const std::string& name) {

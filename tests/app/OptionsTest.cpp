@@ -60,6 +60,7 @@ TEST(CommandLine, EachOptionSetsWhatItSays) {
         {{"--screen", "hub"}, [](auto& o) { return o.screen == "hub"; }},
         {{"--screen=upgrades"}, [](auto& o) { return o.screen == "upgrades"; }},
         {{"--screen", "stages"}, [](auto& o) { return o.screen == "stages"; }},
+        {{"--screen", "achievements"}, [](auto& o) { return o.screen == "achievements"; }},
     };
     for (const Accepted& c : cases) {
         zx::RunOptions o;
@@ -93,7 +94,7 @@ TEST(CommandLine, RefusedArgumentsAreNamedOnOneLine) {
         {{"--stages", "1001"}, "--stages wants"},
         {{"--seed", "4294967296"}, "--seed wants"},
         {{"--screen"}, "--screen wants"},
-        {{"--screen", "HUB"}, "--screen wants one of hub, upgrades, stages, not \"HUB\""},
+        {{"--screen", "HUB"}, "--screen wants one of hub, upgrades, stages, achievements, not \"HUB\""},
         {{"--screen="}, "--screen wants"},
     };
     for (const Refused& c : cases) {

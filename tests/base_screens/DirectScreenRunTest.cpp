@@ -2,7 +2,6 @@
 // game with 999 crystals: a scripted tap buys one level and the run then ends on the screen; the
 // file on disk holds the lower balance and the new level together.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,8 +23,8 @@ TEST(DirectScreenRun, ABuyOnTheUpgradeScreenIsStoredWhenTheRunEndsThere) {
     const std::string script = folder + "/buy.txt";
     // The selected line's upgrade button (extra crystals, 200) once start-up has handed over.
     std::ofstream(script) << "60 down 0 520 608\n62 up 0 520 608\n";
-    std::vector<const char*> args{"zarnex", "--headless", "--no-gl",   "--data-dir", folder.c_str(), "--screen",
-                                  "upgrades", "--input", script.c_str(), "--frames",   "100"};
+    std::vector<const char*> args{"zarnex",   "--headless", "--no-gl",      "--data-dir", folder.c_str(), "--screen",
+                                  "upgrades", "--input",    script.c_str(), "--frames",   "100"};
     ::testing::internal::CaptureStdout();
     const int status = zx::runGame(int(args.size()), args.data());
     const std::string out = ::testing::internal::GetCapturedStdout();
@@ -51,6 +50,7 @@ TEST(DirectScreenRun, TheKeptSavesLoadAsTheyAreNamed) {
     const Case cases[] = {
         {"campaign-cleared", {{"stageUnlockID", 15}, {"stageGrades3", 3}, {"stageGrades14", 2}, {"bRobotUnlock5", 4}}},
         {"crystals-999", {{"gameGold", 999}, {"stageUnlockID", 1}}},
+        {"achievements-earned", {{"gameGold", 100}, {"hitEnemy", 57}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);

@@ -10,8 +10,8 @@
 #include "engine/base/ObjectArray.h"
 #include "engine/base/ReleasePool.h"
 #include "tests/base_screens/BaseScreenFixture.h"
-#include "tests/support/GlFixture.h"
 #include "tests/support/BattlePicture.h"
+#include "tests/support/GlFixture.h"
 #include "zarnex/UserData.h"
 #include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 
@@ -126,8 +126,8 @@ TEST_F(Hub, TheStockCountsShowOverTheDemonstrationsBullets) {
     struct Count {
         int tag, value;
     };
-    for (const Count& count : {Count{GS_Main::kBombCountTag, 7}, Count{GS_Main::kShieldCountTag, 8},
-                               Count{GS_Main::kHpCountTag, 9}}) {
+    for (const Count& count :
+         {Count{GS_Main::kBombCountTag, 7}, Count{GS_Main::kShieldCountTag, 8}, Count{GS_Main::kHpCountTag, 9}}) {
         auto* label = dynamic_cast<XLabelNumber*>(panel->getChildByTag(count.tag));
         ASSERT_NE(label, nullptr) << count.tag;
         EXPECT_EQ(label->getNum(), count.value);
@@ -160,8 +160,7 @@ TEST_F(Hub, TheStockCountsShowOverTheDemonstrationsBullets) {
         planeWindow->setVisible(true);
         for (const kite::Vec2& p : digitPoints)
             ASSERT_TRUE(kite::test::near(picture.at(withBullets, p), picture.at(clear, p), 24))
-                << "a bullet over the digit at (" << p.x << ", " << p.y << ") after " << 30 + 20 * (k + 1)
-                << " frames";
+                << "a bullet over the digit at (" << p.x << ", " << p.y << ") after " << 30 + 20 * (k + 1) << " frames";
     }
     EXPECT_GT(bulletsSeen, 10) << "the demonstration fires";
     picture.close();

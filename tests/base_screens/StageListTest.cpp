@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/XSprite.h"
 #include "common/XScrollView.h"
+#include "common/XSprite.h"
 #include "devtools/BattlePilot.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/ColorLayer.h"

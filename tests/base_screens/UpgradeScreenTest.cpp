@@ -110,7 +110,7 @@ TEST_F(UpgradeScreen, ABuyTheCrystalsDoNotReachChangesNothing) {
         int left;
     };
     const Case cases[] = {
-        {0, 2, 999, true, 239}, {0, 2, 759, false, 759}, {0, 2, 760, true, 0},
+        {0, 2, 999, true, 239},  {0, 2, 759, false, 759}, {0, 2, 760, true, 0},
         {0, 0, 199, false, 199}, {1, 0, 999, false, 999}, {4, 5, 16799, false, 16799},
     };
     for (const Case& c : cases) {
@@ -143,8 +143,8 @@ TEST_F(UpgradeScreen, ABoughtLevelAndItsPaymentAreStoredTogetherBeforeTheScreenI
     };
     const Case cases[] = {
         {"the screen's own buy", PreparedSave::lessonsDone().set("gameGold", 999), 0, false, 799},
-        {"the tutorial's buy",
-         PreparedSave::lessonsDone().flag("bGuideStrengthen", false).set("gameGold", 1500), 2, true, 500},
+        {"the tutorial's buy", PreparedSave::lessonsDone().flag("bGuideStrengthen", false).set("gameGold", 1500), 2,
+         true, 500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

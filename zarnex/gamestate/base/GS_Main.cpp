@@ -24,6 +24,7 @@
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/battle/XPlane.h"
+#include "zarnex/gamestate/base/GS_Achievement.h"
 #include "zarnex/gamestate/base/GS_Stage.h"
 #include "zarnex/gamestate/base/GS_Strengthen.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
@@ -42,8 +43,7 @@ const char* const kIconImages[GS_Main::kIconCount][2] = {
     {"ui/jidi-021.p", "ui/jidi-3.p"}, {"ui/jidi-025.p", "ui/jidi-5.p"},
 };
 // The stage that unlocks each plane, as its lock label tells.
-const char* const kLockImages[GS_Main::kIconCount] = {"ui/1kai.p", "ui/1kai.p", "ui/4kai.p", "ui/7kai.p",
-                                                      "ui/10kai.p"};
+const char* const kLockImages[GS_Main::kIconCount] = {"ui/1kai.p", "ui/1kai.p", "ui/4kai.p", "ui/7kai.p", "ui/10kai.p"};
 const char* const kPlanePictures[UserData::kPlaneCount] = {"ui/jidi-006.p", "ui/jidi-017.p", "ui/jidi-015.p",
                                                            "ui/jidi-016.p", "ui/jidi-018.p", "ui/jidi-019.png"};
 
@@ -117,7 +117,7 @@ bool GS_Main::init() {
     planePictures = kite::ObjectArray::create();
     if (!mainGroup || !guideGroup || !animList || !playerBullets || !fadeInList || !planePictures) return false;
     for (kite::RefObject* o : std::initializer_list<kite::RefObject*>{mainGroup, guideGroup, animList, playerBullets,
-                                                                       fadeInList, planePictures})
+                                                                      fadeInList, planePictures})
         o->retain();
     initPlane();
     buildScene();
@@ -145,7 +145,8 @@ void GS_Main::buildScene() {
 
     kite::Node* container = put(this, kite::Node::create(), 0, kContainerTag, "container");
     if (!container) return;
-    if (XSprite* bg = put(container, XSprite::create("ui/jidi-009.j"), 0, -1, "background")) bg->setPosition(w / 2, h / 2);
+    if (XSprite* bg = put(container, XSprite::create("ui/jidi-009.j"), 0, -1, "background"))
+        bg->setPosition(w / 2, h / 2);
     if (XSprite* top = put(container, XSprite::create("ui/jidi-034.p"), 0, -1, "top picture")) {
         top->setAnchorPoint(0.5f, 1.0f);
         top->setPosition(w / 2, h - 5 * r);
@@ -168,8 +169,8 @@ void GS_Main::buildScene() {
     stockNode = put(container, kite::Node::create(), 2, kStockNodeTag, "stock panel");
     if (stockNode) stockNode->setPosition(w / 2, h / 2 + 140 * r);
 
-    hangarFrame = put(container, AnimationElement::create("ui/jidi-001.am", "ui/jidi-001.p", nullptr), 0, -1,
-                      "hangar frame");
+    hangarFrame =
+        put(container, AnimationElement::create("ui/jidi-001.am", "ui/jidi-001.p", nullptr), 0, -1, "hangar frame");
     kite::Rect clip(0, 0, w, h);
     if (hangarFrame) {
         hangarFrame->setPosition(w / 2, h / 2 + 165 * r);
@@ -199,28 +200,30 @@ void GS_Main::buildScene() {
         mainGroup->addButton(upgradeButton);
     }
     // The mech screen is not built yet: its button stays hidden and out of the group.
-    mechButton = put(container, plateButton("ui/button-01.p", "ui/button-02.p", "ui/jidi-011.p"), 0, kMechTag,
-                     "mech button");
+    mechButton =
+        put(container, plateButton("ui/button-01.p", "ui/button-02.p", "ui/jidi-011.p"), 0, kMechTag, "mech button");
     if (mechButton) {
         mechButton->setPosition(float(2 * (iw / 3) + 85), 160 * r);
         mechButton->setVisible(false);
     }
-    if (XSprite* bottom = put(container, XSprite::create("ui/shop021.p"), 2, -1, "bottom bar")) bottom->setPosition(w / 2, 78);
-    backButton = put(container, plateButton("ui/shop022.p", "ui/shop023.p", "ui/shop031.p"), 0, kBackTag, "back button");
+    if (XSprite* bottom = put(container, XSprite::create("ui/shop021.p"), 2, -1, "bottom bar"))
+        bottom->setPosition(w / 2, 78);
+    backButton =
+        put(container, plateButton("ui/shop022.p", "ui/shop023.p", "ui/shop031.p"), 0, kBackTag, "back button");
     if (backButton) {
         backButton->setPosition(60, 50);
         mainGroup->addButton(backButton);
     }
-    // Neither is the achievements screen: its button and badge stay hidden.
     achiButton = put(container, plateButton("ui/shop022.p", "ui/shop023.p", "ui/fengmian-013.p"), 0, kAchiTag,
                      "achievements button");
     if (achiButton) {
         achiButton->setPosition(w - 60, 50);
-        achiButton->setVisible(false);
+        mainGroup->addButton(achiButton);
     }
     if (XSprite* xin = put(container, XSprite::create("ui/xin.p"), 3, kXinTag, "achievement badge")) {
         xin->setPosition(w - 88, 78);
         xin->setVisible(false);
+        if (isAchiNew()) showBadge(xin, {552, 78});
     }
     if (XSprite* jia = put(container, XSprite::create("ui/jia.p"), 3, kJiaTag, "upgrade badge")) {
         jia->setPosition(200, 175 * r);
@@ -248,8 +251,8 @@ void GS_Main::buildHangar(kite::Node*) {
     const float r = Common::screenViewHWRatio();
     UserData* user = UserData::sharedUserData();
     if (!hangarNode) return;
-    hangar = put(hangarNode, AnimationElement::create("ui/jidi-001.am", "ui/jidi-001.p", nullptr), 0, kHangarTag,
-                 "hangar");
+    hangar =
+        put(hangarNode, AnimationElement::create("ui/jidi-001.am", "ui/jidi-001.p", nullptr), 0, kHangarTag, "hangar");
     if (hangar) {
         hangar->setPosition(0, 10);
         hangar->setDelegate(this);
@@ -364,6 +367,8 @@ void GS_Main::initPlane() {
         upTo = 1;
     for (int i = 1; i <= upTo; ++i)
         if (UserData::bRobotUnlock[i] == 0) UserData::bRobotUnlock[i] = 1;
+    // The second fighter is researched the moment it becomes available (announced once).
+    if (UserData::bRobotUnlock[1] != 0) Utilities::sharedUtilities()->showAchiPop(char(kSecondFighterAchievement));
 }
 
 void GS_Main::setGetPlaneGirl() {
@@ -772,10 +777,10 @@ void GS_Main::addGoStageAnim() {
 
 void GS_Main::addColorView(float opacity) {
     if (!colourLayer) {
-        colourLayer = put(this,
-                          kite::ColorLayer::create(kite::Color4{0, 0, 0, 0}, float(Common::viewWidth()),
-                                                   float(Common::viewHeight())),
-                          21, kStageDimTag, "stage list's dimmer");
+        colourLayer = put(
+            this,
+            kite::ColorLayer::create(kite::Color4{0, 0, 0, 0}, float(Common::viewWidth()), float(Common::viewHeight())),
+            21, kStageDimTag, "stage list's dimmer");
         if (!colourLayer) return;
         colourLayer->setPosition(0, 0);
     }
@@ -946,6 +951,7 @@ void GS_Main::handleEvent(XTouchEvent* event) {
         assistant->handleEvent(event);
         return;
     }
+    noteNamePlateTap(event);
     if (handleIcons(event)) return;
     if (handleSwipe(event)) return;
     if (bGuideOn)
@@ -1020,6 +1026,9 @@ void GS_Main::actionPerformed(XActionEvent* event) {
     } else if (source == backButton && backButton) {
         playClick();
         keyBackCall();
+    } else if (source == achiButton && achiButton) {
+        playClick();
+        leaveFor(GS_Achievement::create());
     }
 }
 
@@ -1048,6 +1057,26 @@ void GS_Main::animationDidFinish(AnimationElement* element) {
     } else if (element == stageAnim) {
         gotoStage();
     }
+}
+
+// The hidden medal: a curious player who taps the fighter's name plate in the hangar seven times
+// in a row (no other tap between) is given it.
+kite::Node* GS_Main::getNamePlate() const {
+    return planePictures ? planePictures->atAs<kite::Node>(std::size_t(std::clamp(selPlane, 0, 5))) : nullptr;
+}
+
+void GS_Main::noteNamePlateTap(XTouchEvent* event) {
+    if (event->getAction() != kTouchEventActionBegan) return;
+    kite::Node* plate = getNamePlate();
+    bool onPlate = false;
+    if (plate && plate->parent()) {
+        // The plate fills the lower left of its picture.
+        const kite::Vec2 local = plate->worldToLocal(event->getLocation());
+        onPlate = local.x >= 0 && local.x <= kNamePlateWidth && local.y >= 0 && local.y <= kNamePlateHeight;
+    }
+    namePlateTaps = onPlate ? namePlateTaps + 1 : 0;
+    if (namePlateTaps == kNamePlateTapsForMedal)
+        Utilities::sharedUtilities()->showAchiPop(char(kHiddenMedalAchievement));
 }
 
 kite::Vec2 GS_Main::screenPlace(kite::Node* node) {

@@ -41,19 +41,22 @@ class GS_Main : public kite::Layer,
 public:
     // Tags of the scene tree (finders and tests use them).
     static constexpr int kContainerTag = 1100, kHangarNodeTag = 1101, kHangarTag = 1102, kPlaneClipTag = 1103,
-                         kLaserClipTag = 1114, kBackTag = 1105, kSortieTag = 1106, kMechTag = 1107,
-                         kUpgradeTag = 1108, kPlaneRowTag = 1109, kIconNodeTag = 1110, kMarkerTag = 1111,
-                         kLockNodeTag = 1112, kTopBarTag = 101, kGoldTag = 102, kAchiTag = 111, kJiaTag = 112,
-                         kXinTag = 1613, kHintLayerTag = 1700, kHintDimTag = 1050, kHintHandTag = 1701,
-                         kAssistantNodeTag = 106, kAssistantTag = 107, kStageAnimTag = 108, kStagePopupTag = 109,
-                         kStageDimTag = 110, kDoorTag = 114, kDemoPlaneTag = 200, kArrivingPlaneTag = 300,
-                         kLeavingPlaneTag = 250, kStockNodeTag = 1115, kBombCountTag = 1116,
-                         kShieldCountTag = 1117, kHpCountTag = 1118;
+                         kLaserClipTag = 1114, kBackTag = 1105, kSortieTag = 1106, kMechTag = 1107, kUpgradeTag = 1108,
+                         kPlaneRowTag = 1109, kIconNodeTag = 1110, kMarkerTag = 1111, kLockNodeTag = 1112,
+                         kTopBarTag = 101, kGoldTag = 102, kAchiTag = 111, kJiaTag = 112, kXinTag = 1613,
+                         kHintLayerTag = 1700, kHintDimTag = 1050, kHintHandTag = 1701, kAssistantNodeTag = 106,
+                         kAssistantTag = 107, kStageAnimTag = 108, kStagePopupTag = 109, kStageDimTag = 110,
+                         kDoorTag = 114, kDemoPlaneTag = 200, kArrivingPlaneTag = 300, kLeavingPlaneTag = 250,
+                         kStockNodeTag = 1115, kBombCountTag = 1116, kShieldCountTag = 1117, kHpCountTag = 1118;
     static constexpr int kIconCount = 5;
     // The marker's x for the mech, which has no icon.
     static constexpr float kMechMarkerX = 1000;
     // Hangar animations: 0 opening, 1 settling, 2 idle (loop), 3 plane change, 4 frame.
     static constexpr int kHangarOpen = 0, kHangarSettle = 1, kHangarIdle = 2, kHangarChange = 3, kHangarFrame = 4;
+    // Achievements the hub gives: the second fighter researched, and the hidden medal for seven taps
+    // in a row on the fighter's name plate (its plate's size inside the picture).
+    static constexpr int kSecondFighterAchievement = 25, kHiddenMedalAchievement = 38, kNamePlateTapsForMedal = 7;
+    static constexpr float kNamePlateWidth = 104, kNamePlateHeight = 64;
     // Dimmer behind the stage list: opacity step per frame and top.
     static constexpr int kStageDimStep = 13, kStageDimTop = 150;
 
@@ -138,6 +141,7 @@ public:
     XButton* getHintUpgradeButton() const { return hintUpgradeButton; }
     XButton* getBackButton() const { return backButton; }
     XButton* getMechButton() const { return mechButton; }
+    XButton* getAchievementsButton() const { return achiButton; }
     XButton* getIcon(int i) const;
     XPlane* getDemoPlane() const;
     const kite::Rect& getSwipeBand() const { return swipeBand; }
@@ -146,6 +150,8 @@ public:
     kite::ObjectArray* getDoorAnims() const { return doorAnims; }
     // The stock panel (bomb, shield and hit point counts, the plane's name plate), over the hangar.
     kite::Node* getStockPanel() const { return stockNode; }
+    // The selected fighter's name plate picture.
+    kite::Node* getNamePlate() const;
     // Centre of a node on the screen, in design points.
     static kite::Vec2 screenPlace(kite::Node* node);
 
@@ -160,13 +166,14 @@ private:
     bool handleIcons(XTouchEvent* event);
     bool handleSwipe(XTouchEvent* event);
     bool addStageEvent(XTouchEvent* event);
+    void noteNamePlateTap(XTouchEvent* event);
     void showBadge(kite::Node* badge, kite::Vec2 jumpTo);
     XPlane* makeDemoPlane(int plane, kite::Vec2 at, int z, int tag);
     void killPlane(XPlane* plane);
     void leaveFor(BrixGameState* next);
 
-    XButtonGroup* mainGroup = nullptr;     // retained
-    XButtonGroup* guideGroup = nullptr;    // retained
+    XButtonGroup* mainGroup = nullptr;           // retained
+    XButtonGroup* guideGroup = nullptr;          // retained
     kite::ObjectArray* animList = nullptr;       // retained
     kite::ObjectArray* playerBullets = nullptr;  // retained
     kite::ObjectArray* fadeInList = nullptr;     // retained
@@ -209,4 +216,5 @@ private:
     bool bAddStage = false;
     bool bChangePlaneIn = false;
     bool bChangeMove = false;
+    int namePlateTaps = 0;
 };

@@ -27,12 +27,10 @@
 #include "zarnex/gamestate/tutorial/GuideBeauty.h"
 
 const char* const GS_Strengthen::kItemNames[kItemCount] = {"额外水晶", "武器等级", "僚机数量", "暴走时间", "武器威力"};
-const char* const GS_Strengthen::kLevelKeys[kItemCount] = {"strengthen_crystal", "strengthen_maxPower",
-                                                           "strengthen_wingman", "strengthen_energyTime",
-                                                           "strengthen_attack"};
-const char* const GS_Strengthen::kMaxMessages[kItemCount] = {"额外水晶已经满级！", "武器等级已经满级！",
-                                                             "僚机数量已经满级！", "暴走时间已经满级！",
-                                                             "武器威力已经满级！"};
+const char* const GS_Strengthen::kLevelKeys[kItemCount] = {
+    "strengthen_crystal", "strengthen_maxPower", "strengthen_wingman", "strengthen_energyTime", "strengthen_attack"};
+const char* const GS_Strengthen::kMaxMessages[kItemCount] = {
+    "额外水晶已经满级！", "武器等级已经满级！", "僚机数量已经满级！", "暴走时间已经满级！", "武器威力已经满级！"};
 
 namespace {
 
@@ -90,7 +88,8 @@ const std::vector<std::string>& GS_Strengthen::itemTexts(int item) {
         {"<c=00f5fc>初始火力<c=fffc00>LV1</c>>><c=fffc00>LV2</c></c>",
          "<c=00f5fc>初始火力<c=fffc00>LV2</c>>><c=fffc00>LV3</c></c>",
          "<c=00f5fc>初始火力<c=fffc00>LV3</c>>><c=fffc00>LV4</c></c>", "<c=00f5fc>初始火力<c=fffc00>MAX-LV4</c></c>"},
-        rowTexts("<c=00f5fc>开启<c=fffc00>", "</c>僚机</c>", {"1对", "2对", "3对"}, "<c=00f5fc>已升至<c=fffc00>满级</c></c>"),
+        rowTexts("<c=00f5fc>开启<c=fffc00>", "</c>僚机</c>", {"1对", "2对", "3对"},
+                 "<c=00f5fc>已升至<c=fffc00>满级</c></c>"),
         rowTexts("<c=00f5fc>暴走时间延长<c=fffc00>", "</c></c>", {"20%", "40%", "55%", "70%", "85%", "200%"},
                  "<c=00f5fc>已升至<c=fffc00>满级</c></c>"),
         rowTexts("<c=00f5fc>攻击力提升<c=fffc00>", "</c></c>", {"20%", "35%", "50%", "60%", "70%", "80%"},
@@ -150,7 +149,8 @@ bool GS_Strengthen::init() {
     guideGroup->retain();
     animList->retain();
     selectedItem = user->bGuideStrengthen ? 0 : 2;
-    for (int i = 0; i < kItemCount; ++i) itemLevels[i] = std::clamp(*user->upgradeLevel(i), 0, UserData::itemMaxLevels[i]);
+    for (int i = 0; i < kItemCount; ++i)
+        itemLevels[i] = std::clamp(*user->upgradeLevel(i), 0, UserData::itemMaxLevels[i]);
 
     if (XSprite* bg = put(this, XSprite::create("ui/jidi-009.j"), 0, "background")) bg->setPosition(w / 2, h / 2);
     if (XSprite* top = put(this, XSprite::create("ui/jidi-034.p"), 0, "top bar")) {
@@ -177,7 +177,8 @@ bool GS_Strengthen::init() {
     panelNode = put(this, kite::Node::create(), 1, "panel", kPanelTag);
     if (panelNode) {
         panelNode->setPosition(w / 2, 780 * r);
-        panelAnim = put(panelNode, AnimationElement::create("ui/shop014.am", "ui/shop014.p", nullptr), 0, "panel frame");
+        panelAnim =
+            put(panelNode, AnimationElement::create("ui/shop014.am", "ui/shop014.p", nullptr), 0, "panel frame");
         if (panelAnim) {
             panelAnim->setDelegate(this);
             panelAnim->startAnimation(kPanelOpen, false);
@@ -196,7 +197,8 @@ bool GS_Strengthen::init() {
     guideLayer = put(this, kite::Node::create(), 3, "guide layer", kGuideLayerTag);
     if (guideLayer) {
         guideDim = put(guideLayer, kite::ColorLayer::create(kite::Color4{0, 0, 0, 0}, w, h), 0, "guide dimmer");
-        guideHand = put(guideLayer, AnimationElement::create("ui/yindao.am", "ui/yindao-001.p", nullptr), 3, "guide hand");
+        guideHand =
+            put(guideLayer, AnimationElement::create("ui/yindao.am", "ui/yindao-001.p", nullptr), 3, "guide hand");
         if (guideHand) {
             guideHand->setDelegate(this);
             guideHand->setVisible(false);
@@ -247,8 +249,8 @@ void GS_Strengthen::buildList() {
         row.node = put(listNode, kite::Node::create(), 1, "row node");
         if (!row.node) continue;
         row.node->setPosition(0, row.y);
-        if (XLabel* name = put(row.node, XLabel::create(kItemNames[i], 28, 10, kStrokeModeNone, kCyan, kCyan), 1,
-                               "row name"))
+        if (XLabel* name =
+                put(row.node, XLabel::create(kItemNames[i], 28, 10, kStrokeModeNone, kCyan, kCyan), 1, "row name"))
             name->setPosition(-190, 0);
         row.smallJia = put(row.node, XSprite::create("ui/jia.p"), 2, "small plus");
         if (row.smallJia) {
@@ -263,8 +265,9 @@ void GS_Strengthen::buildList() {
         }
         char text[16];
         std::snprintf(text, sizeof text, "LV.%d", level + 1);
-        row.levelText = put(row.node, XLabel::create(level >= top ? "MAX" : text, 20, 18, kStrokeModeNone, kCyan, kCyan),
-                            1, "level text");
+        row.levelText =
+            put(row.node, XLabel::create(level >= top ? "MAX" : text, 20, 18, kStrokeModeNone, kCyan, kCyan), 1,
+                "level text");
         if (row.levelText) row.levelText->setPosition(-40, 16);
         row.price = put(row.node, XLabelNumber::create(std::max(0, nextPrice(i, level)), "ui/uiScoreNum.p", 10, -4), 1,
                         "price");
@@ -460,7 +463,8 @@ void GS_Strengthen::setStrengthenSuccess(bool) {
         const int anim = three ? kBurst3 : kBurst6;
         if (burst && row.node) {
             burst->setVisible(true);
-            burst->setPosition(row.node->getPositionX() + mark->getPositionX(), row.node->getPositionY() + mark->getPositionY());
+            burst->setPosition(row.node->getPositionX() + mark->getPositionX(),
+                               row.node->getPositionY() + mark->getPositionY());
             burst->startAnimation(anim, false);
             bButtonsReady = false;
         }

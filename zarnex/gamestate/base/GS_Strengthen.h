@@ -123,9 +123,9 @@ private:
     void leave();
     void setDescription(bool animated);
 
-    XButtonGroup* mainGroup = nullptr;   // retained
-    XButtonGroup* itemGroup = nullptr;   // retained
-    XButtonGroup* guideGroup = nullptr;  // retained
+    XButtonGroup* mainGroup = nullptr;      // retained
+    XButtonGroup* itemGroup = nullptr;      // retained
+    XButtonGroup* guideGroup = nullptr;     // retained
     kite::ObjectArray* animList = nullptr;  // retained
     int selectedItem = 0;
     int itemLevels[kItemCount] = {};
