@@ -49,6 +49,7 @@ const std::map<std::string, const char*>& edgeReachers() {
         {"ui/door_down.p", "the side clamps sit on the view's sides"},
         {"ui/jidi-033.p", "the upgrade screen's bottom bar spans the view on its bottom edge"},
         {"ui/jidi-034.p", "the base screens' top bar spans the view on its top edge"},
+        {"ui/shop020.p", "the achievement list's top bar spans the view on its top edge"},
         {"ui/shop021.p", "the hub's bottom rails span the view on its bottom edge"},
         {"ui/jidi-001.p", "the hangar window's pieces meet each other and the view's sides"},
         {"ui/jidi-001.p#*", "the hangar window's pieces meet each other and the view's sides"},
