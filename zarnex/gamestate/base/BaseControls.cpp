@@ -5,10 +5,11 @@
 
 #include "common/XButton.h"
 #include "zarnex/UserData.h"
-#include "zarnex/gamestate/base/BaseAssistant.h"
+#include "zarnex/gamestate/base/GS_Achievement.h"
 #include "zarnex/gamestate/base/GS_Main.h"
 #include "zarnex/gamestate/base/GS_Stage.h"
 #include "zarnex/gamestate/base/GS_Strengthen.h"
+#include "zarnex/gamestate/tutorial/GuideBeauty.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ void addLive(std::vector<XButton*>& out, XButton* button) {
 }  // namespace
 
 bool GS_Main::collectFocusButtons(std::vector<XButton*>& out) {
-    if (isDoorShowing() || !isHangarOpen()) return true;                              // nothing to press yet
-    if (BaseAssistant* girl = getAssistant(); girl && girl->showing()) return false;  // a tap goes on
+    if (isDoorShowing() || !isHangarOpen()) return true;                                 // nothing to press yet
+    if (GuideBeauty* girl = getAssistant(); girl && girl->getbShowGirl()) return false;  // a tap goes on
     if (isGuideOn()) {
         addLive(out, getHintUpgradeButton());
         return true;
@@ -47,7 +48,7 @@ bool GS_Main::collectFocusButtons(std::vector<XButton*>& out) {
 }
 
 bool GS_Strengthen::collectFocusButtons(std::vector<XButton*>& out) {
-    if (BaseAssistant* girl = getAssistant(); girl && girl->showing()) return false;
+    if (GuideBeauty* girl = getAssistant(); girl && girl->getbShowGirl()) return false;
     if (isGuideOn()) {
         addLive(out, getGuideBuyButton());
         if (out.empty()) addLive(out, getGuideBackButton());
@@ -57,5 +58,15 @@ bool GS_Strengthen::collectFocusButtons(std::vector<XButton*>& out) {
     // Back first, so that a stray confirm spends nothing.
     addLive(out, getBackButton());
     for (int item = 0; item < kItemCount; ++item) addLive(out, getUpgradeButton(item));
+    return true;
+}
+
+bool GS_Achievement::collectFocusButtons(std::vector<XButton*>& out) {
+    // The rewards waiting in the list's window, then back.
+    for (int row = 0; getRowAchievement(row) >= 0; ++row) {
+        XButton* button = getRewardButton(getRowAchievement(row));
+        if (button && listRect.contains(GS_Main::screenPlace(button))) addLive(out, button);
+    }
+    addLive(out, backButton);
     return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/XActionListener.h"
 #include "engine/base/Geometry.h"
@@ -39,6 +40,8 @@ public:
     void handleEvent(XTouchEvent* event) override;
     bool handleKeyClicked(kKeyCode key) override;
     void actionPerformed(XActionEvent* event) override;
+    // The keyboard and the pad: the rewards waiting in view, then back.
+    bool collectFocusButtons(std::vector<XButton*>& out) override;
 
     // True when some achievement is earned and its reward not collected.
     static bool bAchiNewShow();
