@@ -14,6 +14,7 @@
 #include "zarnex/UserData.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/base/GS_Achievement.h"
+#include "zarnex/gamestate/modes/GS_Boss.h"
 
 namespace {
 
@@ -251,6 +252,28 @@ TEST_F(HubAchievements, SevenTapsInARowOnTheNamePlateEarnTheHiddenMedal) {
             ticks(3);
         }
         EXPECT_EQ(UserData::sharedUserData()->bAchievement[GS_Main::kHiddenMedalAchievement], c.earned);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving goes back where the list was opened from: the boss challenge once, then the hub again.
+TEST_F(AchievementList, LeavingReturnsToTheScreenThatOpenedIt) {
+    struct Case {
+        bool fromBoss;
+        bool toBoss;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.fromBoss);
+        ASSERT_NE(openOver(earned({})), nullptr);
+        UserData::sharedUserData()->bAchiFromBoss = c.fromBoss;
+        tapOn(list->getBackButton());
+        until([&] { return !manager->isChanging() && manager->getGameState() != list; }, 120);
+        EXPECT_EQ(dynamic_cast<GS_Boss*>(manager->getGameState()) != nullptr, c.toBoss);
+        EXPECT_EQ(dynamic_cast<GS_Main*>(manager->getGameState()) != nullptr, !c.toBoss);
+        EXPECT_FALSE(UserData::sharedUserData()->bAchiFromBoss);
     }
 }
 

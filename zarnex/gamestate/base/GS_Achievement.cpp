@@ -23,6 +23,7 @@
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/base/GS_Main.h"
+#include "zarnex/gamestate/modes/GS_Boss.h"
 
 namespace {
 
@@ -435,15 +436,16 @@ void GS_Achievement::leave() {
     if (bLeaving) return;
     saveSelfData();
     UserData* user = UserData::sharedUserData();
-    // The boss challenge screen is not built yet: a visit from there also returns to the hub.
-    if (user->bAchiFromBoss) user->bAchiFromBoss = false;
-    GS_Main* hub = GS_Main::create();
-    if (!hub) return;
+    // Back to the screen that opened the list: the boss challenge once, else the hub.
+    const bool fromBoss = user->bAchiFromBoss;
+    user->bAchiFromBoss = false;
+    BrixGameState* next = fromBoss ? static_cast<BrixGameState*>(GS_Boss::create()) : GS_Main::create();
+    if (!next) return;
     bLeaving = true;
     // The switch removes this screen while its own call is running: keep it until the frame is over.
     retain();
     autorelease();
-    ZarnexGame::getInstance()->setGameState(hub);
+    ZarnexGame::getInstance()->setGameState(next);
 }
 
 void GS_Achievement::actionPerformed(XActionEvent* event) {
