@@ -146,8 +146,8 @@ struct Audio::State {
         if (it != tracks.end()) return &it->second;
         Track track;
         if (!readSoundFile(path, track.bytes)) return nullptr;
-        if (!isOgg(track.bytes)) {
-            logAt(LogLevel::Error, kTag, "cannot decode music \"%s\": not an Ogg file", path.c_str());
+        if (!isOgg(track.bytes) && !isWav(track.bytes)) {
+            logAt(LogLevel::Error, kTag, "cannot decode music \"%s\": not an Ogg or WAV file", path.c_str());
             return nullptr;
         }
         SDL_RWops* rw = SDL_RWFromConstMem(track.bytes.data(), static_cast<int>(track.bytes.size()));
