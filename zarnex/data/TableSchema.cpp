@@ -59,7 +59,7 @@ std::vector<TableSchema> buildTables() {
                       {col("groupID", T::Int), col("blastIndex", T::Short, F::Plain, pos("blast_data")),
                        col("delayStep", T::Float), col("offset", T::Text, F::Vector2), col("count", T::Int).within(0, 64)}));
     {
-        std::vector<Column> boss = {col("bossID", T::Int),
+        std::vector<Column> boss = {col("bossID", T::Int).within(0, 1023),
                                     col("animName", T::Text),
                                     col("images", T::Text, F::StringList),
                                     col("images2", T::Text, F::StringList),
@@ -90,7 +90,7 @@ std::vector<TableSchema> buildTables() {
                col("hp", T::Int), col("bRotate", T::Bool), col("offsets", T::Text, F::IntPairs),
                col("params", T::Text, F::IntList), col("hitBlastType", T::Byte, F::Plain, key("blast_group_data"))}));
     t.push_back(table("enemy_group_data", 11, "data/",
-                      {col("groupId", T::Int), col("enemyIndex", T::Short, F::Plain, pos("enemy_data")),
+                      {col("groupId", T::Int).within(0, 1023), col("enemyIndex", T::Short, F::Plain, pos("enemy_data")),
                        col("standbyStep", T::Float), col("step", T::Text, F::Vector2), col("count", T::Int).within(0, 64)}));
     t.push_back(
         table("loot_data", 12, "data/",

@@ -9,8 +9,9 @@
 
 namespace {
 
-// Ids above this are taken as damage, not as a table with that many groups.
-constexpr int kMaxGroupId = 65535;
+// Ids above this are taken as damage, not as a table with that many groups (the schema allows
+// 0..1023 for boss and formation ids; a fuzzed 65535 cost 65536 groups per load).
+constexpr int kMaxGroupId = 1023;
 // Records a table may claim beyond what its bytes can hold (a truncated table keeps zero records).
 constexpr int kSpareRecords = 16;
 
