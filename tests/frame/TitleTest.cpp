@@ -1,0 +1,268 @@
+// The title through the real launch: the first showing's prompt and the later showings' menu at
+// once, each menu button, the boss challenge's lock states, the back key, the settings panel's tabs
+// and its music switch across two titles, and the exit button's save in the stored file.
+#include "common/XButton.h"
+#include "engine/input/TouchRouter.h"
+#include "engine/io/Settings.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Director.h"
+#include "tests/frame/AppTestSupport.h"
+#include "zarnex/UserData.h"
+#include "zarnex/ZarnexGame.h"
+#include "zarnex/gamestate/base/BaseAssistant.h"
+#include "zarnex/gamestate/base/GS_Main.h"
+#include "zarnex/gamestate/frontdoor/GS_Cover.h"
+#include "zarnex/gamestate/frontdoor/GS_Logo.h"
+#include "zarnex/gamestate/frontdoor/GS_Set.h"
+#include "zarnex/gamestate/modes/GS_Boss.h"
+
+namespace frametest {
+namespace {
+
+class TitleTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        GS_Cover::resetRunForTests();
+        GS_Logo::setFirstScreen([]() -> BrixGameState* { return GS_Cover::create(); });
+    }
+    void TearDown() override {
+        GS_Logo::setFirstScreen(nullptr);
+        AppTest::TearDown();
+    }
+
+    GS_Cover* launch(const std::vector<std::pair<std::string, int>>& stored = {}) {
+        if (!stored.empty()) writeStored(stored);
+        if (!app.applicationDidFinishLaunching()) return nullptr;
+        framesUntilStateLeaves(ZarnexGame::getInstance()->getGameState(), 120);
+        return title();
+    }
+    bool storedBool(const std::string& key) const { return kite::Settings(playerFolder.string()).getBool(key, false); }
+    static GS_Cover* title() { return dynamic_cast<GS_Cover*>(ZarnexGame::getInstance()->getGameState()); }
+    void tapAt(kite::Vec2 at) {
+        kite::TouchRouter& router = kite::Director::shared().touchRouter();
+        router.touchesBegan({{0, at}});
+        router.touchesEnded({{0, at}});
+        driver.run(2);
+    }
+    void tap(kite::Node* node) { tapAt(node->localToWorld({0, 0})); }
+    // Frames until `done` holds, at most `limit`; the frames run.
+    template <class F>
+    long runUntil(F done, long limit) {
+        long n = 0;
+        while (n < limit && !done()) {
+            driver.step();
+            ++n;
+        }
+        return n;
+    }
+    // The menu of a title reached again in the run: it comes in at once.
+    GS_Cover* secondTitle() {
+        ZarnexGame::getInstance()->setGameState(GS_Cover::create());
+        driver.run(2);
+        GS_Cover* t = title();
+        if (t) runUntil([t] { return t->isMenuReady(); }, 120);
+        return t;
+    }
+    // Through the prompt to the menu of the first title.
+    GS_Cover* toMenu(GS_Cover* t) {
+        runUntil([t] { return t->isPromptShowing(); }, 240);
+        if (!t->isPromptShowing()) return nullptr;
+        tapAt({320, 480});
+        runUntil([t] { return t->isMenuReady(); }, 120);
+        return t->isMenuReady() ? t : nullptr;
+    }
+};
+
+TEST_F(TitleTest, TheFirstShowingWaitsForTheTapAndLaterShowingsOpenTheMenuAtOnce) {
+    GS_Cover* t = launch();
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->getStartButton()->isVisible()) << "the menu waits for the prompt's tap";
+    EXPECT_GT(runUntil([t] { return t->isPromptShowing(); }, 240), 0);
+    ASSERT_TRUE(t->isPromptShowing());
+    EXPECT_FALSE(t->isMenuReady());
+    ASSERT_NE(toMenu(t), nullptr);
+    EXPECT_FALSE(t->isPromptShowing());
+    EXPECT_TRUE(t->getStartButton()->isVisible());
+    EXPECT_EQ(t->getStartButton()->getOpacity(), 255);
+
+    GS_Cover* again = secondTitle();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, t);
+    EXPECT_FALSE(again->isPromptShowing()) << "no prompt on a later showing";
+    EXPECT_TRUE(again->isMenuReady());
+    EXPECT_EQ(GS_Cover::shareGs_Cover(), again);
+}
+
+TEST_F(TitleTest, StartOpensTheHubAndSaves) {
+    GS_Cover* t = launch();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(toMenu(t), nullptr);
+    UserData::sharedUserData()->gameGold = 777;
+    tap(t->getStartButton());
+    driver.run(3);
+    EXPECT_NE(dynamic_cast<GS_Main*>(ZarnexGame::getInstance()->getGameState()), nullptr);
+    EXPECT_EQ(UserData::sharedUserData()->gameMode, 0);
+    EXPECT_EQ(storedInt("gameGold"), 777);
+}
+
+// "bBossUnlock" before the title, "stageUnlockID": what the boss button does and where it ends.
+struct BossCase {
+    int stored;
+    int unlocked;
+    bool hint;
+    bool announced;
+    int after;
+};
+
+class TitleBossTest : public TitleTest, public ::testing::WithParamInterface<BossCase> {};
+
+TEST_P(TitleBossTest, TheBossButtonShowsTheHintOrTheAnnouncementLeadsToTheUnlock) {
+    const BossCase c = GetParam();
+    GS_Cover* t = launch({{"bBossUnlock", c.stored}, {"stageUnlockID", c.unlocked}});
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(toMenu(t), nullptr);
+    BaseAssistant* girl = t->getAssistant();
+    ASSERT_NE(girl, nullptr);
+    EXPECT_EQ(girl->showing(), c.announced);
+    if (c.announced) {
+        EXPECT_EQ(girl->text(), GS_Cover::kBossAnnouncement);
+        EXPECT_EQ(UserData::sharedUserData()->bBossUnlock, 3);
+        EXPECT_EQ(storedInt("bBossUnlock"), c.stored) << "announced is not stored";
+        driver.run(BaseAssistant::kOpenFrames + 2);
+        tapAt({320, 480});
+        runUntil([girl] { return girl->hasLeft(); }, 120);
+        driver.run(60);
+        EXPECT_EQ(storedInt("bBossUnlock"), 1) << "the unlock is stored at once";
+        EXPECT_EQ(t->getChildByTag(GS_Cover::kLockTag), nullptr) << "the lock is gone";
+        EXPECT_TRUE(t->getBossButton()->isEnabled());
+    }
+    tap(t->getBossButton());
+    EXPECT_EQ(UserData::sharedUserData()->bBossUnlock, c.after);
+    if (!c.hint) {
+        driver.run(2);
+        EXPECT_NE(dynamic_cast<GS_Boss*>(ZarnexGame::getInstance()->getGameState()), nullptr) << "unlocked: the challenge";
+        return;
+    }
+    EXPECT_TRUE(t->isHintShowing());
+    EXPECT_EQ(title(), t);
+    // The hint goes by itself.
+    driver.run(120);
+    EXPECT_FALSE(t->isHintShowing());
+}
+
+INSTANTIATE_TEST_SUITE_P(States, TitleBossTest,
+                         ::testing::Values(BossCase{0, 0, true, false, 0},   // locked before stage 1
+                                           BossCase{0, 1, false, true, 1},   // to be announced
+                                           BossCase{3, 2, false, true, 1},   // left while announced: again
+                                           BossCase{1, 3, false, false, 1}));  // unlocked
+
+TEST_F(TitleTest, TheBossAnnouncementRunsOncePerEntrance) {
+    GS_Cover* t = launch({{"stageUnlockID", 1}});
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(toMenu(t), nullptr);
+    EXPECT_EQ(UserData::sharedUserData()->bBossUnlock, 3);
+    EXPECT_TRUE(t->getAssistant()->showing());
+}
+
+TEST_F(TitleTest, TheBackKeyAsksThenSavesAndLeaves) {
+    GS_Cover* t = launch();
+    ASSERT_NE(t, nullptr);
+    kite::Director& director = kite::Director::shared();
+    UserData::sharedUserData()->gameGold = 4321;
+    director.touchRouter().keyClicked(kite::KeyCode::Back);
+    EXPECT_TRUE(t->isAskingToQuit());
+    EXPECT_FALSE(director.hasEnded());
+    EXPECT_NE(storedInt("gameGold"), 4321);
+    director.touchRouter().keyClicked(kite::KeyCode::Back);
+    EXPECT_TRUE(director.hasEnded());
+    EXPECT_EQ(storedInt("gameGold"), 4321);
+}
+
+TEST_F(TitleTest, TheExitButtonSavesBeforeLeaving) {
+    GS_Cover* t = launch();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(toMenu(t), nullptr);
+    UserData::sharedUserData()->curPlaneID = 2;
+    UserData::sharedUserData()->bPauseMusic = true;
+    tap(t->getExitButton());
+    EXPECT_TRUE(kite::Director::shared().hasEnded());
+    EXPECT_EQ(storedInt("curPlaneID"), 2);
+    EXPECT_TRUE(storedBool("bPauseMusic"));
+}
+
+// Which button opens the panel, and the tab it opens on.
+struct TabCase {
+    bool help;
+    int tab;
+    std::vector<int> shown;
+};
+
+class TitleTabTest : public TitleTest, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(TitleTabTest, TheMenuButtonOpensThePanelOnItsTabAndTheTabsSwitchContent) {
+    const TabCase c = GetParam();
+    GS_Cover* t = launch();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(toMenu(t), nullptr);
+    tap(c.help ? t->getHelpButton() : t->getServiceButton());
+    ASSERT_TRUE(t->isSetViewOpen());
+    GS_Set* set = t->getSetView();
+    driver.run(20);
+    EXPECT_EQ(set->getCurTab(), c.tab);
+    for (int tag : {GS_Set::kHelpTitleTag, GS_Set::kHelpTextTag, GS_Set::kVersionTag, GS_Set::kServiceTextTag,
+                    GS_Set::kServiceTitleTag, GS_Set::kSettingsTitleTag, GS_Set::kOnAreaTag}) {
+        const bool want = std::find(c.shown.begin(), c.shown.end(), tag) != c.shown.end();
+        EXPECT_EQ(set->getContent(tag)->isVisible(), want) << tag;
+    }
+    // The menu stays out of reach while the panel is up.
+    tap(t->getStartButton());
+    EXPECT_EQ(title(), t);
+    // Another tab, then close: the menu comes back under a single dimmer.
+    tap(set->getButton(GS_Set::kSettingsTabTag));
+    EXPECT_EQ(set->getCurTab(), GS_Set::kTabSettings);
+    EXPECT_TRUE(set->getContent(GS_Set::kOnAreaTag)->isVisible());
+    tap(set->getButton(GS_Set::kCloseTag));
+    EXPECT_EQ(set->getCurTab(), GS_Set::kTabClosing);
+    runUntil([t] { return !t->isSetViewOpen() && t->isMenuReady(); }, 120);
+    EXPECT_FALSE(t->isSetViewOpen());
+    EXPECT_TRUE(t->isMenuReady());
+    driver.run(40);
+    EXPECT_EQ(t->dimmerCount(), 1);
+    EXPECT_EQ(t->getDimmer()->getOpacity(), GS_Cover::kDimmerFull);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, TitleTabTest,
+                         ::testing::Values(TabCase{true, GS_Set::kTabHelp,
+                                                   {GS_Set::kHelpTitleTag, GS_Set::kHelpTextTag, GS_Set::kVersionTag}},
+                                           TabCase{false, GS_Set::kTabService,
+                                                   {GS_Set::kServiceTextTag, GS_Set::kServiceTitleTag}}));
+
+TEST_F(TitleTest, TheMusicSwitchedOffStaysOffOnTheNextTitleAndIsSaved) {
+    GS_Cover* t = launch();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(toMenu(t), nullptr);
+    EXPECT_FALSE(UserData::sharedUserData()->bPauseMusic) << "the desktop starts with music";
+    tap(t->getHelpButton());
+    GS_Set* set = t->getSetView();
+    ASSERT_NE(set, nullptr);
+    driver.run(20);
+    tap(set->getButton(GS_Set::kSettingsTabTag));
+    EXPECT_TRUE(set->getContent(GS_Set::kOnLitTag)->isVisible());
+    EXPECT_TRUE(set->getContent(GS_Set::kOffDarkTag)->isVisible());
+    tap(set->getContent(GS_Set::kOffAreaTag));
+    EXPECT_TRUE(UserData::sharedUserData()->bPauseMusic);
+    EXPECT_TRUE(set->getContent(GS_Set::kOnDarkTag)->isVisible());
+    EXPECT_TRUE(set->getContent(GS_Set::kOffLitTag)->isVisible());
+    EXPECT_FALSE(set->getContent(GS_Set::kOnLitTag)->isVisible());
+
+    GS_Cover* again = secondTitle();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(UserData::sharedUserData()->bPauseMusic) << "a later title keeps the player's choice";
+    kite::Director::shared().touchRouter().keyClicked(kite::KeyCode::Back);
+    kite::Director::shared().touchRouter().keyClicked(kite::KeyCode::Back);
+    EXPECT_TRUE(storedBool("bPauseMusic"));
+}
+
+}  // namespace
+}  // namespace frametest

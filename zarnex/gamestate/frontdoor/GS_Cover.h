@@ -1,0 +1,117 @@
+// The title screen: the cover art and the prompt on the first showing of a run, then (and at once on
+// later showings) the menu: start, the boss challenge, service information, help and exit.
+#pragma once
+
+#include "common/XActionListener.h"
+#include "engine/scene/Layer.h"
+#include "zarnex/BrixGameState.h"
+
+class AnimationElement;
+class BaseAssistant;
+class BrixHandler;
+class GS_Set;
+class XButton;
+class XButtonGroup;
+namespace kite {
+class ColorLayer;
+class Node;
+}
+
+// The back key asks first ("quit?"); the back key again saves and leaves; a tap (or the confirm key)
+// while asking stays. The boss challenge goes 0 (locked) -> 2 (to be announced) -> 3 (the assistant
+// says so) -> 1 (unlocked, stored at once when her message has been tapped away).
+class GS_Cover : public kite::Layer, public BrixGameState, public XActionListener {
+public:
+    static constexpr int kArtTag = 1, kPromptTag = 2, kQuitQuestionTag = 3, kDimmerTag = 4, kHintTag = 5,
+                         kLockTag = 6, kSetViewTag = 108;
+    static constexpr const char* kPrompt = "点击屏幕继续";
+    static constexpr const char* kLockedHint = "第1关后开启";
+    static constexpr const char* kBossAnnouncement = "BOSS模式已经开启！";
+    static constexpr int kDimmerFull = 110;
+
+    static GS_Cover* create();
+    ~GS_Cover() override;
+    bool init() override;
+    // The title while one exists, for the platform's back-key route; null otherwise.
+    static GS_Cover* shareGs_Cover();
+
+    kite::Layer* getLayer() override { return this; }
+    void cycle() override;
+    void handleEvent(XTouchEvent* event) override;
+    bool handleKeyClicked(kKeyCode key) override;
+    void actionPerformed(XActionEvent* event) override;
+
+    // The back key from the platform (message 1): saves.
+    void handlerCallback(int what, int arg1, int arg2, int arg3);
+    void keyBackCall();
+
+    long getCycles() const { return cycles; }
+    bool isAskingToQuit() const { return askingToQuit; }
+    // The prompt waits for its tap (first showing only).
+    bool isPromptShowing() const;
+    // The menu's entrance has finished: its buttons take touches.
+    bool isMenuReady() const { return bMenuShown && bInputReady && !bClickSelf; }
+    bool isHintShowing() const;
+    bool isSetViewOpen() const { return setView != nullptr; }
+    GS_Set* getSetView() const { return setView; }
+    BaseAssistant* getAssistant() const { return assistant; }
+    kite::ColorLayer* getDimmer() const { return colourView; }
+    XButton* getStartButton() const { return startButton; }
+    XButton* getBossButton() const { return bossButton; }
+    XButton* getServiceButton() const { return serviceButton; }
+    XButton* getHelpButton() const { return helpButton; }
+    XButton* getExitButton() const { return exitButton; }
+    // How many dimmer layers the screen holds (one, however often the settings view was visited).
+    int dimmerCount() const;
+
+    // The story stage the start button leads to: "pickStageID" as the last result committed it,
+    // limited to the unlocked stages that the tables hold.
+    static int nextStoryStage();
+    // Forgets that the platform's music answer was applied (tests start a fresh "process").
+    static void resetRunForTests();
+
+protected:
+    GS_Cover() = default;
+
+private:
+    void coverShow();
+    void setCloseContent(int tab);
+    void closeSetView();
+    void addUnlockBtnView();
+    void bossAnnouncementCheck();
+    void setRemoveGirl();
+    void playMusicCover();
+    void askToQuit(bool ask);
+    void leaveFor(BrixGameState* next);
+    bool acts(XButton* button) const;
+
+    XButtonGroup* mainGroup = nullptr;  // retained
+    BrixHandler* handler = nullptr;     // retained
+    XButton* tapButton = nullptr;
+    XButton* startButton = nullptr;
+    XButton* bossButton = nullptr;
+    XButton* serviceButton = nullptr;
+    XButton* helpButton = nullptr;
+    XButton* exitButton = nullptr;
+    kite::Node* menuNode = nullptr;  // child: every menu button, the lock and the bottom bar
+    kite::Node* lockSign = nullptr;
+    kite::ColorLayer* colourView = nullptr;
+    AnimationElement* art = nullptr;
+    AnimationElement* light1 = nullptr;
+    AnimationElement* light2 = nullptr;
+    BaseAssistant* assistant = nullptr;
+    GS_Set* setView = nullptr;
+    long cycles = 0;
+    int lightClock = 0;
+    int alphasColor = 0;
+    int step = 5;
+    int bDelGirlType = 0;
+    int unlockFrames = -1;
+    bool bFadeColorView = false;
+    bool bInputReady = false;
+    bool bClickSelf = false;
+    bool bLeaving = false;
+    bool askingToQuit = false;
+    bool bIntroShowing = false;
+    bool bMenuShown = false;
+};
