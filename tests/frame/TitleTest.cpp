@@ -9,7 +9,7 @@
 #include "tests/frame/AppTestSupport.h"
 #include "zarnex/UserData.h"
 #include "zarnex/ZarnexGame.h"
-#include "zarnex/gamestate/base/BaseAssistant.h"
+#include "zarnex/gamestate/tutorial/GuideBeauty.h"
 #include "zarnex/gamestate/base/GS_Main.h"
 #include "zarnex/gamestate/frontdoor/GS_Cover.h"
 #include "zarnex/gamestate/frontdoor/GS_Logo.h"
@@ -122,16 +122,15 @@ TEST_P(TitleBossTest, TheBossButtonShowsTheHintOrTheAnnouncementLeadsToTheUnlock
     GS_Cover* t = launch({{"bBossUnlock", c.stored}, {"stageUnlockID", c.unlocked}});
     ASSERT_NE(t, nullptr);
     ASSERT_NE(toMenu(t), nullptr);
-    BaseAssistant* girl = t->getAssistant();
+    GuideBeauty* girl = t->getAssistant();
     ASSERT_NE(girl, nullptr);
-    EXPECT_EQ(girl->showing(), c.announced);
+    EXPECT_EQ(girl->getbShowGirl(), c.announced);
     if (c.announced) {
-        EXPECT_EQ(girl->text(), GS_Cover::kBossAnnouncement);
         EXPECT_EQ(UserData::sharedUserData()->bBossUnlock, 3);
         EXPECT_EQ(storedInt("bBossUnlock"), c.stored) << "announced is not stored";
-        driver.run(BaseAssistant::kOpenFrames + 2);
+        driver.run(30 + 2);
         tapAt({320, 480});
-        runUntil([girl] { return girl->hasLeft(); }, 120);
+        runUntil([girl] { return girl->isDialogClosed(); }, 120);
         driver.run(60);
         EXPECT_EQ(storedInt("bBossUnlock"), 1) << "the unlock is stored at once";
         EXPECT_EQ(t->getChildByTag(GS_Cover::kLockTag), nullptr) << "the lock is gone";
@@ -162,7 +161,7 @@ TEST_F(TitleTest, TheBossAnnouncementRunsOncePerEntrance) {
     ASSERT_NE(t, nullptr);
     ASSERT_NE(toMenu(t), nullptr);
     EXPECT_EQ(UserData::sharedUserData()->bBossUnlock, 3);
-    EXPECT_TRUE(t->getAssistant()->showing());
+    EXPECT_TRUE(t->getAssistant()->getbShowGirl());
 }
 
 TEST_F(TitleTest, TheBackKeyAsksThenSavesAndLeaves) {

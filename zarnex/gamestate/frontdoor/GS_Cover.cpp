@@ -18,7 +18,7 @@
 #include "zarnex/XTouchEvent.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/base/BaseAssistant.h"
+#include "zarnex/gamestate/tutorial/GuideBeauty.h"
 #include "zarnex/gamestate/base/GS_Main.h"
 #include "zarnex/gamestate/frontdoor/GS_Set.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
@@ -186,7 +186,7 @@ bool GS_Cover::init() {
     }
     if (user->bPlayCoverMusic) playMusicCover();
 
-    assistant = put(this, BaseAssistant::create(), 20, -1, "assistant");
+    assistant = put(this, GuideBeauty::create(), 20, -1, "assistant");
     g_cover = this;
     return true;
 }
@@ -251,13 +251,15 @@ void GS_Cover::bossAnnouncementCheck() {
     UserData* user = UserData::sharedUserData();
     if (user->bBossUnlock < 2 || !assistant) return;
     user->bBossUnlock = 3;
-    assistant->say(kBossAnnouncement, this);
+    assistant->setVisible(true);
+    assistant->setStrings(kBossAnnouncement);
+    assistant->showGuide(this);
     bDelGirlType = 2;
 }
 
 // The assistant has gone after the announcement: the lock opens and the unlock is stored at once.
 void GS_Cover::setRemoveGirl() {
-    if (bDelGirlType == 2 && assistant && !assistant->showing() && assistant->hasLeft()) {
+    if (bDelGirlType == 2 && assistant && !assistant->getbShowGirl() && assistant->isDialogClosed()) {
         bDelGirlType = 0;
         if (bossButton) bossButton->setStatus(kButtonStatusDisabled);
         if (serviceButton) serviceButton->setStatus(kButtonStatusDisabled);
@@ -330,7 +332,7 @@ void GS_Cover::handleEvent(XTouchEvent* event) {
         setView->handleEvent(event);
         return;
     }
-    if (assistant && assistant->showing()) {
+    if (assistant && assistant->getbShowGirl()) {
         assistant->handleEvent(event);
         return;
     }
@@ -339,7 +341,7 @@ void GS_Cover::handleEvent(XTouchEvent* event) {
 }
 
 bool GS_Cover::handleKeyClicked(kKeyCode key) {
-    if (assistant && assistant->showing()) return true;
+    if (assistant && assistant->getbShowGirl()) return true;
     if (key != kKeyCodeBack) return false;
     // Asked once already: the second back key saves and leaves.
     if (askingToQuit) {

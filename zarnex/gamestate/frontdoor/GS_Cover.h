@@ -7,7 +7,7 @@
 #include "zarnex/BrixGameState.h"
 
 class AnimationElement;
-class BaseAssistant;
+class GuideBeauty;
 class BrixHandler;
 class GS_Set;
 class XButton;
@@ -54,7 +54,7 @@ public:
     bool isHintShowing() const;
     bool isSetViewOpen() const { return setView != nullptr; }
     GS_Set* getSetView() const { return setView; }
-    BaseAssistant* getAssistant() const { return assistant; }
+    GuideBeauty* getAssistant() const { return assistant; }
     kite::ColorLayer* getDimmer() const { return colourView; }
     XButton* getStartButton() const { return startButton; }
     XButton* getBossButton() const { return bossButton; }
@@ -99,7 +99,7 @@ private:
     AnimationElement* art = nullptr;
     AnimationElement* light1 = nullptr;
     AnimationElement* light2 = nullptr;
-    BaseAssistant* assistant = nullptr;
+    GuideBeauty* assistant = nullptr;
     GS_Set* setView = nullptr;
     long cycles = 0;
     int lightClock = 0;
