@@ -25,7 +25,7 @@ std::string contents(const std::string& path) {
 // A saved game with some progress, as an earlier run would have left it.
 void storeProgress(const std::string& folder) {
     kite::Settings store(folder);
-    store.setInt("pickStageID", 3);
+    store.setInt("stageUnlockID", 3);
     store.setInt("gameGold", 4321);
     ASSERT_TRUE(store.flush());
     store.setInt("gameGold", 4322);  // a second save, so that a backup exists too
@@ -38,7 +38,7 @@ void expectProgressKept(const std::string& folder) {
     ASSERT_TRUE(fs::exists(folder + "/settings.txt") || fs::exists(folder + "/settings.txt.bak"));
     kite::Settings again(folder);
     EXPECT_NE(again.loadedFrom(), kite::Settings::Source::Defaults);
-    EXPECT_GE(again.getInt("pickStageID"), 3);
+    EXPECT_GE(again.getInt("stageUnlockID"), 3);
     EXPECT_GE(again.getInt("gameGold"), 4321);
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_EQ(entry.path().string().find("damaged"), std::string::npos) << entry.path();
