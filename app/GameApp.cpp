@@ -144,6 +144,7 @@ int runGame(int argc, const char* const* argv) {
     BattlePilot pilot;
     pilot.setStageCount(play.stages);
     pilot.setStartStage(play.stage);
+    if (play.bossPage >= 0) pilot.setBossChoice(play.bossPage, play.bossDifficulty);
 
     if (!headless) {
         // The window's icon comes from the content pack, like every other picture.

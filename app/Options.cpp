@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -111,6 +112,18 @@ kite::OptionTable optionTable(RunOptions& o) {
          [&o](const std::string& v) {
              if (!DirectScreens::isKnown(v)) return "wants one of " + DirectScreens::names() + ", not \"" + v + "\"";
              o.screen = v;
+             return std::string();
+         }},
+        {"--boss", "PAGE:DIFFICULTY", OptionGroup::Developer,
+         "the pilot chooses that boss challenge fight (page 0-9, difficulty 0-2) on the boss screen",
+         [&play](const std::string& v) {
+             int page = -1, difficulty = -1;
+             char end = 0;
+             if (std::sscanf(v.c_str(), "%d:%d%c", &page, &difficulty, &end) != 2 || page < 0 || page > 9 ||
+                 difficulty < 0 || difficulty > 2)
+                 return std::string("wants PAGE:DIFFICULTY, a page 0 to 9 and a difficulty 0 to 2");
+             play.bossPage = page;
+             play.bossDifficulty = difficulty;
              return std::string();
          }},
         {"--gallery", "", OptionGroup::Developer, "the toolkit gallery instead of the title", option::flag(o.gallery)},

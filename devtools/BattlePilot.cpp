@@ -24,6 +24,9 @@
 #include "zarnex/gamestate/base/GS_Strengthen.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
 #include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/modes/GS_Boss.h"
+#include "zarnex/gamestate/modes/GS_Robot.h"
+#include "zarnex/gamestate/tutorial/GuideBeauty.h"
 #include "zarnex/gamestate/tutorial/Guide.h"
 #include "zarnex/gamestate/tutorial/GuideBeauty.h"
 
@@ -81,7 +84,8 @@ std::string BattlePilot::describe() const {
     for (const StageRun& s : stages) {
         char line[400];
         if (s.outcome == Outcome::kNotStarted) {
-            std::snprintf(line, sizeof line, "pilot: story stage %d: %s\n", s.stage, outcomeName(s.outcome));
+            std::snprintf(line, sizeof line, "pilot: %s stage %d: %s\n", s.mode == 3 ? "boss challenge" : "story",
+                          s.stage, outcomeName(s.outcome));
             out += line;
             continue;
         }
@@ -175,10 +179,36 @@ void BattlePilot::onTitle(BrixGameState* screen) {
         onAchievements(list);
         return;
     }
+    if (auto* boss = dynamic_cast<GS_Boss*>(screen)) {
+        onBossScreen(boss);
+        return;
+    }
+    if (auto* mech = dynamic_cast<GS_Robot*>(screen)) {
+        onMech(mech);
+        return;
+    }
     auto* title = dynamic_cast<GS_Placeholder*>(screen);
     if (!title) return;
     if (title->getCycles() < kTitleWait || tapWait > 0) return;
+    if (bossPage >= 0 && stages.empty()) {
+        if (!title->getChildByTag(GS_Placeholder::kBossTag)) {
+            // The saved game has no challenge boss open: nothing to choose.
+            refuse(3, bossDifficulty + 3 * bossPage);
+            return;
+        }
+        tap(GS_Placeholder::bossTargetCentre());
+        return;
+    }
     tap(screenCentre());
+}
+
+void BattlePilot::refuse(int mode, int stage) {
+    StageRun refused;
+    refused.mode = mode;
+    refused.stage = stage;
+    refused.outcome = Outcome::kNotStarted;
+    stages.push_back(refused);
+    done = true;
 }
 
 namespace {
@@ -192,7 +222,8 @@ bool tappable(XButton* button) {
 // The hub as a player meets it: the doors open, the hangar opens, the assistant is tapped away, the
 // upgrade hint is followed, then sortie (or the stage list, once the campaign is over).
 void BattlePilot::onHub(GS_Main* hub) {
-    if (int(stages.size()) >= stageCount) {
+    // In the challenge the pilot is done back on the boss screen, not here.
+    if (int(stages.size()) >= stageCount && UserData::sharedUserData()->gameMode != 3) {
         done = true;
         return;
     }
@@ -211,6 +242,19 @@ void BattlePilot::onHub(GS_Main* hub) {
     }
     if (hub->getStageDim()) return;  // the list is opening or has just closed
     UserData* user = UserData::sharedUserData();
+    // A fighter waiting to be presented: the mech screen first (a few times at most a run).
+    if (user->gameMode != 3 && mechVisits < 3 && tappable(hub->getMechButton())) {
+        bool waits = false;
+        for (int i = 0; i < GS_Robot::kFighters; ++i) {
+            const int st = UserData::bRobotUnlock[i];
+            waits = waits || st == 2 || st == 4 || st == 5 || st == 6;
+        }
+        if (waits) {
+            ++mechVisits;
+            tap(GS_Main::screenPlace(hub->getMechButton()));
+            return;
+        }
+    }
     const bool listOpens = user->bAllStageLock || user->stageUnlockID > 14;
     const bool wantsStage = startStage >= 0 && stages.empty();
     if (wantsStage && !listOpens && startStage != user->stageUnlockID) {
@@ -269,6 +313,80 @@ void BattlePilot::enterDirectly() {
     refused.outcome = Outcome::kNotStarted;
     stages.push_back(refused);
     done = true;
+}
+
+// The boss screen: the assistant, then the wanted page by swiping the shorter way round, the start
+// button and the difficulty; back from the fight, the pilot is done once the doors have opened.
+void BattlePilot::onBossScreen(GS_Boss* screen) {
+    if (tapWait > 0 || screen->isDoorShowing() || !screen->isReady()) return;
+    if (GuideBeauty* girl = screen->getAssistant(); girl && girl->getbShowGirl()) {
+        tap(screenCentre());
+        return;
+    }
+    if (bossPage < 0 || (!stages.empty() && stages.back().mode == 3)) {
+        done = true;
+        return;
+    }
+    const int want = bossDifficulty + 3 * bossPage;
+    if (screen->isPopupOpen()) {
+        XButton* button = screen->getModerButton(bossDifficulty);
+        if (!button || !button->isVisible()) return;  // the pop-up is still opening
+        if (!button->isEnabled()) {
+            refuse(3, want);
+            return;
+        }
+        tap(GS_Main::screenPlace(button));
+        return;
+    }
+    if (screen->isBusy()) return;
+    const int count = screen->getBossCount();
+    if (bossPage >= count) {
+        refuse(3, want);
+        return;
+    }
+    const int page = screen->getCurPage();
+    if (page != bossPage) {
+        // One swipe a page, a little over the threshold, the way that is shorter round the ring.
+        const int forward = (bossPage - page + count) % count;
+        const float dx = forward <= count - forward ? -200.0f : 200.0f;
+        const kite::Vec2 from{320 - dx / 2, 500};
+        tapWait = kTapInterval;
+        send(kTapFinger, from, kTouchEventActionBegan);
+        for (int k = 1; k <= 4; ++k) send(kTapFinger, {from.x + dx * float(k) / 4, from.y}, kTouchEventActionMoved);
+        send(kTapFinger, {from.x + dx, from.y}, kTouchEventActionEnded);
+        return;
+    }
+    if (page >= screen->getShowBossTotal()) {
+        refuse(3, want);
+        return;
+    }
+    if (tappable(screen->getStartButton())) tap(GS_Main::screenPlace(screen->getStartButton()));
+}
+
+// The mech screen: the assistant is tapped away, the presentation watched to its end, then back to
+// the hub. A screen that holds still with nothing to tap is left by the back key.
+void BattlePilot::onMech(GS_Robot* mech) {
+    if (tapWait > 0 || mech->isLeaving()) return;
+    if (GuideBeauty* girl = mech->getAssistant(); girl && girl->getbShowGirl()) {
+        mechStuck = 0;
+        tap(screenCentre());
+        return;
+    }
+    const bool presenting = mech->getbShowDialog() || mech->getShowcase() || mech->getArrivingFighter() >= 0;
+    const bool due = GS_Robot::type == GS_Robot::kTypePresent && mech->getpreUlockC() > 0;
+    if (!presenting && !due && !mech->isLocked() && tappable(mech->getBackButton())) {
+        mechStuck = 0;
+        tap(GS_Main::screenPlace(mech->getBackButton()));
+        return;
+    }
+    if (presenting) {
+        mechStuck = 0;
+        return;
+    }
+    if (++mechStuck > 600) {
+        mechStuck = 0;
+        ZarnexGame::getInstance()->handleKeyClicked(kKeyCodeBack);
+    }
 }
 
 // The upgrade screen: the assistant, the tutorial's buy and its way out, else straight back.
@@ -376,6 +494,9 @@ void BattlePilot::record(GS_Game* game, StageRun& run) {
     }
     if (game->isQuantumShieldOn() && !shieldWasOn) ++run.shields;
     shieldWasOn = game->isQuantumShieldOn();
+    // A challenge fight has no summary: won when it is left with its boss down and the plane alive.
+    if (run.mode == 3 && game->isLeaving() && run.outcome == Outcome::kPlaying && run.bossDownFrame >= 0)
+        run.outcome = Outcome::kCleared;
     if (game->getSceneState() == GS_Game::kStateSummery && run.summaryFrame < 0) {
         run.summaryFrame = run.playFrames;
         if (run.outcome == Outcome::kPlaying) run.outcome = Outcome::kCleared;

@@ -12,15 +12,19 @@
 
 class BrixGameState;
 class GS_Achievement;
+class GS_Boss;
 class GS_Game;
+class GS_Robot;
 class GS_Main;
 class GS_Stage;
 class GS_Strengthen;
 class XPlane;
 
 // Looks at the manager's current screen once after every frame and answers with touches: taps the
-// title, the hub's buttons where they are on screen (the assistant, the upgrade hint, sortie or the
-// stage list), the upgrade screen's tutorial, the doors' start button and the summary, passes the
+// title, the hub's buttons where they are on screen (the assistant, the upgrade hint, the mech
+// button while a fighter waits to be presented, sortie or the stage list), the upgrade screen's
+// tutorial, the mech screen's assistant (then it watches the presentation to its end and goes
+// back), the boss screen's carousel and difficulty pop-up, the doors' start button and the summary, passes the
 // first stage's lessons (slides a finger to steer, taps the button the hand points at), and in
 // play keeps a finger on the screen that drags the plane to the planner's safe place. Reads the
 // scene through its public getters only;
@@ -79,6 +83,14 @@ public:
     // passed. Later stages come from sortie. -1 (the default) takes sortie every time.
     void setStartStage(int stage) { startStage = stage; }
 
+    // A boss challenge fight to choose on the boss screen instead of the story: the page (boss) and
+    // the difficulty (0 to 2). The pilot taps the title's "boss challenge", swipes to the page,
+    // opens the difficulty pop-up, fights through the hub and is done once back on the boss screen.
+    void setBossChoice(int page, int difficulty) {
+        bossPage = page;
+        bossDifficulty = difficulty;
+    }
+
     // One look at the current screen; call after every frame.
     void afterFrame();
     // One look at a battle scene that runs outside the manager (tests, tools): the same answers as
@@ -99,6 +111,9 @@ private:
     void onStageList(GS_Main* hub, GS_Stage* list);
     void onUpgrades(GS_Strengthen* upgrades);
     void onAchievements(GS_Achievement* list);
+    void onBossScreen(GS_Boss* screen);
+    void onMech(GS_Robot* mech);
+    void refuse(int mode, int stage);
     void enterDirectly();
     void onBattle(GS_Game* game);
     void record(GS_Game* game, StageRun& run);
@@ -117,6 +132,12 @@ private:
     std::vector<StageRun> stages;
     int stageCount = 1;
     int startStage = -1;
+    int bossPage = -1;
+    int bossDifficulty = 0;
+    // Visits of the mech screen the pilot started from the hub, and frames it has waited there
+    // with nothing to do.
+    int mechVisits = 0;
+    int mechStuck = 0;
     bool done = false;
     bool inBattle = false;
     BrixGameState* lastScreen = nullptr;  // identity only, never dereferenced

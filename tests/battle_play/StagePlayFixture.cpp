@@ -19,6 +19,8 @@
 #include "zarnex/gamestate/base/GS_Main.h"
 #include "zarnex/gamestate/base/GS_Strengthen.h"
 #include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/modes/GS_Boss.h"
+#include "zarnex/gamestate/modes/GS_Robot.h"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +32,8 @@ std::string screenName(BrixGameState* state) {
     if (dynamic_cast<GS_Placeholder*>(state)) return "title";
     if (dynamic_cast<GS_Main*>(state)) return "hub";
     if (dynamic_cast<GS_Strengthen*>(state)) return "upgrades";
+    if (dynamic_cast<GS_Robot*>(state)) return "mech";
+    if (dynamic_cast<GS_Boss*>(state)) return "boss";
     return typeid(*state).name();
 }
 

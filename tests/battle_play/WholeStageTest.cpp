@@ -85,17 +85,21 @@ TEST_F(WholeStage, AStageTheGameDoesNotHaveEndsThePilotsRunAtOnce) {
 }
 
 // A fresh saved game played as a player would: the title, the hub, stage 0, back through the doors
-// to the hub, the assistant's hint to the upgrade screen and its tutorial buy, the hub again, stage 1
-// and the hub. The lessons and the upgrade tutorial are stored as done, with the bought wingmen.
+// to the hub, where closing the assistant hands fighter 0 to the mech screen (presented and stored in
+// place), the hub again, the assistant's hint to the upgrade screen and its tutorial buy, the hub
+// again, stage 1 and the hub. The lessons and the upgrade tutorial are stored as done, with the
+// bought wingmen.
 TEST_F(WholeStage, AFreshGameThroughTheHubTheUpgradeTutorialAndTwoStages) {
     ASSERT_TRUE(play(7, -1, 2)) << pilot.describe();
     ASSERT_EQ(pilot.runs().size(), 2u) << pilot.describe();
     for (const auto& run : pilot.runs()) EXPECT_EQ(run.outcome, Outcome::kCleared) << pilot.describe();
-    const std::vector<std::string> want{"title", "hub", "battle", "hub", "upgrades", "hub", "battle", "hub"};
+    const std::vector<std::string> want{"title", "hub",      "battle", "hub",    "mech",
+                                        "hub",   "upgrades", "hub",    "battle", "hub"};
     std::vector<std::string> seen;
     for (const auto& s : screens)
-        if (s == "title" || s == "hub" || s == "upgrades" || s == "battle") seen.push_back(s);
+        if (s == "title" || s == "hub" || s == "upgrades" || s == "battle" || s == "mech") seen.push_back(s);
     EXPECT_EQ(seen, want);
+    EXPECT_EQ(storedInt("bRobotUnlock0"), 1);
     EXPECT_EQ(storedInt("stageUnlockID"), 2);
     EXPECT_EQ(storedInt("strengthen_wingman"), 1);
     const kite::Settings stored(playerFolder.string());

@@ -31,6 +31,7 @@
 #include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
 #include "zarnex/gamestate/tutorial/GuideBeauty.h"
+#include "zarnex/gamestate/modes/GS_Robot.h"
 
 namespace {
 
@@ -199,12 +200,12 @@ void GS_Main::buildScene() {
         upgradeButton->setVisible(user->bGuideStage1);
         mainGroup->addButton(upgradeButton);
     }
-    // The mech screen is not built yet: its button stays hidden and out of the group.
-    mechButton =
-        put(container, plateButton("ui/button-01.p", "ui/button-02.p", "ui/jidi-011.p"), 0, kMechTag, "mech button");
+    mechButton = put(container, plateButton("ui/button-01.p", "ui/button-02.p", "ui/jidi-011.p"), 0, kMechTag,
+                     "mech button");
     if (mechButton) {
         mechButton->setPosition(float(2 * (iw / 3) + 85), 160 * r);
-        mechButton->setVisible(false);
+        mechButton->setVisible(user->bGuideStage1);
+        mainGroup->addButton(mechButton);
     }
     if (XSprite* bottom = put(container, XSprite::create("ui/shop021.p"), 2, -1, "bottom bar"))
         bottom->setPosition(w / 2, 78);
@@ -405,10 +406,16 @@ void GS_Main::setShowGirl(const std::string& text) {
     assistant->showGuide(this);
 }
 
-// The hand-over of a freshly announced plane to the mech screen. That screen is not built yet, so
-// the hub stays and leaves every plane's state as it is (plane 0 keeps its 4, so the mech screen
-// can present it once it exists).
-void GS_Main::setGirlEnd() {}
+// The hand-over of a freshly announced plane (or plane 0, waiting since the campaign began) to the
+// mech screen, once the assistant has gone.
+void GS_Main::setGirlEnd() {
+    if (bLeaving || selPlane < 0 || selPlane >= UserData::kPlaneCount) return;
+    if (UserData::bRobotUnlock[selPlane] != 4 && UserData::bRobotUnlock[5] != 6) return;
+    if (!assistant || assistant->getbShowGirl() || !assistant->isDialogClosed()) return;
+    UserData::bRobotUnlock[selPlane] = 5;
+    GS_Robot::curRobotLevel = selPlane;
+    leaveFor(GS_Robot::create());
+}
 
 void GS_Main::bGotoStrengthView() {
     UserData* user = UserData::sharedUserData();
@@ -1023,6 +1030,10 @@ void GS_Main::actionPerformed(XActionEvent* event) {
         playClick();
         user->bStrengthenFromGame = false;
         leaveFor(GS_Strengthen::create());
+    } else if (source == mechButton && mechButton) {
+        playClick();
+        GS_Robot::curRobotLevel = selPlane;
+        leaveFor(GS_Robot::create());
     } else if (source == backButton && backButton) {
         playClick();
         keyBackCall();

@@ -177,7 +177,8 @@ bool GS_Boss::init() {
     if (user->bBossDoorView) addUpDoorView();
 
     bGuideOn = false;
-    if (!user->bGuideAchi && bossCount > 0 && UserData::bBossModer0[0]) {
+    // The hint points at the achievements button: it waits, unshown, until that button is offered.
+    if (!user->bGuideAchi && bossCount > 0 && UserData::bBossModer0[0] && achiButton && achiButton->isVisible()) {
         setShowGirl("少尉，请随时注意\n领取成就奖励！");
         user->bGuideAchi = true;
         kite::Settings::shared().setBool("bGuideAchi", true);
