@@ -4,6 +4,9 @@
 #include "zarnex/gamestate/base/GS_Main.h"
 #include "zarnex/gamestate/base/GS_Strengthen.h"
 #include "zarnex/gamestate/frontdoor/GS_Logo.h"
+#include "zarnex/gamestate/modes/GS_Boss.h"
+#include "zarnex/gamestate/modes/GS_Robot.h"
+#include "zarnex/UserData.h"
 
 namespace {
 
@@ -24,6 +27,13 @@ const Row kRows[] = {
          return hub;
      }},
     {"achievements", []() -> BrixGameState* { return GS_Achievement::create(); }},
+    // The mech screen as the hub's mech button opens it, with the hub's plane.
+    {"mech",
+     []() -> BrixGameState* {
+         GS_Robot::curRobotLevel = UserData::sharedUserData()->curPlaneID;
+         return GS_Robot::create();
+     }},
+    {"boss", []() -> BrixGameState* { return GS_Boss::create(); }},
 };
 
 const Row* find(const std::string& name) {
