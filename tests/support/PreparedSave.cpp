@@ -32,8 +32,9 @@ PreparedSave PreparedSave::campaignCleared(int grade) {
     PreparedSave save = lessonsDone();
     save.set("stageUnlockID", UserData::kStageCount).set("pickStageID", UserData::kStageCount);
     save.grades(std::vector<int>(UserData::kStageCount, grade));
-    // Every fighter researched and announced, so that the hub has nothing to tell on entry.
-    for (int i = 1; i < UserData::kPlaneCount; ++i) save.set("bRobotUnlock" + std::to_string(i), 4);
+    // Every fighter researched, announced and presented on the mech screen (and the mech complete),
+    // so that neither the hub nor the mech screen has anything to tell on entry.
+    for (int i = 0; i < UserData::kPlaneCount; ++i) save.set("bRobotUnlock" + std::to_string(i), 1);
     return save;
 }
 
