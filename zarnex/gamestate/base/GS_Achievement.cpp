@@ -316,10 +316,16 @@ void GS_Achievement::buildRow(int id, int, float y, float rowH, const Achievemen
         addLabel("奖励:");
         const bool big = kind > 1;
         addIcon(kRewardIcons[kind], big ? 0.28f : 1.0f, big ? 0 : -8);
-        addLabel("X" + std::to_string(amount));
+        // Built piece by piece: GCC 12 takes `"X" + std::string&&` for an overlapping copy.
+        auto times = [](int n) {
+            std::string text = "X";
+            text += std::to_string(n);
+            return text;
+        };
+        addLabel(times(amount));
         if (kind >= 4) {
             addIcon(kShieldIcon, 0.28f, 0);
-            addLabel("X" + std::to_string(kind == 5 ? 2 * amount : amount));
+            addLabel(times(kind == 5 ? 2 * amount : amount));
         }
         float shift = big ? 20 : 0;
         if (kind >= 4) shift -= 30;
