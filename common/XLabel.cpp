@@ -9,6 +9,7 @@
 #include "engine/base/ObjectArray.h"
 #include "engine/render/Texture.h"
 #include "engine/text/TextLabel.h"
+#include "engine/text/TextLayout.h"
 #include "zarnex/PlatformFunction.h"
 
 using kite::Color3;
@@ -112,22 +113,36 @@ void XLabel::wrapPiece(const std::string& piece, std::vector<std::string>& out) 
         out.push_back(piece);
         return;
     }
-    std::string line;
+    // The characters of the line being filled, with their widths, so that a cut can move back one.
+    std::vector<std::pair<std::string, float>> line;
     float sum = 0;
+    auto flush = [&](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += line[i].first;
+        out.push_back(text);
+        line.erase(line.begin(), line.begin() + static_cast<long>(count));
+        sum = 0;
+        for (const auto& kept : line) sum += kept.second;
+    };
     for (auto it = piece.cbegin(); it != piece.cend();) {
         auto from = it;
         IncUtf8StringIterator(it, piece.cend());
         std::string ch(from, it);
         float w = stringWidth(ch.c_str());
         if (!line.empty() && sum + w > maxLineWidth) {
-            out.push_back(line);
-            line.clear();
-            sum = 0;
+            // A closing mark never starts a line and an opening mark never ends one: the cut moves
+            // back one character so the mark keeps its neighbour; a mark after a line's only
+            // character stays on it, past the width.
+            const bool closing = kite::isClosingMark(ch);
+            if (line.size() > 1 && (closing || kite::isOpeningMark(line.back().first)))
+                flush(line.size() - 1);
+            else if (!closing)
+                flush(line.size());
         }
-        line += ch;
+        line.emplace_back(ch, w);
         sum += w;
     }
-    if (!line.empty()) out.push_back(line);
+    if (!line.empty()) flush(line.size());
 }
 
 void XLabel::setString(const char* s) {

@@ -136,6 +136,25 @@ int utf8SequenceLength(unsigned char lead) {
     return 1;
 }
 
+namespace {
+
+// The code point of one whole UTF-8 character, or 0xFFFD when `ch` is not exactly one.
+uint32_t onlyCodePoint(const std::string& ch) {
+    if (ch.empty()) return 0xFFFD;
+    const int len = utf8SequenceLength(static_cast<unsigned char>(ch[0]));
+    return static_cast<size_t>(len) == ch.size() ? decode(ch, 0, len) : 0xFFFD;
+}
+
+}  // namespace
+
+bool isClosingMark(const std::string& ch) {
+    return closesPhrase(onlyCodePoint(ch));
+}
+
+bool isOpeningMark(const std::string& ch) {
+    return opensPhrase(onlyCodePoint(ch));
+}
+
 TextLayout layOutText(const std::string& text, TTF_Font* font, float boxWidth) {
     TextLayout layout;
     if (!font || text.empty()) return layout;

@@ -35,6 +35,10 @@ TextLayout layOutText(const std::string& text, TTF_Font* font, float boxWidth);
 // Size of the image layOutText() would give; {0, 0} for an empty text or when no font exists.
 Size measureText(const std::string& text, const TextStyle& style);
 
+// The line-breaking rule's marks, for other layouts to follow it: `ch` is one UTF-8 character.
+bool isClosingMark(const std::string& ch);
+bool isOpeningMark(const std::string& ch);
+
 // Number of bytes of the UTF-8 sequence starting with `lead` (1 for stray continuation bytes).
 int utf8SequenceLength(unsigned char lead);
 

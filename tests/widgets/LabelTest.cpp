@@ -57,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesCase{"WrapsEachPiece", "一二三\n四", 52, 0, {"一二", "三", "四"}},
                       LinesCase{"LimitEndsWithDots", "第一行\n第二行\n第三行", 0, 2, {"第一行", "第二..."}},
                       LinesCase{"LimitNotReached", "第一行\n第二行", 0, 2, {"第一行", "第二行"}},
-                      LinesCase{"NoLimitBelowOne", "a\nb\nc", 0, 0, {"a", "b", "c"}}),
+                      LinesCase{"NoLimitBelowOne", "a\nb\nc", 0, 0, {"a", "b", "c"}},
+                      LinesCase{"ClosingMarkKeepsItsNeighbour", "击退入侵者。", 130, 0, {"击退入侵", "者。"}},
+                      LinesCase{"CommaKeepsItsNeighbour", "边境线，击退", 78, 0, {"边境", "线，击", "退"}},
+                      LinesCase{"OpeningMarkGoesDown", "击退「入侵", 78, 0, {"击退", "「入侵"}},
+                      LinesCase{"LoneCharacterKeepsItsMark", "者。", 26, 0, {"者。"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WidgetTest, NullTextIsEmptyAndNumbersAreDecimal) {
