@@ -98,17 +98,18 @@ void GS_Set::addContentView() {
 
 void GS_Set::addButtonView() {
     const float w = float(Common::viewWidth());
-    struct Spec {
+    struct TabButton {
         int tag;
         const char* normal;
         const char* pressed;
         float x, y;
     };
-    const Spec specs[] = {{kHelpTabTag, "ui/ui-set/bangzhuguanyu-01.p", "ui/ui-set/bangzhuguanyu.p", w / 2 - 144, 110},
-                          {kServiceTabTag, "ui/ui-set/kefu-01.p", "ui/ui-set/kefu.p", w / 2, 110},
-                          {kSettingsTabTag, "ui/ui-set/youxisheji-01.p", "ui/ui-set/youxisheji.p", w / 2 + 144, 110},
-                          {kCloseTag, "ui/shop022.p", "ui/shop023.p", 580, 50}};
-    for (const Spec& s : specs) {
+    const TabButton buttons[] = {
+        {kHelpTabTag, "ui/ui-set/bangzhuguanyu-01.p", "ui/ui-set/bangzhuguanyu.p", w / 2 - 144, 110},
+        {kServiceTabTag, "ui/ui-set/kefu-01.p", "ui/ui-set/kefu.p", w / 2, 110},
+        {kSettingsTabTag, "ui/ui-set/youxisheji-01.p", "ui/ui-set/youxisheji.p", w / 2 + 144, 110},
+        {kCloseTag, "ui/shop022.p", "ui/shop023.p", 580, 50}};
+    for (const TabButton& s : buttons) {
         XButton* button = XButton::create(s.normal, s.pressed, s.tag == kCloseTag ? s.normal : s.pressed);
         if (!button) {
             kite::log("[GS_Set] error: the settings view's button %d could not be built", s.tag);
