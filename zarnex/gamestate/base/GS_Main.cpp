@@ -32,6 +32,7 @@
 #include "zarnex/gamestate/modes/GS_Boss.h"
 #include "zarnex/gamestate/tutorial/GuideBeauty.h"
 #include "zarnex/gamestate/modes/GS_Robot.h"
+#include "zarnex/gamestate/DoorOpening.h"
 
 namespace {
 
@@ -895,27 +896,7 @@ void GS_Main::addUpDoorView() {
 
 void GS_Main::setShowDoorView(float) {
     if (!doorView) return;
-    const float h = float(Common::viewHeight());
-    kite::Node* upper = doorView->getChildByTag(115);
-    kite::Node* lower = doorView->getChildByTag(116);
-    if (upper) {
-        upper->setPosition(upper->getPositionX(), 0);
-        upper->runAction(kite::Sequence::create({
-            kite::EaseAction::create(kite::EaseCurve::ExponentialOut, kite::MoveTo::create(0.3f, {0, 20})),
-            kite::EaseAction::create(kite::EaseCurve::RateIn, kite::MoveTo::create(0.4f, {0, h / 2 + 150}), 2.6f),
-        }));
-    }
-    if (lower) {
-        lower->setPosition(lower->getPositionX(), 0);
-        lower->runAction(kite::Sequence::create({
-            kite::EaseAction::create(kite::EaseCurve::ExponentialOut, kite::MoveTo::create(0.3f, {0, -20})),
-            kite::EaseAction::create(kite::EaseCurve::RateIn, kite::MoveTo::create(0.4f, {0, -h / 2}), 2.6f),
-            kite::CallBack::create([this] { setDeleDoorView(); }),
-        }));
-    } else {
-        setDeleDoorView();
-    }
-    MusicTool::sharedMusicTool()->setPlayEffectMusic("media/dooropen.ogg", false);
+    openDoorHalves(doorView->getChildByTag(115), doorView->getChildByTag(116), [this] { setDeleDoorView(); });
 }
 
 // The door is gone for good: its animations are released once and the member cleared, so that the

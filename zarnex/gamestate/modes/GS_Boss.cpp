@@ -27,6 +27,7 @@
 #include "zarnex/gamestate/base/GS_Main.h"
 #include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
 #include "zarnex/gamestate/tutorial/GuideBeauty.h"
+#include "zarnex/gamestate/DoorOpening.h"
 
 namespace {
 
@@ -668,27 +669,7 @@ void GS_Boss::addUpDoorView() {
 
 void GS_Boss::setShowDoorView() {
     if (!doorView) return;
-    const float h = float(Common::viewHeight());
-    kite::Node* upper = doorView->getChildByTag(139);
-    kite::Node* lower = doorView->getChildByTag(140);
-    if (upper) {
-        upper->setPosition(upper->getPositionX(), 0);
-        upper->runAction(kite::Sequence::create({
-            kite::EaseAction::create(kite::EaseCurve::ExponentialOut, kite::MoveTo::create(0.3f, {0, 20})),
-            kite::EaseAction::create(kite::EaseCurve::RateIn, kite::MoveTo::create(0.4f, {0, h / 2 + 150}), 2.6f),
-        }));
-    }
-    if (lower) {
-        lower->setPosition(lower->getPositionX(), 0);
-        lower->runAction(kite::Sequence::create({
-            kite::EaseAction::create(kite::EaseCurve::ExponentialOut, kite::MoveTo::create(0.3f, {0, -20})),
-            kite::EaseAction::create(kite::EaseCurve::RateIn, kite::MoveTo::create(0.4f, {0, -h / 2}), 2.6f),
-            kite::CallBack::create([this] { setDeleDoorView(); }),
-        }));
-    } else {
-        setDeleDoorView();
-    }
-    MusicTool::sharedMusicTool()->setPlayEffectMusic("media/dooropen.ogg", false);
+    openDoorHalves(doorView->getChildByTag(139), doorView->getChildByTag(140), [this] { setDeleDoorView(); });
 }
 
 // The doors have opened: their animations are released once and the member cleared, so the frame
