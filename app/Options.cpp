@@ -108,7 +108,7 @@ kite::OptionTable optionTable(RunOptions& o) {
         {"--stage", "N", OptionGroup::Developer, "the story stage the pilot flies first",
          option::number(play.stage, 0, 1000, "a stage number, 0 to 1000")},
         {"--screen", "NAME", OptionGroup::Developer,
-         "open one screen over the saved game instead of the title (" + DirectScreens::names() + ")",
+         "open one screen at once over the saved game (" + DirectScreens::names() + ")",
          [&o](const std::string& v) {
              if (!DirectScreens::isKnown(v)) return "wants one of " + DirectScreens::names() + ", not \"" + v + "\"";
              o.screen = v;

@@ -23,7 +23,7 @@
 #include "zarnex/gamestate/base/GS_Stage.h"
 #include "zarnex/gamestate/base/GS_Strengthen.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
-#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Cover.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
 #include "zarnex/gamestate/modes/GS_Robot.h"
 #include "zarnex/gamestate/tutorial/GuideBeauty.h"
@@ -166,6 +166,14 @@ void BattlePilot::afterFrame() {
     if (!manager->isChanging()) onTitle(screen);
 }
 
+namespace {
+
+bool tappable(XButton* button) {
+    return button && button->isVisible() && button->isEnabled();
+}
+
+}  // namespace
+
 void BattlePilot::onTitle(BrixGameState* screen) {
     if (auto* hub = dynamic_cast<GS_Main*>(screen)) {
         onHub(hub);
@@ -187,19 +195,37 @@ void BattlePilot::onTitle(BrixGameState* screen) {
         onMech(mech);
         return;
     }
-    auto* title = dynamic_cast<GS_Placeholder*>(screen);
-    if (!title) return;
+    if (auto* title = dynamic_cast<GS_Cover*>(screen)) onCover(title);
+}
+
+// The title as a player meets it: the prompt is tapped once it shows, the assistant's message is
+// tapped away, and once the menu has come in, start (or the boss challenge for a chosen fight, once
+// its lock has opened).
+void BattlePilot::onCover(GS_Cover* title) {
     if (title->getCycles() < kTitleWait || tapWait > 0) return;
+    if (title->isPromptShowing()) {
+        tap(screenCentre());
+        return;
+    }
+    if (GuideBeauty* girl = title->getAssistant(); girl && girl->getbShowGirl()) {
+        tap(screenCentre());
+        return;
+    }
+    if (!title->isMenuReady() || title->isSetViewOpen()) return;
     if (bossPage >= 0 && stages.empty()) {
-        if (!title->getChildByTag(GS_Placeholder::kBossTag)) {
+        UserData* user = UserData::sharedUserData();
+        if (user->bBossUnlock != 1 && user->stageUnlockID <= 0) {
             // The saved game has no challenge boss open: nothing to choose.
             refuse(3, bossDifficulty + 3 * bossPage);
             return;
         }
-        tap(GS_Placeholder::bossTargetCentre());
+        // The unlock plays first; the button takes taps again when it has.
+        if (user->bBossUnlock == 1 && tappable(title->getBossButton()) && title->getBossButton()->getOpacity() == 255)
+            tap(GS_Main::screenPlace(title->getBossButton()));
         return;
     }
-    tap(screenCentre());
+    if (tappable(title->getStartButton()) && title->getStartButton()->getOpacity() == 255)
+        tap(GS_Main::screenPlace(title->getStartButton()));
 }
 
 void BattlePilot::refuse(int mode, int stage) {
@@ -210,14 +236,6 @@ void BattlePilot::refuse(int mode, int stage) {
     stages.push_back(refused);
     done = true;
 }
-
-namespace {
-
-bool tappable(XButton* button) {
-    return button && button->isVisible() && button->isEnabled();
-}
-
-}  // namespace
 
 // The hub as a player meets it: the doors open, the hangar opens, the assistant is tapped away, the
 // upgrade hint is followed, then sortie (or the stage list, once the campaign is over).

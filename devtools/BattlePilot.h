@@ -13,6 +13,7 @@
 class BrixGameState;
 class GS_Achievement;
 class GS_Boss;
+class GS_Cover;
 class GS_Game;
 class GS_Robot;
 class GS_Main;
@@ -106,7 +107,9 @@ public:
     static const char* outcomeName(Outcome outcome);
 
 private:
-    void onTitle(BrixGameState* title);
+    // The screen now, handed to its own handling below.
+    void onTitle(BrixGameState* screen);
+    void onCover(GS_Cover* title);
     void onHub(GS_Main* hub);
     void onStageList(GS_Main* hub, GS_Stage* list);
     void onUpgrades(GS_Strengthen* upgrades);

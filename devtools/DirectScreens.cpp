@@ -3,12 +3,22 @@
 #include "zarnex/gamestate/base/GS_Achievement.h"
 #include "zarnex/gamestate/base/GS_Main.h"
 #include "zarnex/gamestate/base/GS_Strengthen.h"
+#include "zarnex/gamestate/frontdoor/GS_Cover.h"
+#include "zarnex/gamestate/frontdoor/GS_Set.h"
 #include "zarnex/gamestate/frontdoor/GS_Logo.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
 #include "zarnex/gamestate/modes/GS_Robot.h"
 #include "zarnex/UserData.h"
 
 namespace {
+
+// The title of a run's later showing (the menu at once) with its settings panel open on `tab`.
+BrixGameState* settingsOn(int tab) {
+    UserData::sharedUserData()->bCoverIntroDone = true;
+    GS_Cover* title = GS_Cover::create();
+    if (title) title->openSetView(tab);
+    return title;
+}
 
 struct Row {
     const char* name;
@@ -17,6 +27,11 @@ struct Row {
 
 // Adding a screen is adding a row.
 const Row kRows[] = {
+    // The title as a run's first showing meets it: the cover art, then the prompt.
+    {"title", []() -> BrixGameState* { return GS_Cover::create(); }},
+    {"settings", []() { return settingsOn(GS_Set::kTabSettings); }},
+    {"settings:help", []() { return settingsOn(GS_Set::kTabHelp); }},
+    {"settings:service", []() { return settingsOn(GS_Set::kTabService); }},
     {"hub", []() -> BrixGameState* { return GS_Main::create(); }},
     {"upgrades", []() -> BrixGameState* { return GS_Strengthen::create(); }},
     // The stage list opens as sortie opens it once the campaign is over, whatever the progress.

@@ -108,6 +108,8 @@ public:
     int curBossId = 0;
     bool bCoverIntroDone = false;
     bool bCoverLogoShown = false;
+    // The platform's music answer has been applied (by the first title of the process).
+    bool bMusicAnswerApplied = false;
     bool bStrengthenFromGame = false;
     bool bPlayCoverMusic = true;
     bool bMenuMusic = true;

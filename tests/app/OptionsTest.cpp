@@ -94,7 +94,7 @@ TEST(CommandLine, RefusedArgumentsAreNamedOnOneLine) {
         {{"--stages", "1001"}, "--stages wants"},
         {{"--seed", "4294967296"}, "--seed wants"},
         {{"--screen"}, "--screen wants"},
-        {{"--screen", "HUB"}, "--screen wants one of hub, upgrades, stages, achievements, mech, boss, not \"HUB\""},
+        {{"--screen", "HUB"}, "--screen wants one of title, settings, settings:help, settings:service, hub, upgrades, stages, achievements, mech, boss, not \"HUB\""},
         {{"--screen="}, "--screen wants"},
     };
     for (const Refused& c : cases) {

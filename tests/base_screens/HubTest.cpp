@@ -13,7 +13,7 @@
 #include "tests/support/BattlePicture.h"
 #include "tests/support/GlFixture.h"
 #include "zarnex/UserData.h"
-#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Cover.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ TEST_F(Hub, TheDoorsAnimationsAreReleasedOnceWhenTheyHaveOpened) {
     ticks(30);
     kite::ReleasePool::drainCurrent();
     ticks(5);
-    manager->setGameState(GS_Placeholder::create());
+    manager->setGameState(GS_Cover::create());
     ticks(3);
     kite::ReleasePool::drainCurrent();
     ticks(3);

@@ -18,7 +18,7 @@
 #include "zarnex/gamestate/battle/GS_Game.h"
 #include "zarnex/gamestate/base/GS_Main.h"
 #include "zarnex/gamestate/base/GS_Strengthen.h"
-#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Cover.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
 #include "zarnex/gamestate/modes/GS_Robot.h"
 
@@ -29,7 +29,7 @@ namespace {
 std::string screenName(BrixGameState* state) {
     if (!state) return "none";
     if (dynamic_cast<GS_Game*>(state)) return "battle";
-    if (dynamic_cast<GS_Placeholder*>(state)) return "title";
+    if (dynamic_cast<GS_Cover*>(state)) return "title";
     if (dynamic_cast<GS_Main*>(state)) return "hub";
     if (dynamic_cast<GS_Strengthen*>(state)) return "upgrades";
     if (dynamic_cast<GS_Robot*>(state)) return "mech";

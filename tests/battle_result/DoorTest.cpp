@@ -16,7 +16,7 @@
 #include "zarnex/data/EnemyAction.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/base/GS_Main.h"
-#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Cover.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ TEST_F(BattleDoors, TheDoorShowsTheBossExceptOnSomeStages) {
 TEST_F(BattleDoors, AfterLeavingTheSceneIsTickedThenDestroyedOnce) {
     ZarnexGame* manager = ZarnexGame::getInstance();
     manager->getScene()->onEnter();
-    manager->setGameState(GS_Placeholder::create());
+    manager->setGameState(GS_Cover::create());
     zx::RefList<EnemyAction> none;
     GS_Game* battle = make(&none);
     ASSERT_NE(battle, nullptr);

@@ -13,7 +13,7 @@
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/EnemyAction.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Cover.h"
 
 namespace {
 
@@ -259,7 +259,7 @@ TEST_F(BattleSave, TheTitleStartsTheNextUnlockedStage) {
         UserData* user = UserData::sharedUserData();
         user->pickStageID = c.pick;
         user->stageUnlockID = c.unlock;
-        EXPECT_EQ(GS_Placeholder::nextStoryStage(), c.next) << c.pick << " of " << c.unlock;
+        EXPECT_EQ(GS_Cover::nextStoryStage(), c.next) << c.pick << " of " << c.unlock;
     }
 }
 

@@ -32,7 +32,7 @@
 #include "common/XButton.h"
 #include "zarnex/gamestate/base/GS_Main.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
-#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Cover.h"
 #include "tests/support/BattleSceneFixture.h"
 
 namespace {
@@ -71,13 +71,21 @@ TEST_F(BattleScene, AStageWithoutItsRecordIsNotStartedAndTheTitleStays) {
 
     ZarnexGame* manager = ZarnexGame::getInstance();
     manager->getScene();
-    GS_Placeholder* title = GS_Placeholder::create();
+    manager->getScene()->onEnter();
+    // A later showing of the run: the menu comes in at once.
+    UserData::sharedUserData()->bCoverIntroDone = true;
+    GS_Cover* title = GS_Cover::create();
     manager->setGameState(title);
-    // A tap on the title opens the hub at once; its sortie asks for stage 0, which the pack has.
+    kite::Director& director = kite::Director::shared();
+    for (int k = 0; k < 120 && !title->isMenuReady(); ++k) director.scheduler().update(director.getFrameInterval());
+    ASSERT_TRUE(title->isMenuReady());
+    // Start on the title opens the hub at once; its sortie asks for stage 0, which the pack has.
     ZarnexData* data = ZarnexData::sharedZarnexData();
     ASSERT_NE(data->getSubStageInfo(0, 0), nullptr);
-    kite::Touch* touch = kite::Touch::create(0, {320, 480});
-    title->handleEvent(XTouchEvent::create(touch, kTouchEventActionEnded));
+    const kite::Vec2 start = title->getStartButton()->localToWorld({0, 0});
+    manager->handleEvent(XTouchEvent::create(kite::Touch::create(0, start), kTouchEventActionBegan));
+    manager->handleEvent(XTouchEvent::create(kite::Touch::create(0, start), kTouchEventActionEnded));
+    director.scheduler().update(director.getFrameInterval());
     auto* hub = dynamic_cast<GS_Main*>(manager->getGameState());
     ASSERT_NE(hub, nullptr);
     EXPECT_FALSE(manager->isChanging());
@@ -472,7 +480,7 @@ protected:
     GS_Game* enterThroughManager() {
         ZarnexGame* manager = ZarnexGame::getInstance();
         manager->getScene()->onEnter();
-        manager->setGameState(GS_Placeholder::create());
+        manager->setGameState(GS_Cover::create());
         zx::RefList<EnemyAction> none;
         GS_Game* battle = make(&none);
         if (!battle) return nullptr;

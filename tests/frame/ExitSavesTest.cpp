@@ -14,7 +14,7 @@
 #include "tests/frame/FrameTestSupport.h"
 #include "zarnex/UserData.h"
 #include "zarnex/ZarnexGame.h"
-#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Cover.h"
 #include "zarnex/platform/BrixLibCpp.h"
 
 namespace frametest {
@@ -80,7 +80,7 @@ TEST_P(ExitSaves, TheRunEndsAtTheNextFrameWithTheGameSaved) {
     bool left = false;
     shell.setFrameHandler([&](long n) {
         if (n != kTitleBy) return;
-        ASSERT_NE(dynamic_cast<GS_Placeholder*>(ZarnexGame::getInstance()->getGameState()), nullptr);
+        ASSERT_NE(dynamic_cast<GS_Cover*>(ZarnexGame::getInstance()->getGameState()), nullptr);
         // A battle-like screen that refuses the back key, with earnings not yet saved.
         TestState* screen = TestState::create("battle");
         screen->takesKeys = false;

@@ -2,7 +2,9 @@
 // event queue reach the shell as they would from a desktop, and the game pauses, saves and resumes.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "engine/platform/DesktopShell.h"
 #include "engine/render/GlRenderer.h"
@@ -13,12 +15,13 @@
 #include "zarnex/UserData.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/gamestate/frontdoor/GS_Logo.h"
-#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Cover.h"
 
 namespace frametest {
 namespace {
 
-constexpr long kTitleBy = 20;  // frames by which start-up has reached the title stand-in
+constexpr long kTitleBy = 20;   // frames by which start-up has reached the title
+constexpr long kPromptBy = 300; // frames by which its intro has played and the prompt shows
 
 class LifecycleTest : public AppTest {
 protected:
@@ -67,7 +70,7 @@ TEST_P(BackgroundTest, LeavingPausesAndSavesTheInterruptMarkerAndComingBackResum
     bool ran = runShell(34, [&](long n, kite::DesktopShell&) {
         kite::Director& director = kite::Director::shared();
         if (n == kTitleBy) {
-            ASSERT_NE(dynamic_cast<GS_Placeholder*>(current()), nullptr);
+            ASSERT_NE(dynamic_cast<GS_Cover*>(current()), nullptr);
             // A screen that marks itself as a running battle when asked to, as the battle scene does.
             screen = TestState::create("battle");
             ZarnexGame::getInstance()->setGameState(screen);
@@ -121,7 +124,7 @@ TEST_F(LifecycleTest, BackgroundBeforeTheSavedGameIsLoadedKeepsTheStoredProgress
             pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
         }
         if (n == 45) {
-            reachedTitle = dynamic_cast<GS_Placeholder*>(current()) != nullptr;
+            reachedTitle = dynamic_cast<GS_Cover*>(current()) != nullptr;
             EXPECT_EQ(UserData::sharedUserData()->gameGold, 500);
             EXPECT_EQ(UserData::sharedUserData()->bombNum, 7);
             EXPECT_EQ(storedInt("gameGold"), 500);
@@ -159,31 +162,44 @@ TEST_F(LifecycleTest, ComingBackKeepsTheDailyRewardStateThatOnlyLivesInMemory) {
     EXPECT_TRUE(checked);
 }
 
-// Pixel probes on the title stand-in as the shell draws it (640 x 960 window, one pixel per unit).
-TEST_F(LifecycleTest, TheTitleStandInShowsTheNameInYellowAndTheHintInWhiteOnBlack) {
-    kite::Image shot;
-    bool ran = runShell(kTitleBy, [&](long n, kite::DesktopShell& shell) {
-        if (n == kTitleBy) shot = shell.glRenderer()->readPixels();
+// Pixel probes on the title as the shell draws it (640 x 960 window, one pixel per unit): the cover
+// art comes up from black; once the intro has played, the lettered name glows yellow over it, the
+// enemy fleet's red hulls fill the top, and the prompt shows near the bottom.
+TEST_F(LifecycleTest, TheTitleShowsTheLetteredNameOverTheCoverArtThenThePrompt) {
+    kite::Image early, shot;
+    std::vector<kite::Image> pulse;  // the prompt fades in and out: a few moments of a second
+    bool prompt = false;
+    bool ran = runShell(kPromptBy, [&](long n, kite::DesktopShell& shell) {
+        if (n == kTitleBy) early = shell.glRenderer()->readPixels();
+        if (n > kPromptBy - 60 && n % 10 == 0) pulse.push_back(shell.glRenderer()->readPixels());
+        if (n == kPromptBy) {
+            shot = shell.glRenderer()->readPixels();
+            auto* title = dynamic_cast<GS_Cover*>(current());
+            prompt = title && title->isPromptShowing();
+        }
     });
     if (!ran) GTEST_SKIP() << "no offscreen GL window here";
     ASSERT_EQ(shot.width, 640);
     ASSERT_EQ(shot.height, 960);
-    auto count = [&](int x0, int y0, int x1, int y1, auto&& match) {
+    EXPECT_TRUE(prompt);
+    auto count = [](const kite::Image& image, int x0, int y0, int x1, int y1, auto&& match) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                if (match(shot.at(x, y))) ++n;
+                if (match(image.at(x, y))) ++n;
         return n;
     };
     auto yellow = [](const uint8_t* p) { return p[0] > 200 && p[1] > 160 && p[2] < 90; };
     auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
-    auto black = [](const uint8_t* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; };
-    // The name sits at 62% of the height (row 365 from the top), the hint at 30% (row 672).
-    EXPECT_GT(count(160, 320, 480, 410, yellow), 1000);
-    EXPECT_EQ(count(160, 320, 480, 410, white), 0);
-    EXPECT_GT(count(200, 650, 440, 695, white), 100);
-    EXPECT_EQ(count(0, 0, 640, 60, black), 640 * 60) << "the top of the screen is black";
-    EXPECT_EQ(count(0, 900, 640, 960, black), 640 * 60) << "the bottom of the screen is black";
+    auto red = [](const uint8_t* p) { return p[0] > 170 && p[1] < 90 && p[2] < 100; };
+    // The name's band (rows 400 to 530 from the top), the fleet's (0 to 200), the prompt's (810 to 860).
+    EXPECT_GT(count(shot, 40, 400, 600, 530, yellow), 5000);
+    EXPECT_GT(count(shot, 0, 0, 640, 200, red), 2000);
+    int brightest = 0;
+    for (const kite::Image& moment : pulse) brightest = std::max(brightest, count(moment, 200, 810, 440, 860, white));
+    EXPECT_GT(brightest, 300);
+    EXPECT_LT(count(early, 40, 400, 600, 530, yellow), count(shot, 40, 400, 600, 530, yellow) / 4)
+        << "the cover fades in from black";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Start-up through the real launch: the tables and the saved game behind the black screen, the title
-// stand-in after about 0.2 s, and a table that cannot be read stopping start-up with its name shown.
+// after about 0.2 s, and a table that cannot be read stopping start-up with its name shown.
 #include <fstream>
 
 #include "engine/input/TouchRouter.h"
@@ -12,7 +12,7 @@
 #include "zarnex/data/TableSchema.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/frontdoor/GS_Logo.h"
-#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Cover.h"
 
 namespace frametest {
 namespace {
@@ -37,7 +37,7 @@ TEST_F(StartupTest, FirstRunLoadsEveryTableWritesEverySettingAndReachesTheTitle)
     long ran = framesUntilStateLeaves(logo, 120);
     // The two 0.1 s waits, plus the frame on which the start-up actions take their first step.
     EXPECT_EQ(ran, startupFrames() + 1);
-    EXPECT_NE(dynamic_cast<GS_Placeholder*>(ZarnexGame::getInstance()->getGameState()), nullptr);
+    EXPECT_NE(dynamic_cast<GS_Cover*>(ZarnexGame::getInstance()->getGameState()), nullptr);
     EXPECT_TRUE(GS_Logo::lastLoadSucceeded());
 
     EXPECT_TRUE(logged("[Common init]"));
@@ -59,8 +59,8 @@ TEST_F(StartupTest, FirstRunLoadsEveryTableWritesEverySettingAndReachesTheTitle)
         EXPECT_TRUE(storedHas(key)) << key;
     }
 
-    // The title stand-in runs; the back key asks first, and a tap keeps the game going.
-    auto* title = dynamic_cast<GS_Placeholder*>(ZarnexGame::getInstance()->getGameState());
+    // The title runs; the back key asks first, and a tap keeps the game going.
+    auto* title = dynamic_cast<GS_Cover*>(ZarnexGame::getInstance()->getGameState());
     ASSERT_NE(title, nullptr);
     const long before = title->getCycles();
     driver.run(5);
@@ -69,7 +69,7 @@ TEST_F(StartupTest, FirstRunLoadsEveryTableWritesEverySettingAndReachesTheTitle)
     director.touchRouter().keyClicked(kite::KeyCode::Back);
     EXPECT_FALSE(director.hasEnded());
     EXPECT_TRUE(title->isAskingToQuit());
-    EXPECT_NE(title->getChildByTag(GS_Placeholder::kQuitQuestionTag), nullptr);
+    EXPECT_NE(title->getChildByTag(GS_Cover::kQuitQuestionTag), nullptr);
     director.touchRouter().touchesBegan({{0, {320, 480}}});
     director.touchRouter().touchesEnded({{0, {320, 480}}});
     EXPECT_FALSE(title->isAskingToQuit());

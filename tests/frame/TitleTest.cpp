@@ -21,16 +21,6 @@ namespace {
 
 class TitleTest : public AppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        GS_Cover::resetRunForTests();
-        GS_Logo::setFirstScreen([]() -> BrixGameState* { return GS_Cover::create(); });
-    }
-    void TearDown() override {
-        GS_Logo::setFirstScreen(nullptr);
-        AppTest::TearDown();
-    }
-
     GS_Cover* launch(const std::vector<std::pair<std::string, int>>& stored = {}) {
         if (!stored.empty()) writeStored(stored);
         if (!app.applicationDidFinishLaunching()) return nullptr;
@@ -133,7 +123,7 @@ TEST_P(TitleBossTest, TheBossButtonShowsTheHintOrTheAnnouncementLeadsToTheUnlock
         runUntil([girl] { return girl->isDialogClosed(); }, 120);
         driver.run(60);
         EXPECT_EQ(storedInt("bBossUnlock"), 1) << "the unlock is stored at once";
-        EXPECT_EQ(t->getChildByTag(GS_Cover::kLockTag), nullptr) << "the lock is gone";
+        EXPECT_EQ(t->getLockSign(), nullptr) << "the lock is gone";
         EXPECT_TRUE(t->getBossButton()->isEnabled());
     }
     tap(t->getBossButton());

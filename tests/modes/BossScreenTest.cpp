@@ -10,7 +10,8 @@
 #include "engine/scene/ColorLayer.h"
 #include "zarnex/UserData.h"
 #include "zarnex/gamestate/base/GS_Main.h"
-#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Cover.h"
+#include "zarnex/gamestate/tutorial/GuideBeauty.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
 
 namespace {
@@ -247,21 +248,41 @@ TEST_F(BossScreen, TheBackKeyWhileBusyDoesNothingAndClosesAnOpenPopUp) {
     // Idle, the key leaves for the title.
     manager()->handleKeyClicked(kKeyCodeBack);
     tick();
-    EXPECT_NE(dynamic_cast<GS_Placeholder*>(manager()->getGameState()), nullptr);
+    EXPECT_NE(dynamic_cast<GS_Cover*>(manager()->getGameState()), nullptr);
     EXPECT_EQ(UserData::sharedUserData()->gameMode, 1);
 }
 
-// The title's second tap target shows once a challenge boss is open, and opens the boss screen.
+// The title's boss button shows the lock hint until a challenge boss is open; then, once the
+// announcement has been tapped away and the lock has opened, it opens the boss screen.
 TEST_F(BossScreen, TheTitleOffersTheChallengeOnceABossIsOpen) {
-    UserData::sharedUserData()->stageUnlockID = 0;
-    GS_Placeholder* closed = show(GS_Placeholder::create());
+    UserData* user = UserData::sharedUserData();
+    // A later showing of the run: the menu comes in at once.
+    user->bCoverIntroDone = true;
+    user->stageUnlockID = 0;
+    GS_Cover* closed = show(GS_Cover::create());
     ASSERT_NE(closed, nullptr);
-    EXPECT_EQ(closed->getChildByTag(GS_Placeholder::kBossTag), nullptr);
-    UserData::sharedUserData()->stageUnlockID = 1;
-    GS_Placeholder* title = show(GS_Placeholder::create());
-    ASSERT_NE(title->getChildByTag(GS_Placeholder::kBossTag), nullptr);
-    tapAt(GS_Placeholder::bossTargetCentre());
+    for (int k = 0; k < 120 && !closed->isMenuReady(); ++k) tick();
+    ASSERT_TRUE(closed->isMenuReady());
+    EXPECT_NE(closed->getLockSign(), nullptr) << "the lock sign over the button";
+    tapAt(closed->getBossButton()->localToWorld({0, 0}));
+    EXPECT_TRUE(closed->isHintShowing());
+    EXPECT_EQ(manager()->getGameState(), closed);
+
+    user->stageUnlockID = 1;
+    GS_Cover* title = show(GS_Cover::create());
+    ASSERT_NE(title, nullptr);
+    for (int k = 0; k < 120 && !title->isMenuReady(); ++k) tick();
+    ASSERT_TRUE(title->getAssistant()->getbShowGirl()) << "the announcement";
+    ticks(40);
+    tapAt({320, 480});
+    // The lock opens and goes; the button takes taps again.
+    for (int k = 0; k < 200 && title->getLockSign(); ++k) tick();
+    ticks(2);
+    EXPECT_EQ(user->bBossUnlock, 1);
+    ASSERT_TRUE(title->getBossButton()->isEnabled());
+    tapAt(title->getBossButton()->localToWorld({0, 0}));
     EXPECT_NE(current(), nullptr);
+    EXPECT_EQ(user->gameMode, 1);
 }
 
 }  // namespace

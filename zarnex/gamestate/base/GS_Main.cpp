@@ -28,7 +28,7 @@
 #include "zarnex/gamestate/base/GS_Stage.h"
 #include "zarnex/gamestate/base/GS_Strengthen.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
-#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Cover.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
 #include "zarnex/gamestate/tutorial/GuideBeauty.h"
 #include "zarnex/gamestate/modes/GS_Robot.h"
@@ -963,9 +963,8 @@ void GS_Main::keyBackCall() {
         leaveFor(GS_Boss::create());
         return;
     }
-    // The title stands in for the cover screen until it exists.
     user->bPlayCoverMusic = true;
-    leaveFor(GS_Placeholder::create());
+    leaveFor(GS_Cover::create());
 }
 
 void GS_Main::leaveFor(BrixGameState* next) {

@@ -28,9 +28,6 @@
 namespace {
 
 GS_Cover* g_cover = nullptr;
-// The platform's music answer is the player's setting only at launch: later titles keep what the
-// player chose in the settings panel.
-bool g_musicAnswerApplied = false;
 
 constexpr const char* kClickSound = "media/btnClick.ogg";
 constexpr const char* kCoverMusic = "media/coverbg.ogg";
@@ -83,10 +80,6 @@ GS_Cover* GS_Cover::shareGs_Cover() {
     return g_cover;
 }
 
-void GS_Cover::resetRunForTests() {
-    g_musicAnswerApplied = false;
-}
-
 GS_Cover::~GS_Cover() {
     if (g_cover == this) g_cover = nullptr;
     if (handler) {
@@ -102,9 +95,11 @@ GS_Cover::~GS_Cover() {
 bool GS_Cover::init() {
     if (!kite::Layer::init()) return false;
     UserData* user = UserData::sharedUserData();
-    if (!g_musicAnswerApplied) {
+    // The platform's music answer is the player's setting only at launch: later titles keep what
+    // the player chose in the settings panel.
+    if (!user->bMusicAnswerApplied) {
         user->bPauseMusic = !BrixMenu::IsStartGameNeedsMusic();
-        g_musicAnswerApplied = true;
+        user->bMusicAnswerApplied = true;
     }
     handler = BrixHandler::create();
     if (handler) {
@@ -173,6 +168,8 @@ bool GS_Cover::init() {
     if (menuNode)
         for (kite::Node* child : menuNode->children()) child->setVisible(false);
 
+    // Before the menu's entrance, whose boss announcement she gives.
+    assistant = put(this, GuideBeauty::create(), 20, -1, "assistant");
     if (user->bCoverIntroDone) {
         if (tapButton) tapButton->setStatus(kButtonStatusDisabled);
         if (art) art->startAnimation(2, true);
@@ -185,8 +182,6 @@ bool GS_Cover::init() {
         if (art) art->startAnimation(0, false);
     }
     if (user->bPlayCoverMusic) playMusicCover();
-
-    assistant = put(this, GuideBeauty::create(), 20, -1, "assistant");
     g_cover = this;
     return true;
 }
@@ -410,10 +405,7 @@ void GS_Cover::actionPerformed(XActionEvent* event) {
     if (source == startButton && acts(startButton)) {
         user->gameMode = 0;
         playClick();
-        // The story's cutscenes and the mech screen come later: the start leads to the hub.
-        user->bMenuMusic = true;
-        user->pickStageID = nextStoryStage();
-        leaveFor(GS_Main::create());
+        startStory();
         return;
     }
     if (source == bossButton && acts(bossButton)) {
@@ -444,6 +436,38 @@ void GS_Cover::actionPerformed(XActionEvent* event) {
     }
 }
 
+void GS_Cover::startStory() {
+    UserData* user = UserData::sharedUserData();
+    // The story's cutscenes and the mech screen come later: the start leads to the hub.
+    user->bMenuMusic = true;
+    user->pickStageID = nextStoryStage();
+    leaveFor(GS_Main::create());
+}
+
+namespace {
+
+void addLive(std::vector<XButton*>& out, XButton* button) {
+    if (button && button->isVisible() && button->isEnabled() && button->getOpacity() == 255) out.push_back(button);
+}
+
+}  // namespace
+
+bool GS_Cover::collectFocusButtons(std::vector<XButton*>& out) {
+    if (bLeaving) return true;
+    if (askingToQuit) return false;  // a tap or the confirm key stays
+    if (setView) {
+        for (int tag : {GS_Set::kHelpTabTag, GS_Set::kServiceTabTag, GS_Set::kSettingsTabTag, GS_Set::kOffAreaTag,
+                        GS_Set::kCloseTag})
+            addLive(out, setView->getButton(tag));
+        return true;
+    }
+    if (assistant && assistant->getbShowGirl()) return false;  // a tap anywhere goes on
+    if (isPromptShowing()) return false;
+    if (!isMenuReady()) return true;  // nothing to press yet
+    for (XButton* b : {startButton, bossButton, serviceButton, helpButton, exitButton}) addLive(out, b);
+    return true;
+}
+
 // The hint box over the locked boss button: in from below, a moment's stay, out upwards.
 void GS_Cover::addUnlockBtnView() {
     if (isHintShowing()) return;
@@ -464,6 +488,11 @@ void GS_Cover::addUnlockBtnView() {
          kite::RemoveTarget::create()}));
 }
 
+void GS_Cover::openSetView(int tab) {
+    if (setView || bLeaving || tab < GS_Set::kTabHelp || tab > GS_Set::kTabSettings) return;
+    setCloseContent(tab);
+}
+
 // The menu folds away and the settings view opens on `tab`.
 void GS_Cover::setCloseContent(int tab) {
     for (XButton* button : {startButton, bossButton, serviceButton, exitButton, helpButton})
@@ -471,7 +500,11 @@ void GS_Cover::setCloseContent(int tab) {
             button->stopAllActions();
             button->runAction(kite::FadeTo::create(0.12f, 0));
         }
-    if (lockSign) lockSign->runAction(kite::FadeTo::create(0.12f, 0));
+    if (lockSign) {
+        // Its fade-in may still be running (the panel opened during the entrance).
+        lockSign->stopAllActions();
+        lockSign->runAction(kite::FadeTo::create(0.12f, 0));
+    }
     bInputReady = false;
     bMenuShown = false;
     setView = put(this, GS_Set::create(char(tab)), 6, kSetViewTag, "settings view");

@@ -2,6 +2,8 @@
 // later showings) the menu: start, the boss challenge, service information, help and exit.
 #pragma once
 
+#include <vector>
+
 #include "common/XActionListener.h"
 #include "engine/scene/Layer.h"
 #include "zarnex/BrixGameState.h"
@@ -40,6 +42,9 @@ public:
     void handleEvent(XTouchEvent* event) override;
     bool handleKeyClicked(kKeyCode key) override;
     void actionPerformed(XActionEvent* event) override;
+    // The keyboard's and the pad's buttons: the menu's once it has come in, the settings panel's
+    // while it is open; the prompt and the assistant's message are tap-anywhere.
+    bool collectFocusButtons(std::vector<XButton*>& out) override;
 
     // The back key from the platform (message 1): saves.
     void handlerCallback(int what, int arg1, int arg2, int arg3);
@@ -56,24 +61,29 @@ public:
     GS_Set* getSetView() const { return setView; }
     GuideBeauty* getAssistant() const { return assistant; }
     kite::ColorLayer* getDimmer() const { return colourView; }
+    // The lock over the boss button while the challenge is locked or unlocking; null once open.
+    kite::Node* getLockSign() const { return lockSign; }
     XButton* getStartButton() const { return startButton; }
     XButton* getBossButton() const { return bossButton; }
     XButton* getServiceButton() const { return serviceButton; }
     XButton* getHelpButton() const { return helpButton; }
     XButton* getExitButton() const { return exitButton; }
+    // The menu folds away and the settings panel opens on `tab` (GS_Set::kTabHelp, kTabService,
+    // kTabSettings), as the help and service buttons open it.
+    void openSetView(int tab);
     // How many dimmer layers the screen holds (one, however often the settings view was visited).
     int dimmerCount() const;
 
     // The story stage the start button leads to: "pickStageID" as the last result committed it,
     // limited to the unlocked stages that the tables hold.
     static int nextStoryStage();
-    // Forgets that the platform's music answer was applied (tests start a fresh "process").
-    static void resetRunForTests();
 
 protected:
     GS_Cover() = default;
 
 private:
+    // Where the start button leads: the one place that decides it.
+    void startStory();
     void coverShow();
     void setCloseContent(int tab);
     void closeSetView();

@@ -8,7 +8,7 @@
 #include "zarnex/UserData.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/data/ZarnexData.h"
-#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Cover.h"
 
 namespace {
 
@@ -84,8 +84,7 @@ void GS_Logo::switchGameState() {
         ZarnexGame::getInstance()->setGameState(g_firstScreen());
         return;
     }
-    // The title screen's stand-in until the title screen exists.
-    GS_Placeholder* title = GS_Placeholder::create();
+    GS_Cover* title = GS_Cover::create();
     ZarnexGame::getInstance()->setGameState(title ? static_cast<BrixGameState*>(title) : nullptr);
 }
 

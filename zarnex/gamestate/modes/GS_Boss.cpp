@@ -25,7 +25,7 @@
 #include "zarnex/battle/BattleAnim.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/base/GS_Main.h"
-#include "zarnex/gamestate/frontdoor/GS_Placeholder.h"
+#include "zarnex/gamestate/frontdoor/GS_Cover.h"
 #include "zarnex/gamestate/tutorial/GuideBeauty.h"
 #include "zarnex/gamestate/DoorOpening.h"
 
@@ -791,7 +791,7 @@ void GS_Boss::keyBackCall() {
     if (backButton) backButton->bEnabled = false;
     UserData::sharedUserData()->gameMode = 1;
     UserData::sharedUserData()->bPlayCoverMusic = true;
-    leaveFor(GS_Placeholder::create());
+    leaveFor(GS_Cover::create());
 }
 
 void GS_Boss::leaveFor(BrixGameState* next) {
