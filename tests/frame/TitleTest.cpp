@@ -2,6 +2,8 @@
 // once, each menu button, the boss challenge's lock states, the back key, the settings panel's tabs
 // and its music switch across two titles, and the exit button's save in the stored file.
 #include "common/XButton.h"
+#include "engine/audio/Audio.h"
+#include "engine/scene/HeadlessDriver.h"
 #include "engine/input/TouchRouter.h"
 #include "engine/io/Settings.h"
 #include "engine/scene/ColorLayer.h"
@@ -15,6 +17,8 @@
 #include "zarnex/gamestate/frontdoor/GS_Logo.h"
 #include "zarnex/gamestate/frontdoor/GS_Set.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
+#include "zarnex/platform/BrixHandler.h"
+#include "zx_paths.h"
 
 namespace frametest {
 namespace {
@@ -76,6 +80,10 @@ TEST_F(TitleTest, TheFirstShowingWaitsForTheTapAndLaterShowingsOpenTheMenuAtOnce
     EXPECT_TRUE(t->getStartButton()->isVisible());
     EXPECT_EQ(t->getStartButton()->getOpacity(), 255);
 
+    kite::Audio::shared().stopMusic();
+    UserData::sharedUserData()->bPlayCoverMusic = true;  // as the hub's back button leaves it
+    ZarnexGame::getInstance()->setGameState(GS_Cover::create());
+    EXPECT_TRUE(kite::Audio::shared().isMusicPlaying()) << "a later title's music starts at once";
     GS_Cover* again = secondTitle();
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, t);
@@ -115,6 +123,7 @@ TEST_P(TitleBossTest, TheBossButtonShowsTheHintOrTheAnnouncementLeadsToTheUnlock
     GuideBeauty* girl = t->getAssistant();
     ASSERT_NE(girl, nullptr);
     EXPECT_EQ(girl->getbShowGirl(), c.announced);
+    EXPECT_EQ(t->getLockSign() != nullptr, c.stored != 1) << "the lock lies over the button until it has opened";
     if (c.announced) {
         EXPECT_EQ(UserData::sharedUserData()->bBossUnlock, 3);
         EXPECT_EQ(storedInt("bBossUnlock"), c.stored) << "announced is not stored";
@@ -146,12 +155,57 @@ INSTANTIATE_TEST_SUITE_P(States, TitleBossTest,
                                            BossCase{3, 2, false, true, 1},   // left while announced: again
                                            BossCase{1, 3, false, false, 1}));  // unlocked
 
+// From the prompt's tap to the menu's end the assistant comes on once, and one tap sends her off for
+// good: the check is not run again a moment later.
 TEST_F(TitleTest, TheBossAnnouncementRunsOncePerEntrance) {
     GS_Cover* t = launch({{"stageUnlockID", 1}});
     ASSERT_NE(t, nullptr);
-    ASSERT_NE(toMenu(t), nullptr);
+    runUntil([t] { return t->isPromptShowing(); }, 240);
+    ASSERT_TRUE(t->isPromptShowing());
+    GuideBeauty* girl = t->getAssistant();
+    ASSERT_NE(girl, nullptr);
+    EXPECT_FALSE(girl->getbShowGirl()) << "nothing before the tap";
+    tapAt({320, 480});
+    int comings = 0;
+    bool was = girl->getbShowGirl();
+    for (int k = 0; k < 120; ++k) {
+        driver.step();
+        if (girl->getbShowGirl() && !was) ++comings;
+        was = girl->getbShowGirl();
+    }
+    EXPECT_EQ(comings, 1);
     EXPECT_EQ(UserData::sharedUserData()->bBossUnlock, 3);
-    EXPECT_TRUE(t->getAssistant()->getbShowGirl());
+    tapAt({320, 480});
+    runUntil([girl] { return girl->isDialogClosed(); }, 120);
+    for (int k = 0; k < 120; ++k) {
+        driver.step();
+        EXPECT_FALSE(girl->getbShowGirl()) << "shown again on frame " << k;
+        if (girl->getbShowGirl()) break;
+    }
+    EXPECT_EQ(UserData::sharedUserData()->bBossUnlock, 1);
+}
+
+// The platform's back key reaches the title through the process-wide queue: the title's handler
+// saves on the next frame; once the title has gone the route is unhooked and a post is dropped.
+TEST_F(TitleTest, ThePlatformBackKeyGoesThroughTheQueueAndTheTitleUnhooksItWhenItGoes) {
+    GS_Cover* t = launch();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(BrixHandler::backKeyHandler(), nullptr);
+    UserData::sharedUserData()->gameGold = 2468;
+    EXPECT_TRUE(BrixHandler::postToBackKeyHandler(_message{7, 0, 0, 0})) << "other codes are queued, then ignored";
+    EXPECT_TRUE(BrixHandler::postToBackKeyHandler(_message{1, 0, 0, 0}));
+    EXPECT_NE(storedInt("gameGold"), 2468) << "delivered on the game thread, not at the post";
+    driver.run(1);
+    EXPECT_NE(storedInt("gameGold"), 2468) << "one message a frame, in order";
+    driver.run(1);
+    EXPECT_EQ(storedInt("gameGold"), 2468);
+    EXPECT_FALSE(kite::Director::shared().hasEnded()) << "the platform decides whether to leave";
+
+    ZarnexGame::getInstance()->setGameState(GS_Main::create());
+    driver.run(3);
+    EXPECT_EQ(GS_Cover::shareGs_Cover(), nullptr);
+    EXPECT_EQ(BrixHandler::backKeyHandler(), nullptr);
+    EXPECT_FALSE(BrixHandler::postToBackKeyHandler(_message{1, 0, 0, 0}));
 }
 
 TEST_F(TitleTest, TheBackKeyAsksThenSavesAndLeaves) {
@@ -219,6 +273,15 @@ TEST_P(TitleTabTest, TheMenuButtonOpensThePanelOnItsTabAndTheTabsSwitchContent) 
     driver.run(40);
     EXPECT_EQ(t->dimmerCount(), 1);
     EXPECT_EQ(t->getDimmer()->getOpacity(), GS_Cover::kDimmerFull);
+    // A second visit: still one dimmer, at the same opacity.
+    tap(c.help ? t->getHelpButton() : t->getServiceButton());
+    ASSERT_TRUE(t->isSetViewOpen());
+    driver.run(20);
+    tap(t->getSetView()->getButton(GS_Set::kCloseTag));
+    runUntil([t] { return !t->isSetViewOpen() && t->isMenuReady(); }, 120);
+    driver.run(40);
+    EXPECT_EQ(t->dimmerCount(), 1);
+    EXPECT_EQ(t->getDimmer()->getOpacity(), GS_Cover::kDimmerFull);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabs, TitleTabTest,
@@ -250,6 +313,44 @@ TEST_F(TitleTest, TheMusicSwitchedOffStaysOffOnTheNextTitleAndIsSaved) {
     EXPECT_TRUE(UserData::sharedUserData()->bPauseMusic) << "a later title keeps the player's choice";
     kite::Director::shared().touchRouter().keyClicked(kite::KeyCode::Back);
     kite::Director::shared().touchRouter().keyClicked(kite::KeyCode::Back);
+    EXPECT_TRUE(storedBool("bPauseMusic"));
+}
+
+// The whole way as a player takes it, from an input script over a fresh run: music off in the
+// settings panel, the hub and back to a new title, which keeps it off, then the back key twice there
+// ends the run with it stored.
+TEST_F(TitleTest, AScriptedRunSwitchesTheMusicOffAndQuitsFromALaterTitleWithItSaved) {
+    kite::InputScript script = kite::InputScript::load(ZX_SOURCE_DIR "/tests/frame/title-music-off-input.txt");
+    ASSERT_TRUE(script.errors.empty()) << script.errors.front();
+    driver.setScript(script);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    // Identities only: the screens are gone when they are compared.
+    std::vector<BrixGameState*> screens;
+    std::vector<std::string> kinds;
+    bool musicOnFirst = false, offOnSecond = false, musicSilentOnSecond = false;
+    driver.setFrameHook([&](long) {
+        BrixGameState* now = ZarnexGame::getInstance()->getGameState();
+        auto* t = dynamic_cast<GS_Cover*>(now);
+        if (screens.empty() || screens.back() != now) {
+            screens.push_back(now);
+            kinds.push_back(t ? "title" : dynamic_cast<GS_Main*>(now) ? "hub" : "other");
+        }
+        if (!t) return;
+        if (screens.size() <= 2) musicOnFirst = musicOnFirst || kite::Audio::shared().isMusicPlaying();
+        else if (t->isMenuReady()) {
+            offOnSecond = UserData::sharedUserData()->bPauseMusic;
+            musicSilentOnSecond = !kite::Audio::shared().isMusicPlaying();
+        }
+    });
+    driver.run(900);
+    driver.setFrameHook({});
+    EXPECT_TRUE(kite::Director::shared().hasEnded()) << "the second back key quits";
+    EXPECT_EQ(kinds, (std::vector<std::string>{"other", "title", "hub", "title"})) << "start-up, title, hub, title";
+    ASSERT_EQ(screens.size(), 4u);
+    EXPECT_NE(screens[3], screens[1]);
+    EXPECT_TRUE(musicOnFirst) << "the desktop starts with music";
+    EXPECT_TRUE(offOnSecond) << "the later title keeps the player's choice";
+    EXPECT_TRUE(musicSilentOnSecond);
     EXPECT_TRUE(storedBool("bPauseMusic"));
 }
 
