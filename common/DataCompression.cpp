@@ -21,7 +21,9 @@ InflateResult inflateData(const uint8_t* bytes, std::size_t length, std::vector<
     // 15 + 32: the largest window, and zlib detects a zlib or a gzip header by itself.
     if (inflateInit2(&zs, 15 + 32) != Z_OK) return fail("inflate could not start");
 
-    std::size_t guess = std::min<std::size_t>(std::max<std::size_t>(length * 4, 262144), maxOutput);
+    // Start near the likely size and double: a large first guess costs a zero-filled buffer (and
+    // fresh pages) for every small file, which dominated reading many small tables.
+    std::size_t guess = std::min<std::size_t>(std::max<std::size_t>(length * 4, 4096), maxOutput);
     out.resize(guess);
     std::size_t consumed = 0;
     int rc = Z_OK;

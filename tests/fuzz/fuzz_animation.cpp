@@ -1,6 +1,6 @@
 // Arbitrary bytes into the animation file reader and the player, from memory. Input layout:
 //   byte 0: bit 0 set: the rest is a whole file as shipped (compressed); clear: the rest is the
-//           inflated content, compressed here first so that the record readers see it;
+//           inflated content, wrapped here in a zlib stream so that the record readers see it;
 //   the rest: the bytes.
 // A file that loads is played: every animation (and one index past the end) is started once and
 // looping, stepped, asked for its rectangles and drawn into a renderer that keeps nothing.
@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "StoredZlib.h"
 #include "animation/AnimationData.h"
 #include "animation/AnimationElement.h"
 #include "animation/AnimationFile.h"
-#include "common/DataCompression.h"
 #include "engine/base/Log.h"
 #include "engine/base/ObjectArray.h"
 #include "engine/base/ReleasePool.h"
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[0] & 1)
         file.assign(data + 1, data + size);
     else
-        file = zx::deflateData(data + 1, size - 1, zx::DeflateEnvelope::Zlib);
+        file = zxfuzz::storedZlib(data + 1, size - 1);
 
     kite::ReleasePool::push();
     AnimationFile* am = AnimationFile::createWithFileBytes(file.data(), file.size(), "fuzz.am");

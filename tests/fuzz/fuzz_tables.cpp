@@ -2,13 +2,13 @@
 // Input layout:
 //   byte 0: the table (its position in the load order, 0..16);
 //   byte 1: bit 0 set: the rest is a whole file as shipped (compressed); clear: the rest is the
-//           inflated content, compressed here first so that the record readers see it;
+//           inflated content, wrapped here in a zlib stream so that the record readers see it;
 //   the rest: the bytes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "common/DataCompression.h"
+#include "StoredZlib.h"
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
 #include "zarnex/data/TableSchema.h"
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (whole)
         file.assign(data + 2, data + size);
     else
-        file = zx::deflateData(data + 2, size - 2, zx::DeflateEnvelope::Zlib);
+        file = zxfuzz::storedZlib(data + 2, size - 2);
 
     kite::ReleasePool::push();
     ZarnexData* registry = ZarnexData::create();
