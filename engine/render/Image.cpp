@@ -81,6 +81,32 @@ uint32_t be32at(const uint8_t* d) {
     return (static_cast<uint32_t>(d[0]) << 24) | (d[1] << 16) | (d[2] << 8) | d[3];
 }
 
+// Deflate packs at most 1032 bytes into one, so compressed pixels too few for the rows the header
+// promises are a cut or damaged file, whatever the decoder would make of them (it pads the missing
+// rows, after spending the time to decode a picture of the claimed size).
+bool checkPngPixelBytes(const uint8_t* d, uint64_t idatBytes, std::string& why) {
+    uint64_t w = be32at(d + 16), h = be32at(d + 20);
+    int depth = d[24];
+    int channels = 0;
+    switch (d[25]) {
+        case 0: channels = 1; break;  // grey
+        case 2: channels = 3; break;  // RGB
+        case 3: channels = 1; break;  // palette
+        case 4: channels = 2; break;  // grey and alpha
+        case 6: channels = 4; break;  // RGBA
+        default: return true;         // the decoder names a bad colour type itself
+    }
+    // The bytes of the rows without their filter bytes, the least any interlacing needs.
+    uint64_t rowBits = w * static_cast<uint64_t>(channels) * static_cast<uint64_t>(depth);
+    uint64_t least = (rowBits / 8) * h;
+    if (idatBytes * 1032 + 1032 < least) {
+        why = "the compressed pixels (" + std::to_string(idatBytes) + " bytes) cannot hold a " + std::to_string(w) + "x" +
+              std::to_string(h) + " image (truncated file)";
+        return false;
+    }
+    return true;
+}
+
 // Walks the PNG's chunks before the decoder sees them: each chunk must lie inside the data and the
 // image must end with IEND. The decoder trusts a chunk's length and would skip (and checksum) a
 // claimed half gigabyte past the end of a small file; refusing here keeps a broken file to
@@ -88,6 +114,7 @@ uint32_t be32at(const uint8_t* d) {
 bool checkPngChunks(const uint8_t* d, size_t n, std::string& why) {
     size_t i = 8;
     bool first = true, pixels = false;
+    uint64_t idatBytes = 0;
     for (;;) {
         if (n - i < 12) {
             why = "the data ends inside a chunk header at byte " + std::to_string(i) + " (truncated file)";
@@ -112,13 +139,48 @@ bool checkPngChunks(const uint8_t* d, size_t n, std::string& why) {
             return false;
         }
         first = false;
-        if (std::strcmp(type, "IDAT") == 0) pixels = true;
+        if (std::strcmp(type, "IDAT") == 0) {
+            pixels = true;
+            idatBytes += length;
+        }
         if (std::strcmp(type, "IEND") == 0) {
-            if (!pixels) why = "no IDAT chunk before IEND";
-            return pixels;
+            if (!pixels) {
+                why = "no IDAT chunk before IEND";
+                return false;
+            }
+            return checkPngPixelBytes(d, idatBytes, why);
         }
         i += 12 + length;
     }
+}
+
+// `frame` is a frame header's body (precision, height, width, components); `fileBytes` bounds the
+// entropy-coded bits the file can hold.
+bool checkJpegScanBits(const uint8_t* frame, size_t length, size_t fileBytes, std::string& why) {
+    if (length < 6) return true;  // the decoder names a short frame header itself
+    uint64_t h = (uint64_t(frame[1]) << 8) | frame[2], w = (uint64_t(frame[3]) << 8) | frame[4];
+    size_t count = frame[5];
+    if (count == 0 || length < 6 + 3 * count) return true;
+    int hMax = 1, vMax = 1;
+    for (size_t c = 0; c < count; ++c) {
+        int hv = frame[6 + 3 * c + 1];
+        hMax = std::max(hMax, hv >> 4);
+        vMax = std::max(vMax, hv & 15);
+    }
+    uint64_t blocks = 0;
+    for (size_t c = 0; c < count; ++c) {
+        int hv = frame[6 + 3 * c + 1];
+        int hs = hv >> 4, vs = hv & 15;
+        if (hs < 1 || vs < 1) return true;  // refused by the decoder
+        uint64_t cw = (w * hs + hMax - 1) / hMax, ch = (h * vs + vMax - 1) / vMax;
+        blocks += ((cw + 7) / 8) * ((ch + 7) / 8);
+    }
+    if (uint64_t(fileBytes) * 8 < blocks * 2) {
+        why = "the file (" + std::to_string(fileBytes) + " bytes) cannot hold the scan of a " + std::to_string(w) + "x" +
+              std::to_string(h) + " image (truncated file)";
+        return false;
+    }
+    return true;
 }
 
 // Walks the JPEG's marker segments up to the first scan and looks for the end-of-image marker after
@@ -154,6 +216,10 @@ bool checkJpegStructure(const uint8_t* d, size_t n, std::string& why) {
                   std::to_string(length) + " bytes, more than the " + std::to_string(n - i - 2) + " left";
             return false;
         }
+        // Sequential Huffman frames code every 8x8 block of every component with at least two bits
+        // (a DC and an AC code): a file with fewer bits than that is cut short, and the decoder would
+        // pad it with grey after decoding a picture of the claimed size.
+        if ((marker == 0xC0 || marker == 0xC1) && !checkJpegScanBits(d + i + 4, length - 2, n, why)) return false;
         i += 2 + length;
         if (marker == 0xDA) break;  // start of scan: entropy-coded data follows
     }

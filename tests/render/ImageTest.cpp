@@ -170,6 +170,14 @@ TEST(ImageDecode, PicturesWhoseChunksLieAreRefused) {
     jpgLongSegment[after + 2] = 0xFF, jpgLongSegment[after + 3] = 0xF0;
     std::vector<uint8_t> jpgNoScan(jpg.begin(), jpg.begin() + sos);
     jpgNoScan.insert(jpgNoScan.end(), {0xFF, 0xD9});
+    // Whole structures whose sizes claim far more pixels than their data can hold: the decoders pad
+    // such a picture and spend a long time making it (4000x4000 from a few hundred bytes).
+    std::vector<uint8_t> pngTooFewPixels = png;
+    pngTooFewPixels[18] = 0x0F, pngTooFewPixels[19] = 0xA0;  // width 4000
+    pngTooFewPixels[22] = 0x0F, pngTooFewPixels[23] = 0xA0;  // height 4000
+    std::vector<uint8_t> jpgTooFewBits = jpg;
+    jpgTooFewBits[sof + 5] = 0x0F, jpgTooFewBits[sof + 6] = 0xA0;
+    jpgTooFewBits[sof + 7] = 0x0F, jpgTooFewBits[sof + 8] = 0xA0;
 
     struct Case {
         const char* name;
@@ -186,6 +194,8 @@ TEST(ImageDecode, PicturesWhoseChunksLieAreRefused) {
         {"JPEG cut inside its scan", &jpgCutInScan, "truncated"},
         {"JPEG segment longer than the file", &jpgLongSegment, "claims"},
         {"JPEG without a scan", &jpgNoScan, "scan"},
+        {"PNG pixels too few for its size", &pngTooFewPixels, "cannot hold"},
+        {"JPEG scan too short for its size", &jpgTooFewBits, "cannot hold"},
     };
     for (const Case& c : cases) {
         Image out;
