@@ -129,6 +129,13 @@ TTF_Font* FontLibrary::font(const std::string& name, int pixelSize) {
         // Remembered as null so that a broken file is reported once, not on every label.
         logAt(LogLevel::Error, kTag, "cannot open font file \"%s\" for \"%s\": %s", face.file.c_str(), name.c_str(),
               TTF_GetError());
+    } else if (int height = TTF_FontHeight(font); height <= 0 || height > 8 * pixelSize + 64) {
+        // Damaged metrics: every line drawn with it would be a surface that tall (gigabytes for a
+        // few words), so the file is refused like one that does not open.
+        logAt(LogLevel::Error, kTag, "cannot use font file \"%s\" for \"%s\": a line %d pixels high at size %d (damaged?)",
+              face.file.c_str(), name.c_str(), height, pixelSize);
+        TTF_CloseFont(font);
+        font = nullptr;
     } else {
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     }

@@ -60,7 +60,11 @@ TextImage renderTextImage(const std::string& text, const TextStyle& style) {
     // Coverage first (alpha only), colour after: one pass per line, one over the image.
     int y = 0;
     for (const TextLine& line : layout.lines) {
-        if (!line.text.empty()) {
+        // The renderer makes a surface as wide as the whole line: one far past the image's cap (a
+        // damaged font's glyph advances) would cost gigabytes to draw what is cut away.
+        if (!line.text.empty() && line.width > 2 * kMaxSide) {
+            logAt(LogLevel::Warn, "Font", "a line %d pixels wide is not drawn: \"%.40s...\"", line.width, line.text.c_str());
+        } else if (!line.text.empty()) {
             SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, line.text.c_str(), SDL_Color{255, 255, 255, 255});
             SDL_Surface* rgba = glyphs ? SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
             if (rgba) {

@@ -4,6 +4,7 @@
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextImage.h"
 #include "engine/text/TextLayout.h"
+#include "zx_paths.h"
 
 using namespace kite;
 
@@ -239,3 +240,28 @@ TEST(TextImage, BrokenUtf8StillRendersWithoutOverrunning) {
 }
 
 }  // namespace
+
+// Fonts with damaged metrics (made from a shipped face with its line height or one advance blown
+// up): found by fuzzing, where one such font made the text renderer ask for gigabytes.
+TEST(FontLibrary, AFontWhoseLinesWouldBeGiantIsRefusedNamingItsFile) {
+    texttest::LogCapture log;
+    const std::string file = std::string(ZX_SOURCE_DIR) + "/tests/fixtures/fonts/damaged-line-height.ttf";
+    EXPECT_EQ(FontLibrary::shared().font(file, 20), nullptr);
+    TextStyle s = style(20);
+    s.font = file;
+    EXPECT_TRUE(renderTextImage("Zarnex 0123", s).empty());
+    EXPECT_EQ(log.count(file + "\""), 1);
+    EXPECT_EQ(log.count("damaged"), 1);
+}
+
+TEST(TextImage, ALineFarPastTheImageCapIsLeftOutWithAWarning) {
+    texttest::LogCapture log;
+    TextStyle s = style(20);
+    s.font = std::string(ZX_SOURCE_DIR) + "/tests/fixtures/fonts/huge-advance.ttf";
+    // Each A advances about 635 pixels at this size: the first line is over 10,000 pixels wide.
+    TextImage giant = renderTextImage("AAAAAAAAAAAAAAAA\nZarnex", s);
+    EXPECT_LE(giant.width, 4096);
+    EXPECT_EQ(log.count("is not drawn"), 1);
+    EXPECT_GT(litPixels(giant), 20);  // the second line is drawn
+    EXPECT_GT(litPixels(renderTextImage("Zarnex", s)), 20);
+}
