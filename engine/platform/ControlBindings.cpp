@@ -2,9 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/input/ControlRouter.h"
 
@@ -30,9 +32,16 @@ std::vector<std::string> splitList(const std::string& s) {
     return out;
 }
 
+// SDL finds a key by comparing the name with every key's name; the bindings look the same few names
+// up again on every change, so the answers are kept (up to a bound, whatever a file holds).
+// Called on the main thread only.
 int keyFromName(const std::string& name) {
+    static std::unordered_map<std::string, int> known;
+    if (auto it = known.find(name); it != known.end()) return it->second;
     SDL_Keycode k = SDL_GetKeyFromName(name.c_str());
-    return k == SDLK_UNKNOWN ? -1 : int(k);
+    int code = k == SDLK_UNKNOWN ? -1 : int(k);
+    if (known.size() < 1024) known.emplace(name, code);
+    return code;
 }
 
 int buttonFromName(const std::string& name) {
@@ -114,9 +123,14 @@ std::vector<std::string> ControlBindings::parse(const std::string& text, const s
             continue;
         }
         std::vector<std::string> items = splitList(line.substr(eq + 1));
+        // Each name is looked up once: SDL finds a key by comparing its name with every key's.
+        auto codeOf = [&](const std::string& n) { return kind == "key" ? keyFromName(n) : buttonFromName(n); };
+        std::vector<int> codes;
         std::string unknown;
-        for (const auto& item : items)
-            if ((kind == "key" ? keyFromName(item) : buttonFromName(item)) < 0 && unknown.empty()) unknown = item;
+        for (const auto& item : items) {
+            codes.push_back(codeOf(item));
+            if (codes.back() < 0 && unknown.empty()) unknown = item;
+        }
         if (!unknown.empty()) {
             bad(std::string(kind == "key" ? "no key is called \"" : "no pad button is called \"") + unknown + "\"");
             continue;
@@ -127,12 +141,7 @@ std::vector<std::string> ControlBindings::parse(const std::string& text, const s
             if (&other == target) continue;
             auto& list = kind == "key" ? other.keys : other.buttons;
             std::erase_if(list, [&](const std::string& have) {
-                for (const auto& item : items) {
-                    const bool same = kind == "key" ? keyFromName(item) == keyFromName(have)
-                                                    : buttonFromName(item) == buttonFromName(have);
-                    if (same) return true;
-                }
-                return false;
+                return std::find(codes.begin(), codes.end(), codeOf(have)) != codes.end();
             });
         }
     }
