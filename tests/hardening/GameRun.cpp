@@ -18,8 +18,16 @@ namespace hardening {
 
 namespace {
 
+bool hasTempFile(const std::string& folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".tmp") return true;
+    return false;
+}
+
+// `killAtSave` >= 0: the kill comes that many ms after a temporary file first shows in `data`.
 GameRun run(const std::string& assets, const std::string& data, const std::vector<std::string>& args, int limitMs,
-            bool killAtLimit) {
+            bool killAtLimit, int killAtSave = -1, bool* sawSave = nullptr) {
     const std::string log = scratchFolder("run-log") + "/out.txt";
     std::vector<std::string> argv{ZX_GAME_EXE, "--headless", "--no-gl", "--data-dir", data};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -41,17 +49,23 @@ GameRun run(const std::string& assets, const std::string& data, const std::vecto
     }
     int status = 0;
     const auto start = std::chrono::steady_clock::now();
+    if (sawSave) *sawSave = false;
     for (;;) {
         pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (killAtSave >= 0 && !*sawSave && hasTempFile(data)) {
+            *sawSave = true;
+            limitMs = static_cast<int>(ms.count()) + killAtSave;
+            killAtLimit = true;
+        }
         if (ms.count() >= limitMs) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
             result.stopped = !killAtLimit;
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(killAtLimit ? 1 : 20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(killAtLimit || killAtSave >= 0 ? 1 : 20));
     }
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
@@ -71,6 +85,11 @@ GameRun runGame(const std::string& assets, const std::string& data, const std::v
 GameRun runAndKill(const std::string& assets, const std::string& data, const std::vector<std::string>& args,
                    int afterMs) {
     return run(assets, data, args, afterMs, true);
+}
+
+GameRun runAndKillInsideSave(const std::string& assets, const std::string& data, const std::vector<std::string>& args,
+                             int afterTempMs, int limitMs, bool& sawSave) {
+    return run(assets, data, args, limitMs, true, afterTempMs, &sawSave);
 }
 
 std::string builtAssets() {

@@ -27,6 +27,12 @@ GameRun runGame(const std::string& assets, const std::string& data, const std::v
 GameRun runAndKill(const std::string& assets, const std::string& data, const std::vector<std::string>& args,
                    int afterMs);
 
+// Starts the same, waits until a temporary file of a save ("*.tmp") shows in `data`, and kills it
+// with SIGKILL `afterTempMs` milliseconds later. `sawSave` tells whether one showed before the run
+// ended by itself or `limitMs` passed (then it was killed there).
+GameRun runAndKillInsideSave(const std::string& assets, const std::string& data, const std::vector<std::string>& args,
+                             int afterTempMs, int limitMs, bool& sawSave);
+
 // The build's asset folder ($ZX_ASSET_DIR when set).
 std::string builtAssets();
 // A fresh copy of the built assets under a new temporary folder (removed by the caller).

@@ -11,6 +11,7 @@
 
 #include "GameRun.h"
 #include "engine/io/Settings.h"
+#include "engine/io/SettingsFile.h"
 
 namespace fs = std::filesystem;
 using hardening::GameRun;
@@ -60,6 +61,40 @@ TEST(SavesUnderFaults, AKilledRunNeverLosesOrDamagesTheSavedGame) {
         EXPECT_FALSE(next.said("damaged")) << next.output;
         expectProgressKept(data);
     }
+    fs::remove_all(data);
+}
+
+// Kills inside the save itself: every step of it (create, write, sync, close, rename, folder sync,
+// for the backup and then the main file) made to wait 40 ms through the developer hook, and the kill
+// sent at offsets from the moment its first temporary file shows, so that kills fall between each
+// pair of steps. Both files always parse with a matching checksum, and the next start loads them.
+TEST(SavesUnderFaults, AKillInsideTheSaveLeavesWholeFilesThatTheNextStartLoads) {
+    const std::string assets = hardening::builtAssets();
+    const std::string data = hardening::scratchFolder("kill-in-save");
+    storeProgress(data);
+    ::setenv("ZX_SAVE_STEP_PAUSE_MS", "40", 1);
+    int inside = 0;
+    for (int ms = 0; ms <= 480; ms += 60) {
+        SCOPED_TRACE("killed " + std::to_string(ms + 20) + " ms into a save");
+        bool sawSave = false;
+        hardening::runAndKillInsideSave(assets, data, {"--pilot", "--frames", "400", "--seed", "5"}, ms + 20, 60000,
+                                        sawSave);
+        inside += sawSave;
+        for (const char* file : {"/settings.txt", "/settings.txt.bak"}) {
+            if (!fs::exists(data + file)) continue;
+            kite::SettingsParse parsed = kite::settingsfile::parse(contents(data + file));
+            EXPECT_TRUE(parsed.ok) << file << ": " << parsed.error;
+        }
+        expectProgressKept(data);
+        ::unsetenv("ZX_SAVE_STEP_PAUSE_MS");
+        GameRun next = hardening::runGame(assets, data, {"--frames", "20"});
+        ::setenv("ZX_SAVE_STEP_PAUSE_MS", "40", 1);
+        EXPECT_EQ(next.status, 0) << next.output;
+        EXPECT_FALSE(next.said("damaged")) << next.output;
+        expectProgressKept(data);
+    }
+    ::unsetenv("ZX_SAVE_STEP_PAUSE_MS");
+    EXPECT_GE(inside, 8) << "the runs should have been killed inside their saves";
     fs::remove_all(data);
 }
 
