@@ -4,7 +4,20 @@
 #include <cmath>
 #include <cstdio>
 
+#include <malloc.h>
 #include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZX_PILOT_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZX_PILOT_ASAN 1
+#endif
+#ifdef ZX_PILOT_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include "animation/AnimationElement.h"
 #include "common/Common.h"
@@ -54,6 +67,20 @@ long residentMegabytes() {
     const bool ok = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
     std::fclose(f);
     return ok ? resident * (::sysconf(_SC_PAGESIZE) / 1024) / 1024 : -1;
+}
+
+// The bytes the program holds on its heap (allocated and not yet freed), -1 when unknown. Under
+// AddressSanitizer the resident memory also counts the freed blocks it keeps back to catch late
+// uses, so that it climbs for a long while without anything being held; this does not.
+long heapMegabytes() {
+#ifdef ZX_PILOT_ASAN
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() >> 20);
+#elif defined(__GLIBC__)
+    struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) >> 20);
+#else
+    return -1;
+#endif
 }
 
 }  // namespace
@@ -159,9 +186,10 @@ void BattlePilot::afterFrame() {
         if (!stages.empty() && stages.back().outcome == Outcome::kPlaying) stages.back().outcome = Outcome::kLeft;
         // One line a stage, with the memory held once its battle is gone: a soak reads them.
         if (!stages.empty())
-            kite::logAt(kite::LogLevel::Info, "pilot", "stage %d: %s after %ld frames of play; resident memory %ld MB",
+            kite::logAt(kite::LogLevel::Info, "pilot",
+                        "stage %d: %s after %ld frames of play; resident memory %ld MB, heap in use %ld MB",
                         stages.back().stage, outcomeName(stages.back().outcome), stages.back().playFrames,
-                        residentMegabytes());
+                        residentMegabytes(), heapMegabytes());
     }
     if (!manager->isChanging()) onTitle(screen);
 }
@@ -278,6 +306,14 @@ void BattlePilot::onHub(GS_Main* hub) {
     if (wantsStage && !listOpens && startStage != user->stageUnlockID) {
         enterDirectly();
         return;
+    }
+    // A story stage lost is not flown again: the pilot goes on to the next one, entered as the
+    // sortie enters it, so that a long run meets every stage however one of them went.
+    if (!stages.empty() && user->gameMode == 0 && stages.back().mode == 0 &&
+        stages.back().outcome == Outcome::kShotDown && stages.back().stage + 1 < UserData::kStageCount &&
+        user->stageUnlockID <= stages.back().stage) {
+        tapWait = kTapInterval;
+        if (call("sortie", stages.back().stage + 1)) return;
     }
     if (tappable(hub->getSortieButton())) tap(GS_Main::screenPlace(hub->getSortieButton()));
 }
