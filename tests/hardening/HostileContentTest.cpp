@@ -26,6 +26,7 @@ struct Case {
     Damage damage;
     bool battle;          // the pilot flies stage 1 (the file is read in battle), else the title only
     std::string named;    // what the output must contain
+    std::vector<std::string> args = {};  // the run, when neither the title nor the pilot's stage 1 reads it
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -89,6 +90,9 @@ std::vector<Case> cases() {
     for (Case& c : out)
         if (c.file == "media/beijing0.ogg" && c.damage != Damage::Missing) c.named.clear();
     out.push_back({"stage/stage_01.xd", Damage::BadIndex, true, "stage_01.xd record 0 field dataId"});
+    // A particle file, read when a laser first hits: the sandbox fires weapon 8, a laser, at once.
+    for (Damage d : {Damage::Missing, Damage::Truncated, Damage::Flipped})
+        out.push_back({"particle/fankui0.plist", d, false, "fankui0.plist", {"--sandbox", "shot:8", "--frames", "120"}});
     return out;
 }
 
@@ -128,6 +132,7 @@ TEST_P(HostileContent, TheGameNamesTheFileAndNeverCrashesOrHangs) {
     }
     std::vector<std::string> args{"--frames", "40"};
     if (c.battle) args = {"--pilot", "--stage", "1", "--frames", "360", "--seed", "3"};
+    if (!c.args.empty()) args = c.args;
     GameRun run = hardening::runGame(assets, data, args);
     SCOPED_TRACE(run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0));
     EXPECT_FALSE(run.stopped) << "the game hung";
