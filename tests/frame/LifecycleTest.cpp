@@ -163,8 +163,8 @@ TEST_F(LifecycleTest, ComingBackKeepsTheDailyRewardStateThatOnlyLivesInMemory) {
 }
 
 // Pixel probes on the title as the shell draws it (640 x 960 window, one pixel per unit): the cover
-// art comes up from black; once the intro has played, the lettered name glows yellow over it, the
-// enemy fleet's red hulls fill the top, and the prompt shows near the bottom.
+// art comes up from black; once the intro has played, the lettered name glows yellow at the top, the
+// enemy raiders' red hulls dive through the middle, and the prompt shows near the bottom.
 TEST_F(LifecycleTest, TheTitleShowsTheLetteredNameOverTheCoverArtThenThePrompt) {
     kite::Image early, shot;
     std::vector<kite::Image> pulse;  // the prompt fades in and out: a few moments of a second
@@ -192,13 +192,13 @@ TEST_F(LifecycleTest, TheTitleShowsTheLetteredNameOverTheCoverArtThenThePrompt) 
     auto yellow = [](const uint8_t* p) { return p[0] > 200 && p[1] > 160 && p[2] < 90; };
     auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
     auto red = [](const uint8_t* p) { return p[0] > 170 && p[1] < 90 && p[2] < 100; };
-    // The name's band (rows 400 to 530 from the top), the fleet's (0 to 200), the prompt's (810 to 860).
-    EXPECT_GT(count(shot, 40, 400, 600, 530, yellow), 5000);
-    EXPECT_GT(count(shot, 0, 0, 640, 200, red), 2000);
+    // The name's band (rows 100 to 230 from the top), the raiders' (330 to 560), the prompt's (810 to 860).
+    EXPECT_GT(count(shot, 40, 100, 600, 230, yellow), 5000);
+    EXPECT_GT(count(shot, 0, 330, 640, 560, red), 2000);
     int brightest = 0;
     for (const kite::Image& moment : pulse) brightest = std::max(brightest, count(moment, 200, 810, 440, 860, white));
     EXPECT_GT(brightest, 300);
-    EXPECT_LT(count(early, 40, 400, 600, 530, yellow), count(shot, 40, 400, 600, 530, yellow) / 4)
+    EXPECT_LT(count(early, 40, 100, 600, 230, yellow), count(shot, 40, 100, 600, 230, yellow) / 4)
         << "the cover fades in from black";
 }
 
