@@ -130,8 +130,11 @@ TEST_P(TitleBossTest, TheBossButtonShowsTheHintOrTheAnnouncementLeadsToTheUnlock
         driver.run(30 + 2);
         tapAt({320, 480});
         runUntil([girl] { return girl->isDialogClosed(); }, 120);
-        driver.run(60);
+        driver.run(2);
         EXPECT_EQ(storedInt("bBossUnlock"), 1) << "the unlock is stored at once";
+        ASSERT_NE(t->getLockSign(), nullptr) << "the lock opens before it goes";
+        EXPECT_FALSE(t->getBossButton()->isEnabled()) << "no tap while it opens";
+        driver.run(60);
         EXPECT_EQ(t->getLockSign(), nullptr) << "the lock is gone";
         EXPECT_TRUE(t->getBossButton()->isEnabled());
     }

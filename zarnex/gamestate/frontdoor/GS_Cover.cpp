@@ -34,7 +34,8 @@ constexpr const char* kCoverMusic = "media/coverbg.ogg";
 constexpr const char* kUnlockSound = "media/openfly.ogg";
 constexpr int kLight1Frames = 114;  // 1.9 s and 2.7 s at 60 frames per second
 constexpr int kLight2Frames = 162;
-constexpr int kUnlockWaitFrames = 30;
+constexpr int kUnlockWaitFrames = 30;  // the unlock sound comes 0.5 s into the opening
+constexpr int kLockOpenAnim = 0, kLockRestAnim = 1;
 
 void playClick() {
     MusicTool::sharedMusicTool()->setPlayEffectMusic(kClickSound, false);
@@ -148,9 +149,9 @@ bool GS_Cover::init() {
     if (user->bBossUnlock != 1 && user->stageUnlockID > 0) user->bBossUnlock = 2;
     startButton = put(menuNode, plateButton("ui/fengmian-015.p", "ui/fengmian-002.p", "ui/fengmian-009.p"), 1, -1, "start button");
     if (startButton) startButton->setPosition(w / 2, y0 + 130 * s + o);
-    bossButton = put(menuNode, plateButton("ui/fengmian-001.p", "ui/fengmian-002.p",
-                                           user->bBossUnlock == 1 ? "ui/fengmian-010.p" : "ui/fengmian-010.p"),
-                     1, -1, "boss button");
+    // The caption shows while locked too: the lock beside it says what waits.
+    bossButton = put(menuNode, plateButton("ui/fengmian-001.p", "ui/fengmian-002.p", "ui/fengmian-010.p"), 1, -1,
+                     "boss button");
     if (bossButton) bossButton->setPosition(w / 2, y0 + o);
     serviceButton = put(menuNode, plateButton("ui/fengmian-001.p", "ui/fengmian-002.p", "ui/fengmian-20.p"), 1, -1, "service button");
     if (serviceButton) serviceButton->setPosition(w / 2, y0 - 130 * s + o);
@@ -159,8 +160,19 @@ bool GS_Cover::init() {
     helpButton = put(menuNode, plateButton("ui/shop022.p", "ui/shop023.p", "ui/fengmian-012.p"), 1, -1, "help button");
     if (helpButton) helpButton->setPosition(w - 60, 50);
     if (user->bBossUnlock != 1) {
-        lockSign = put(menuNode, XSprite::create("ui/fengmian-016.p"), 2, kLockTag, "lock sign");
-        if (lockSign) lockSign->setPosition(w / 2 + 118, y0 + o);
+        // The lock hangs at the button's right end; the element stands at the button's centre so
+        // that its opening can flash the plate.
+        lockAnim = put(menuNode, AnimationElement::create("ui/kaisuo.am", "ui/suo.p", "ui/fengmian-002.p", nullptr), 2,
+                       kLockTag, "boss lock");
+        if (lockAnim) {
+            lockAnim->setPosition(w / 2, y0 + o);
+            lockAnim->startAnimation(kLockRestAnim, true);
+            lockSign = lockAnim;
+        } else {
+            // Without its animation the plain lock sign still says the challenge is locked.
+            lockSign = put(menuNode, XSprite::create("ui/fengmian-016.p"), 2, kLockTag, "lock sign");
+            if (lockSign) lockSign->setPosition(w / 2 + 118, y0 + o);
+        }
     }
     if (XSprite* bar = put(menuNode, XSprite::create("ui/shop021.p"), 0, -1, "bottom bar")) bar->setPosition(w / 2, 80);
     for (XButton* button : {startButton, bossButton, serviceButton, exitButton, helpButton})
@@ -258,9 +270,14 @@ void GS_Cover::setRemoveGirl() {
         bDelGirlType = 0;
         if (bossButton) bossButton->setStatus(kButtonStatusDisabled);
         if (serviceButton) serviceButton->setStatus(kButtonStatusDisabled);
-        if (lockSign)
+        if (lockAnim) {
+            lockAnim->stopAllActions();
+            lockAnim->setOpacity(255);
+            lockAnim->startAnimation(kLockOpenAnim, false);
+        } else if (lockSign) {
             lockSign->runAction(kite::Sequence::create({kite::Parallel::create(kite::ScaleTo::create(0.4f, 1.8f), kite::FadeTo::create(0.4f, 0)),
                                                         kite::Hide::create()}));
+        }
         unlockFrames = kUnlockWaitFrames;
         UserData* user = UserData::sharedUserData();
         user->bBossUnlock = 1;
@@ -269,13 +286,15 @@ void GS_Cover::setRemoveGirl() {
         store.flush();
         kite::logAt(kite::LogLevel::Debug, "GS_Cover", "d");
     }
-    if (unlockFrames > 0 && --unlockFrames == 0) {
-        MusicTool::sharedMusicTool()->setPlayEffectMusic(kUnlockSound, false);
+    if (unlockFrames > 0 && --unlockFrames == 0) MusicTool::sharedMusicTool()->setPlayEffectMusic(kUnlockSound, false);
+    // The buttons take taps again once the sound has come and the lock's opening has played out.
+    if (unlockFrames == 0 && !(lockAnim && lockAnim->isPlaying())) {
         if (bossButton) bossButton->setStatus(kButtonStatusNormal);
         if (serviceButton) serviceButton->setStatus(kButtonStatusNormal);
         if (lockSign) {
             lockSign->removeFromParent();
             lockSign = nullptr;
+            lockAnim = nullptr;
         }
         unlockFrames = -1;
     }
@@ -305,8 +324,8 @@ void GS_Cover::cycle() {
             light2->startAnimation(5, false);
         }
     }
-    for (AnimationElement* light : {light1, light2})
-        if (light) light->cycle();
+    for (AnimationElement* element : {light1, light2, lockAnim})
+        if (element) element->cycle();
     if (bFadeColorView && colourView) {
         alphasColor = std::min(kDimmerFull, alphasColor + step);
         colourView->setOpacity(uint8_t(alphasColor));

@@ -104,7 +104,8 @@ private:
     XButton* helpButton = nullptr;
     XButton* exitButton = nullptr;
     kite::Node* menuNode = nullptr;  // child: every menu button, the lock and the bottom bar
-    kite::Node* lockSign = nullptr;
+    kite::Node* lockSign = nullptr;        // child of menuNode: lockAnim, or the plain sign without it
+    AnimationElement* lockAnim = nullptr;  // the lock's rest and opening ("ui/kaisuo.am")
     kite::ColorLayer* colourView = nullptr;
     AnimationElement* art = nullptr;
     AnimationElement* light1 = nullptr;
