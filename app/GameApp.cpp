@@ -31,6 +31,7 @@
 #include "devtools/BattlePilot.h"
 #include "devtools/DirectScreens.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
+#include "zarnex/gamestate/frontdoor/DailyCount.h"
 #include "zarnex/gamestate/frontdoor/GS_Logo.h"
 
 namespace zx {
@@ -73,6 +74,7 @@ int runGame(int argc, const char* const* argv) {
     if (run.gallery) GS_Gallery::setRequestedAtStartup(true);
     if (run.sandbox) GS_Sandbox::setRequestedAtStartup(true, run.sandboxChoices);
     if (!run.screen.empty()) DirectScreens::setRequestedAtStartup(run.screen);
+    setDailyToday(run.today);
     kite::ShellOptions& options = run.shell;
     PilotOptions& play = run.play;
 

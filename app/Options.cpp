@@ -126,6 +126,9 @@ kite::OptionTable optionTable(RunOptions& o) {
              play.bossDifficulty = difficulty;
              return std::string();
          }},
+        {"--today", "N", OptionGroup::Developer,
+         "the day of the year (0-365) the daily reward counts, instead of the clock's",
+         option::number(o.today, 0, 365, "a day of the year, 0 to 365")},
         {"--gallery", "", OptionGroup::Developer, "the toolkit gallery instead of the title", option::flag(o.gallery)},
         {"--sandbox", "CHOICES", OptionGroup::Developer,
          "the battle sandbox (enemy:ID, formation:G, pattern:B|all, boss:ID, weapon:P:R, shot:all, stage:N, hp:R)",

@@ -26,6 +26,7 @@ struct RunOptions {
     std::string record;        // --record FILE: write the run's replay there
     std::string replay;        // --replay FILE: play a replay back
     std::string verifyReplay;  // --verify-replay FILE: play it headless and fast, checking its states
+    int today = -1;      // --today N: the daily reward's day of the year (-1: the clock's)
     std::string screen;  // --screen NAME: that screen over the saved game instead of the title
 };
 

@@ -21,11 +21,15 @@
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
+#include "zarnex/gamestate/frontdoor/DailyCount.h"
 #include "zx_version.h"
 
 namespace zx {
 
 namespace {
+
+// The recorded day of the year, given before the first frame.
+constexpr const char* kTodayCall = "today";
 
 using kite::ReplayEvent;
 
@@ -110,6 +114,8 @@ void ReplaySession::startRecording(const std::string& to, long seed) {
     kite::Settings& saved = kite::Settings::shared();
     // A new player's store is empty, and so stays the replay's (no file rather than an empty one).
     if (!saved.values().empty()) file.saved = kite::settingsfile::encode(saved.values());
+    // The daily reward depends on the day: a playback on another day counts the recorded one.
+    noteCall(kTodayCall, dailyToday());
     kite::Director::shared().touchRouter().setObserver([this](const kite::TouchRouter::Fed& fed) {
         ReplayEvent e;
         e.frame = kite::Director::shared().frameCount();
@@ -213,6 +219,10 @@ void ReplaySession::give(const ReplayEvent& e) {
             controls.setStick(e.stick);
             break;
         case ReplayEvent::Kind::Call:
+            if (e.name == kTodayCall) {
+                setDailyToday(int(e.arg));
+                break;
+            }
             BattlePilot::perform(e.name, e.arg);
             break;
         case ReplayEvent::Kind::Hash:

@@ -61,6 +61,9 @@ TEST(CommandLine, EachOptionSetsWhatItSays) {
         {{"--screen=upgrades"}, [](auto& o) { return o.screen == "upgrades"; }},
         {{"--screen", "stages"}, [](auto& o) { return o.screen == "stages"; }},
         {{"--screen", "achievements"}, [](auto& o) { return o.screen == "achievements"; }},
+        {{"--today", "0"}, [](auto& o) { return o.today == 0; }},
+        {{"--today=365"}, [](auto& o) { return o.today == 365; }},
+        {{"--headless"}, [](auto& o) { return o.today == -1; }},
     };
     for (const Accepted& c : cases) {
         zx::RunOptions o;
@@ -96,6 +99,7 @@ TEST(CommandLine, RefusedArgumentsAreNamedOnOneLine) {
         {{"--screen"}, "--screen wants"},
         {{"--screen", "HUB"}, "--screen wants one of title, settings, settings:help, settings:service, hub, upgrades, stages, achievements, mech, boss, not \"HUB\""},
         {{"--screen="}, "--screen wants"},
+        {{"--today", "366"}, "--today wants a day of the year, 0 to 365"},
     };
     for (const Refused& c : cases) {
         zx::RunOptions o;
