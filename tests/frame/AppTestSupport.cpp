@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "zarnex/UserData.h"
 #include "zarnex/ZarnexGame.h"
+#include "zarnex/gamestate/frontdoor/DailyCount.h"
 
 namespace frametest {
 
@@ -38,12 +39,16 @@ void AppTest::SetUp() {
     UserData::resetForTests();
     playerFolder = uniqueTempFolder("player");
     kite::Settings::shared().reload(playerFolder.string());
+    // Day 0 on a saved game that has never counted a day: no daily reward panel over the title
+    // unless a test asks for a day of its own.
+    setDailyToday(0);
     savedAssetRoot = kite::AssetFiles::shared().root();
     kite::setLogQuiet(true);
     kite::setLogSink([this](kite::LogLevel, const std::string&, const std::string& line) { logLines.push_back(line); });
 }
 
 void AppTest::TearDown() {
+    setDailyToday(-1);
     ZarnexGame::resetForTests();
     kite::Director::resetShared();
     kite::setLogSink({});

@@ -20,6 +20,7 @@
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/tutorial/GuideBeauty.h"
 #include "zarnex/gamestate/base/GS_Main.h"
+#include "zarnex/gamestate/frontdoor/DailyView.h"
 #include "zarnex/gamestate/frontdoor/GS_Set.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
 #include "zarnex/platform/BrixHandler.h"
@@ -180,13 +181,23 @@ bool GS_Cover::init() {
     if (menuNode)
         for (kite::Node* child : menuNode->children()) child->setVisible(false);
 
-    // Before the menu's entrance, whose boss announcement she gives.
+    // Before the menu's entrance, whose boss announcement she gives; a due daily panel goes first.
     assistant = put(this, GuideBeauty::create(), 20, -1, "assistant");
+    bAddDailyLog();
+    addDailyView();
     if (user->bCoverIntroDone) {
         if (tapButton) tapButton->setStatus(kButtonStatusDisabled);
         if (art) art->startAnimation(2, true);
         bInputReady = false;
         coverShow();
+        // A day that began while the game ran: its panel comes when the menu has come in.
+        if (dailyView) {
+            bClickSelf = true;
+            runAction(kite::Sequence::create({kite::Delay::create(kDailyAfterMenu), kite::CallBack::create([this] {
+                                                  setShowDaily();
+                                                  bClickSelf = false;
+                                              })}));
+        }
     } else {
         user->bCoverIntroDone = true;
         bInputReady = true;
@@ -256,7 +267,8 @@ void GS_Cover::coverShow() {
 
 void GS_Cover::bossAnnouncementCheck() {
     UserData* user = UserData::sharedUserData();
-    if (user->bBossUnlock < 2 || !assistant) return;
+    // A due daily panel goes first; its closing gives the announcement.
+    if (user->bBossUnlock < 2 || !assistant || bAddDailyView) return;
     user->bBossUnlock = 3;
     assistant->setVisible(true);
     assistant->setStrings(kBossAnnouncement);
@@ -333,12 +345,17 @@ void GS_Cover::cycle() {
     }
     closeSetView();
     setRemoveGirl();
+    setRemoveDaily();
 }
 
 void GS_Cover::handleEvent(XTouchEvent* event) {
     if (!event || bLeaving) return;
     if (askingToQuit) {
         if (event->getAction() == kTouchEventActionEnded) askToQuit(false);
+        return;
+    }
+    if (isDailyShowing()) {
+        dailyView->handleEvent(event);
         return;
     }
     if (bClickSelf) return;
@@ -415,8 +432,18 @@ void GS_Cover::actionPerformed(XActionEvent* event) {
             prompt->stopAllActions();
             prompt->runAction(kite::Sequence::create({kite::FadeTo::create(0.2f, 0), kite::Hide::create(),
                                                       kite::CallBack::create([this] {
-                                                          bClickSelf = false;
                                                           coverShow();
+                                                          if (!dailyView) {
+                                                              bClickSelf = false;
+                                                              return;
+                                                          }
+                                                          // Touches stay blocked until the panel shows.
+                                                          runAction(kite::Sequence::create(
+                                                              {kite::Delay::create(kDailyAfterTap),
+                                                               kite::CallBack::create([this] {
+                                                                   setShowDaily();
+                                                                   bClickSelf = false;
+                                                               })}));
                                                       })}));
         }
         return;
@@ -537,6 +564,48 @@ void GS_Cover::closeSetView() {
     setView->removeFromParent();
     setView = nullptr;
     coverShow();
+}
+
+void GS_Cover::bAddDailyLog() {
+    bAddDailyView = DailyView::countLoginDay();
+}
+
+void GS_Cover::addDailyView() {
+    if (!bAddDailyView) return;
+    dailyView = DailyView::create();
+    if (!dailyView) {
+        // Without its pictures there is no panel to collect from: the day stays uncounted on disk.
+        kite::log("[GS_Cover] error: the daily reward panel could not be built");
+        bAddDailyView = false;
+        return;
+    }
+    dailyNode = put(this, kite::Node::create(), 20, kDailyTag, "daily panel node");
+    if (!dailyNode) {
+        dailyView = nullptr;
+        bAddDailyView = false;
+        return;
+    }
+    dailyView->setVisible(false);
+    dailyNode->addChild(dailyView);
+}
+
+bool GS_Cover::isDailyShowing() const {
+    return dailyView && dailyView->isVisible();
+}
+
+void GS_Cover::setShowDaily() {
+    if (dailyView && !dailyView->isVisible()) dailyView->setShowDaily();
+}
+
+void GS_Cover::setRemoveDaily() {
+    if (!dailyView || !dailyView->getbAllClose()) return;
+    dailyView = nullptr;
+    if (dailyNode) {
+        dailyNode->removeFromParent();
+        dailyNode = nullptr;
+    }
+    bAddDailyView = false;
+    bossAnnouncementCheck();
 }
 
 int GS_Cover::nextStoryStage() {

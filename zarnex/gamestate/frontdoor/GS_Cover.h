@@ -9,6 +9,7 @@
 #include "zarnex/BrixGameState.h"
 
 class AnimationElement;
+class DailyView;
 class GuideBeauty;
 class BrixHandler;
 class GS_Set;
@@ -25,7 +26,10 @@ class Node;
 class GS_Cover : public kite::Layer, public BrixGameState, public XActionListener {
 public:
     static constexpr int kArtTag = 1, kPromptTag = 2, kQuitQuestionTag = 3, kDimmerTag = 4, kHintTag = 5,
-                         kLockTag = 6, kSetViewTag = 108;
+                         kLockTag = 6, kDailyTag = 7, kSetViewTag = 108;
+    // After the prompt's tap the daily panel pops up this long after the menu's entrance begins; on
+    // a later title, once the menu has come in.
+    static constexpr float kDailyAfterTap = 1.3f, kDailyAfterMenu = 0.8f;
     static constexpr const char* kPrompt = "点击屏幕继续";
     static constexpr const char* kLockedHint = "第1关后开启";
     static constexpr const char* kBossAnnouncement = "BOSS模式已经开启！";
@@ -55,7 +59,12 @@ public:
     // The prompt waits for its tap (first showing only).
     bool isPromptShowing() const;
     // The menu's entrance has finished: its buttons take touches.
-    bool isMenuReady() const { return bMenuShown && bInputReady && !bClickSelf; }
+    bool isMenuReady() const { return bMenuShown && bInputReady && !bClickSelf && !isDailyShowing(); }
+    // The day's reward panel, from the title's start until it has closed; null when none is due.
+    DailyView* getDailyView() const { return dailyView; }
+    // The panel is on screen and takes every touch.
+    bool isDailyShowing() const;
+    bool getbAddDailyView() const { return bAddDailyView; }
     bool isHintShowing() const;
     bool isSetViewOpen() const { return setView != nullptr; }
     GS_Set* getSetView() const { return setView; }
@@ -85,6 +94,15 @@ private:
     // Where the start button leads: the one place that decides it.
     void startStory();
     void coverShow();
+    // Counts the day (the first title of a run and every later one, so that a day that begins while
+    // the game runs still gets its reward); sets bAddDailyView when the panel is due.
+    void bAddDailyLog();
+    // The panel, hidden, in its own node above the menu, when it is due.
+    void addDailyView();
+    // The panel pops up (after the menu's entrance); touches are the panel's from then on.
+    void setShowDaily();
+    // Removes the panel once it has closed, then gives the boss announcement it held back.
+    void setRemoveDaily();
     void setCloseContent(int tab);
     void closeSetView();
     void addUnlockBtnView();
@@ -112,6 +130,8 @@ private:
     AnimationElement* light2 = nullptr;
     GuideBeauty* assistant = nullptr;
     GS_Set* setView = nullptr;
+    kite::Node* dailyNode = nullptr;
+    DailyView* dailyView = nullptr;
     long cycles = 0;
     int lightClock = 0;
     int alphasColor = 0;
@@ -119,6 +139,7 @@ private:
     int bDelGirlType = 0;
     int unlockFrames = -1;
     bool bFadeColorView = false;
+    bool bAddDailyView = true;
     bool bInputReady = false;
     bool bClickSelf = false;
     bool bLeaving = false;
