@@ -36,6 +36,7 @@
 #include "zarnex/gamestate/base/GS_Stage.h"
 #include "zarnex/gamestate/base/GS_Strengthen.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
+#include "zarnex/gamestate/frontdoor/DailyView.h"
 #include "zarnex/gamestate/frontdoor/GS_Cover.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
 #include "zarnex/gamestate/modes/GS_Robot.h"
@@ -105,6 +106,7 @@ const char* BattlePilot::outcomeName(Outcome outcome) {
 
 std::string BattlePilot::describe() const {
     std::string out;
+    for (int step : collectedDailySteps) out += "pilot: daily reward: step " + std::to_string(step) + " collected\n";
     if (collectedAchievement >= 0)
         out += "pilot: collected the reward of achievement " + std::to_string(collectedAchievement) + "\n";
     if (stages.empty()) return out + "pilot: no stage was started\n";
@@ -235,6 +237,10 @@ void BattlePilot::onCover(GS_Cover* title) {
         tap(screenCentre());
         return;
     }
+    if (title->isDailyShowing()) {
+        onDaily(title->getDailyView());
+        return;
+    }
     if (GuideBeauty* girl = title->getAssistant(); girl && girl->getbShowGirl()) {
         tap(screenCentre());
         return;
@@ -254,6 +260,18 @@ void BattlePilot::onCover(GS_Cover* title) {
     }
     if (tappable(title->getStartButton()) && title->getStartButton()->getOpacity() == 255)
         tap(GS_Main::screenPlace(title->getStartButton()));
+}
+
+// The daily reward panel: collect once it has popped up, then tap the assistant's message away.
+void BattlePilot::onDaily(DailyView* daily) {
+    if (GuideBeauty* girl = daily->getAssistant(); girl && girl->getbShowGirl()) {
+        if (girl->isTextShown()) tap(screenCentre());
+        return;
+    }
+    XButton* collect = daily->getCollectButton();
+    if (daily->isCollected() || daily->getPanel()->getScale() != 1.0f || !tappable(collect)) return;
+    collectedDailySteps.push_back(daily->getStep());
+    tap(GS_Main::screenPlace(collect));
 }
 
 void BattlePilot::refuse(int mode, int stage) {

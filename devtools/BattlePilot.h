@@ -11,6 +11,7 @@
 #include "zarnex/XTouchEvent.h"
 
 class BrixGameState;
+class DailyView;
 class GS_Achievement;
 class GS_Boss;
 class GS_Cover;
@@ -102,6 +103,8 @@ public:
     const std::vector<StageRun>& runs() const { return stages; }
     // The achievement whose reward the pilot collected from the list, or -1.
     int getCollectedAchievement() const { return collectedAchievement; }
+    // The daily reward steps the pilot collected on the title, in order.
+    const std::vector<int>& getCollectedDailySteps() const { return collectedDailySteps; }
     // One line per stage: stage, outcome, frames, score, boss, what it cost.
     std::string describe() const;
     static const char* outcomeName(Outcome outcome);
@@ -110,6 +113,7 @@ private:
     // The screen now, handed to its own handling below.
     void onTitle(BrixGameState* screen);
     void onCover(GS_Cover* title);
+    void onDaily(DailyView* daily);
     void onHub(GS_Main* hub);
     void onStageList(GS_Main* hub, GS_Stage* list);
     void onUpgrades(GS_Strengthen* upgrades);
@@ -157,6 +161,7 @@ private:
     CallObserver callObserver;
     bool rewardCollected = false;
     int collectedAchievement = -1;
+    std::vector<int> collectedDailySteps;
     int dragStep = -1;  // frames into a drag of the stage list, -1 when none
     kite::Vec2 dragFrom;
     float dragDy = 0;

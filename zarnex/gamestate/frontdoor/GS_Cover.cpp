@@ -501,6 +501,12 @@ void addLive(std::vector<XButton*>& out, XButton* button) {
 bool GS_Cover::collectFocusButtons(std::vector<XButton*>& out) {
     if (bLeaving) return true;
     if (askingToQuit) return false;  // a tap or the confirm key stays
+    if (isDailyShowing()) {
+        // Her message after collecting goes on with a tap anywhere; before, the collect button.
+        if (GuideBeauty* girl = dailyView->getAssistant(); girl && girl->getbShowGirl()) return false;
+        addLive(out, dailyView->getCollectButton());
+        return true;
+    }
     if (setView) {
         for (int tag : {GS_Set::kHelpTabTag, GS_Set::kServiceTabTag, GS_Set::kSettingsTabTag, GS_Set::kOffAreaTag,
                         GS_Set::kCloseTag})
