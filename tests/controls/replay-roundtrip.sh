@@ -24,6 +24,7 @@ for stage in 0 6; do
     run "$work/record$stage.log" --data-dir "$work/data$stage" --pilot $where --seed 11 \
         --record "$work/stage$stage.replay" || { cat "$work/record$stage.log"; fail "recording stage $stage"; }
     grep -q "pilot: story stage $stage: cleared" "$work/record$stage.log" || fail "the pilot did not clear stage $stage"
+    grep -q "^0 call today " "$work/stage$stage.replay" || fail "stage $stage: the replay does not keep the day it was recorded on"
     run "$work/verify$stage.log" --verify-replay "$work/stage$stage.replay" ||
         { cat "$work/verify$stage.log"; fail "verifying stage $stage"; }
     grep -q "every state check matched" "$work/verify$stage.log" || fail "stage $stage: no match reported"

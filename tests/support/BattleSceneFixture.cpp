@@ -19,6 +19,7 @@
 #include "zarnex/battle/Boss.h"
 #include "zarnex/battle/EnemyPlane.h"
 #include "zarnex/data/ZarnexData.h"
+#include "zarnex/gamestate/frontdoor/DailyCount.h"
 
 bool BattleSceneFixture::loaded = false;
 
@@ -40,6 +41,8 @@ void BattleSceneFixture::SetUp() {
     Common::resetForTests();
     Common::setLowCpu(false);
     Common::applyWindowSize(640, 960);
+    // A fresh saved game on day 0: no daily reward panel over a title the test opens.
+    setDailyToday(0);
     battle::resetWarnings();
     UserData::resetForTests();
     UserData* user = UserData::sharedUserData();
@@ -60,6 +63,7 @@ void BattleSceneFixture::SetUp() {
 }
 
 void BattleSceneFixture::TearDown() {
+    setDailyToday(-1);
     kite::releaseAndClear(game);
     for (const auto& line : log)
         if (line.find("Assert failed") != std::string::npos || line.find("missing") != std::string::npos)
