@@ -1,3 +1,12 @@
+# zx_precompile_std(TARGET): with ZX_PCH, the standard headers most of our files include, precompiled
+# once for the target (its own flags, so that the header fits every file of it).
+function(zx_precompile_std target)
+  if(ZX_PCH)
+    target_precompile_headers(${target} PRIVATE <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+      <functional> <map> <memory> <string> <vector>)
+  endif()
+endfunction()
+
 # zx_library(NAME DIRS <dirs...> [EXCLUDE <regex>] [DEPS <libs...>])
 # A static library made of every .cpp under the given folders (relative to the source root).
 # New files are picked up on the next build without editing CMake.
@@ -20,6 +29,10 @@ function(zx_library name)
   if(ZX_LIBRARY_OPT)
     target_compile_options(${name} PRIVATE ${ZX_LIBRARY_OPT})
   endif()
+  if(ZX_FUZZ_COVERAGE)
+    target_compile_options(${name} PRIVATE ${ZX_FUZZ_COVERAGE})
+  endif()
+  zx_precompile_std(${name})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ZX_DEPS})
 endfunction()
@@ -111,4 +124,12 @@ function(zx_test_fixtures target)
   if(ZX_DEFINE)
     target_compile_definitions(${target} PRIVATE ${ZX_DEFINE}="${dir}")
   endif()
+endfunction()
+
+# zx_optimised_test(TARGET): the test binary compiled at -O1 with a precompiled header of its own
+# (one made at -O0 does not fit). For tests that walk millions of samples or pixels in their own
+# code, which unoptimised under the sanitizers takes most of the test command's time.
+function(zx_optimised_test target)
+  target_compile_options(${target} PRIVATE -O1)
+  set_property(TARGET ${target} PROPERTY ZX_OWN_PCH ON)
 endfunction()

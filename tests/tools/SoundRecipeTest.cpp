@@ -78,9 +78,12 @@ Decoded decodeOgg(const std::vector<uint8_t>& bytes) {
 void expectSeamless(const std::vector<float>& s) {
     ASSERT_GT(s.size(), 1000u);
     std::vector<float> steps;
+    steps.reserve(s.size());
     for (std::size_t i = 1; i < s.size(); ++i) steps.push_back(std::fabs(s[i] - s[i - 1]));
-    std::sort(steps.begin(), steps.end());
-    float p999 = steps[steps.size() * 999 / 1000];
+    // Only the 99.9th percentile is wanted: a partial sort finds it without ordering millions of steps.
+    auto at = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 999 / 1000);
+    std::nth_element(steps.begin(), at, steps.end());
+    float p999 = *at;
     float seam = std::fabs(s.front() - s.back());
     EXPECT_LE(seam, std::max(p999 * 1.5f, 0.02f)) << "seam " << seam << " vs typical step " << p999;
 }

@@ -1,0 +1,18 @@
+# The longest tests, with their rough seconds on two cores. A parallel CTest run starts tests in
+# descending COST, so these begin first instead of one of them running alone at the end while the
+# other cores idle. Included by every test folder (a name another folder defines is ignored there);
+# a test that takes longer than a few seconds belongs in this list.
+set_tests_properties(Replay.PilotStagesRecordVerifyAndTamperedCopiesFail PROPERTIES COST 45)
+set_tests_properties(Soak.TwoStoryStagesInOneRun PROPERTIES COST 18)
+set_tests_properties(WholeStage.AFreshGameThroughTheHubTheUpgradeTutorialAndTwoStages PROPERTIES COST 13)
+set_tests_properties(WholeStage.AFixedSeedRepeatsTheRunFrameForFrame PROPERTIES COST 12)
+set_tests_properties(WholeStage.StageSixAndItsThreeFormBossFromTheHubToTheStoredResult PROPERTIES COST 11)
+set_tests_properties(GlRendererTest.MoreQuadsThanOneIndexRangeStillDraw PROPERTIES COST 11)
+set_tests_properties(ControlsStage.StageZeroToItsStoredResultWithOnlyTheKeyboard PROPERTIES COST 9)
+set_tests_properties(ControlsStage.StageZeroToItsStoredResultWithOnlyAGamepad PROPERTIES COST 9)
+set_tests_properties(SandboxRun.BossGoesThroughItsFormsAndDies PROPERTIES COST 8)
+set_tests_properties(WholeStage.StageZeroFromTheHubsSortieToTheStoredResult PROPERTIES COST 7)
+set_tests_properties(SandboxRun.DefaultMixFliesCleanlyShootsDownEnemiesAndSteers PROPERTIES COST 6)
+set_tests_properties(SoundRecipe.EveryBuiltSoundDecodes PROPERTIES COST 5)
+set_tests_properties(ArtRecipe.ErrorsNameFileLineAndColumn PROPERTIES COST 5)
+set_tests_properties(GalleryRun.WidgetsDrawnListDragsGlidesSnapsAndSpringsBackButtonClicks PROPERTIES COST 4)
