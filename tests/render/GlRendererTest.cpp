@@ -222,15 +222,21 @@ TEST_F(GlRendererTest, SameTextureRunsMergeAndAlternationSplits) {
     ReleasePool::pop();
 }
 
+// 20000 quads need more indices than one 16-bit range: two draws. The quads of the first range are
+// small (filling the view 20000 times over took the software rasteriser seconds) and sit in the
+// corner; the last one, in the second range, covers the right half. Both ranges must show, each
+// drawn from its own vertices.
 TEST_F(GlRendererTest, MoreQuadsThanOneIndexRangeStillDraw) {
     ASSERT_NO_FATAL_FAILURE(openWindow(320, 480));
-    std::vector<Quad> quads(20000, quadFor(Rect(0, 0, 640, 960), kRed));
-    quads.back() = quadFor(Rect(0, 0, 640, 960), kBlue);
+    std::vector<Quad> quads(20000, quadFor(Rect(0, 0, 100, 100), kRed));
+    quads.back() = quadFor(Rect(320, 0, 320, 960), kBlue);
     renderer_->beginFrame(kBlack);
     renderer_->drawQuads(nullptr, quads.data(), static_cast<int>(quads.size()), BlendFunc::opaque(), nullptr);
     renderer_->endFrame();
     read();
-    EXPECT_TRUE(near(designPixel(320, 480), kBlue));
+    EXPECT_TRUE(near(designPixel(50, 50), kRed));
+    EXPECT_TRUE(near(designPixel(480, 480), kBlue));
+    EXPECT_TRUE(near(designPixel(200, 480), kBlack));
     EXPECT_EQ(renderer_->stats().drawCalls, 2);
     EXPECT_EQ(renderer_->stats().quads, 20000);
 }
