@@ -32,6 +32,13 @@ const Row kRows[] = {
     {"settings", []() { return settingsOn(GS_Set::kTabSettings); }},
     {"settings:help", []() { return settingsOn(GS_Set::kTabHelp); }},
     {"settings:service", []() { return settingsOn(GS_Set::kTabService); }},
+    // The title's menu and, once it has come in, the day's reward panel when it is due over the
+    // saved game (a fresh one on any day but day 0; --today picks the day).
+    {"daily",
+     []() -> BrixGameState* {
+         UserData::sharedUserData()->bCoverIntroDone = true;
+         return GS_Cover::create();
+     }},
     {"hub", []() -> BrixGameState* { return GS_Main::create(); }},
     {"upgrades", []() -> BrixGameState* { return GS_Strengthen::create(); }},
     // The stage list opens as sortie opens it once the campaign is over, whatever the progress.

@@ -87,6 +87,22 @@ TEST_F(TitleDailyTest, ANewDayShowsThePanelAfterThePromptAndItTakesEveryTouchUnt
     EXPECT_TRUE(runUntil([t] { return t->isMenuReady(); }, 60));
 }
 
+TEST_F(TitleDailyTest, TheKeyboardAndPadFocusOnlyTheCollectButtonThenTapOn) {
+    GS_Cover* t = launch();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(tapPrompt(t));
+    DailyView* daily = t->getDailyView();
+    ASSERT_NE(daily, nullptr);
+    ASSERT_TRUE(runUntil([daily] { return daily->getPanel()->getScale() == 1.0f; }, 60));
+    std::vector<XButton*> focus;
+    EXPECT_TRUE(t->collectFocusButtons(focus));
+    EXPECT_EQ(focus, std::vector<XButton*>{daily->getCollectButton()}) << "nothing of the menu under the panel";
+    tap(daily->getCollectButton());
+    ASSERT_TRUE(runUntil([daily] { return daily->getAssistant()->isTextShown(); }, 120));
+    focus.clear();
+    EXPECT_FALSE(t->collectFocusButtons(focus)) << "her message goes on with the confirm key anywhere";
+}
+
 TEST_F(TitleDailyTest, ADayAlreadyCollectedShowsNoPanel) {
     GS_Cover* t = launch({{"curDays", 100}, {"bGetGift", 0}, {"bGetDaily0", 1}, {"gameGold", 7}});
     ASSERT_NE(t, nullptr);
