@@ -3,10 +3,13 @@
 // collect button under the rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/scene/ColorLayer.h"
 #include "tests/support/BattlePicture.h"
 #include "tests/tutorial/OverlayFixture.h"
 #include "zarnex/gamestate/frontdoor/DailyView.h"
+#include "zarnex/gamestate/tutorial/GuideBeauty.h"
 
 namespace {
 
@@ -47,6 +50,43 @@ TEST_F(DailyPixels, ThePanelStandsOverTheDimmedScreenWithTheDueRowLit) {
     EXPECT_TRUE(plate(picture.at(shot, onPanel(170, -35)))) << "the collect button's plate";
     const kite::Color4 caption = picture.at(shot, onPanel(240, -35));
     EXPECT_GT(caption.r + caption.g, 300) << "its caption";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DailyPixels, TheTwoLineMessageOfTheSeventhDayShowsInTheAssistantsBox) {
+    UserData* user = UserData::sharedUserData();
+    user->curDays = 100;
+    user->bGetGift = 6;
+    for (int s = 0; s < 6; ++s) user->bGetDaily[s] = 1;
+    user->bGetDaily[6] = 2;
+    DailyView* view = DailyView::create();
+    ASSERT_NE(view, nullptr);
+    scene->addChild(view);
+    view->setShowDaily();
+    frames(30);
+    view->setGiftSuccess();
+    ASSERT_TRUE(until([view] { return view->getAssistant()->isTextShown(); }, 120));
+    frames(10);
+    const kite::Image shot = picture.shot(scene, "daily-message");
+    // White letters on the box's blue, on both lines (the box stands at (200, 675)).
+    auto lettersOn = [&](float y) {
+        int white = 0;
+        for (float x = 40; x < 360; x += 2) {
+            const kite::Color4 c = picture.at(shot, {x, y});
+            if (c.r > 220 && c.g > 220 && c.b > 220) ++white;
+        }
+        return white;
+    };
+    int upper = 0, lower = 0;
+    for (float dy = 0; dy < 30; dy += 3) {
+        upper = std::max(upper, lettersOn(675 + 5 + dy));
+        lower = std::max(lower, lettersOn(675 - 5 - dy));
+    }
+    EXPECT_GT(upper, 10) << "the first line";
+    EXPECT_GT(lower, 10) << "the second line";
 }
 
 }  // namespace
