@@ -85,8 +85,8 @@ GlRenderer* GlRenderer::current() {
 GlRenderer::~GlRenderer() {
     if (g_current == this) g_current = nullptr;
     if (!glAvailable()) return;
-    GLuint buffers[2] = {vbo_, ibo_};
-    glDeleteBuffers(2, buffers);
+    glDeleteBuffers(kStreamBuffers, vbos_);
+    glDeleteBuffers(1, &ibo_);
     GLuint white = white_;
     glDeleteTextures(1, &white);
     glDeleteProgram(program_);
@@ -131,10 +131,10 @@ bool GlRenderer::init(int windowWidth, int windowHeight, Size design) {
         i[4] = base + 1;
         i[5] = base + 3;  // tr
     }
-    GLuint buffers[2];
-    glGenBuffers(2, buffers);
-    vbo_ = buffers[0];
-    ibo_ = buffers[1];
+    glGenBuffers(kStreamBuffers, vbos_);
+    glGenBuffers(1, &ibo_);
+    // A frame of a busy battle fits without growing.
+    pending_.resize(4096);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(), GL_STATIC_DRAW);
 
@@ -177,7 +177,8 @@ void GlRenderer::applyTarget() {
 
 void GlRenderer::beginFrame(Color4 clear) {
     stats_ = {};
-    pending_.clear();
+    pendingCount_ = 0;
+    reserved_ = 0;
     targets_.resize(1);
     targets_[0] = Target{0, screen_, {}, true};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -224,18 +225,41 @@ GlRenderer::BatchKey GlRenderer::keyFor(uint32_t texture, BlendFunc blend) const
     return key;
 }
 
-void GlRenderer::append(const BatchKey& key, const Quad* quads, int count) {
-    if (!pending_.empty() && !(key == pendingKey_)) flush();
+Quad* GlRenderer::reserve(const BatchKey& key, int count) {
+    if (pendingCount_ > 0 && !(key == pendingKey_)) flush();
     pendingKey_ = key;
-    pending_.insert(pending_.end(), quads, quads + count);
+    size_t needed = static_cast<size_t>(pendingCount_) + static_cast<size_t>(count);
+    if (needed > pending_.size()) pending_.resize(std::max(needed, pending_.size() * 2));
+    return pending_.data() + pendingCount_;
 }
 
 void GlRenderer::drawQuads(const Texture* texture, const Quad* quads, int count, BlendFunc blend, const Node*) {
     if (!quads || count <= 0) return;
     // A texture made before any GL context existed has no GL object: draw nothing rather than white.
     if (texture && !texture->glId()) return;
-    append(keyFor(texture ? texture->glId() : 0, blend), quads, count);
+    Quad* room = reserve(keyFor(texture ? texture->glId() : 0, blend), count);
+    std::copy_n(quads, count, room);
+    pendingCount_ += count;
     stats_.quads += count;
+}
+
+Quad* GlRenderer::quadSpace(const Texture* texture, int count, BlendFunc blend, const Node*) {
+    reserved_ = 0;
+    count = std::max(count, 0);
+    if (texture && !texture->glId()) {
+        if (discard_.size() < static_cast<size_t>(count)) discard_.resize(static_cast<size_t>(count));
+        return discard_.data();
+    }
+    reserved_ = count;
+    return reserve(keyFor(texture ? texture->glId() : 0, blend), count);
+}
+
+void GlRenderer::commitQuads(int written) {
+    KITE_ASSERT(written <= reserved_, "GlRenderer::commitQuads: more quads than quadSpace() gave room for");
+    int n = std::clamp(written, 0, reserved_);
+    reserved_ = 0;
+    pendingCount_ += n;
+    stats_.quads += n;
 }
 
 void GlRenderer::drawLine(Vec2 from, Vec2 to, Color4 color, float width, const Node*) {
@@ -252,7 +276,8 @@ void GlRenderer::drawLine(Vec2 from, Vec2 to, Color4 color, float width, const N
     q.br = {to.x - n.x, to.y - n.y, 1, 1, c};
     q.tl = {from.x + n.x, from.y + n.y, 0, 0, c};
     q.tr = {to.x + n.x, to.y + n.y, 1, 0, c};
-    append(keyFor(0, BlendFunc::premultiplied()), &q, 1);
+    *reserve(keyFor(0, BlendFunc::premultiplied()), 1) = q;
+    ++pendingCount_;
     ++stats_.lines;
 }
 
@@ -277,10 +302,10 @@ void GlRenderer::popScissor() {
 }
 
 void GlRenderer::flush() {
-    if (pending_.empty()) return;
+    if (pendingCount_ == 0) return;
     const BatchKey& k = pendingKey_;
     if (k.scissor && (k.sw <= 0 || k.sh <= 0)) {
-        pending_.clear();  // clipped away entirely
+        pendingCount_ = 0;  // clipped away entirely
         return;
     }
     if (k.scissor) {
@@ -292,9 +317,13 @@ void GlRenderer::flush() {
     glBlendFunc(k.blend.src, k.blend.dst);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, k.texture);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbos_[nextVbo_]);
+    nextVbo_ = (nextVbo_ + 1) % kStreamBuffers;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ARRAY_BUFFER, pending_.size() * sizeof(Quad), pending_.data(), GL_STREAM_DRAW);
+    // The one copy of the vertices, from where the sprites wrote them; a whole new store each time,
+    // so the driver never waits for draws still reading the old one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pendingCount_ * sizeof(Quad)), pending_.data(),
+                 GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
@@ -302,7 +331,7 @@ void GlRenderer::flush() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, color)));
-    int total = static_cast<int>(pending_.size());
+    int total = pendingCount_;
     for (int first = 0; first < total; first += kMaxQuadsPerDraw) {
         int n = std::min(kMaxQuadsPerDraw, total - first);
         if (first > 0) {
@@ -317,7 +346,7 @@ void GlRenderer::flush() {
         glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr);
         ++stats_.drawCalls;
     }
-    pending_.clear();
+    pendingCount_ = 0;
 }
 
 void GlRenderer::pushTarget(uint32_t fbo, int width, int height, Size design) {

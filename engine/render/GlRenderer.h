@@ -27,6 +27,8 @@ public:
     void beginFrame(Color4 clear) override;
     void endFrame() override;
     void drawQuads(const Texture* texture, const Quad* quads, int count, BlendFunc blend, const Node* source) override;
+    Quad* quadSpace(const Texture* texture, int count, BlendFunc blend, const Node* source) override;
+    void commitQuads(int written) override;
     void drawLine(Vec2 from, Vec2 to, Color4 color, float width, const Node* source) override;
     void pushScissor(const Rect& designRect) override;
     void popScissor() override;
@@ -62,7 +64,9 @@ private:
     bool init(int windowWidth, int windowHeight, Size design);
     void applyTarget();
     BatchKey keyFor(uint32_t texture, BlendFunc blend) const;
-    void append(const BatchKey& key, const Quad* quads, int count);
+    // Room for `count` more quads under `key` at the end of the pending batch (flushing a batch of
+    // another key first).
+    Quad* reserve(const BatchKey& key, int count);
     void flush();
 
     Target& target() { return targets_.back(); }
@@ -71,14 +75,23 @@ private:
     uint32_t program_ = 0;
     int uProjection_ = -1;
     int uTexture_ = -1;
-    uint32_t vbo_ = 0;
+    // Stream buffers taken in turn, so that a batch is not written into a buffer the GPU may still
+    // be reading for the one before.
+    static constexpr int kStreamBuffers = 4;
+    uint32_t vbos_[kStreamBuffers] = {};
+    int nextVbo_ = 0;
     uint32_t ibo_ = 0;
     uint32_t white_ = 0;  // 1x1 white texture for flat colour
     ShowAll screen_;
     Size design_;
     std::vector<Target> targets_;
     BatchKey pendingKey_;
+    // The pending batch's vertices, written in place by quadSpace()'s callers: the array only grows,
+    // and pendingCount_ quads of it are in use.
     std::vector<Quad> pending_;
+    int pendingCount_ = 0;
+    int reserved_ = 0;         // room handed out by the last quadSpace() (0 when it drew nothing)
+    std::vector<Quad> discard_;  // room for quads that will not be drawn (a texture without a GL object)
     FrameStats stats_;
 };
 

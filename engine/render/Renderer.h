@@ -5,6 +5,7 @@
 #include "engine/base/Geometry.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace kite {
 
@@ -34,6 +35,18 @@ struct Quad {
     Vertex bl, br, tl, tr;
 };
 
+// The texture whose GL object `texture` draws from: its atlas page, or itself (null for null).
+// Pictures of one page batch together. The texture code installs the look-up, so that renderers
+// beside the scene graph need not link it.
+using PageLookup = const Texture* (*)(const Texture*);
+inline PageLookup& pageLookup() {
+    static PageLookup lookup = nullptr;
+    return lookup;
+}
+inline const Texture* pageOf(const Texture* texture) {
+    return texture && pageLookup() ? pageLookup()(texture) : texture;
+}
+
 struct FrameStats {
     int drawCalls = 0;
     int quads = 0;
@@ -54,6 +67,13 @@ public:
     // `texture` may be null for flat-coloured quads. `source` is the node that drew them.
     virtual void drawQuads(const Texture* texture, const Quad* quads, int count, BlendFunc blend,
                            const Node* source) = 0;
+    // Room for up to `count` quads of one texture and blend that the caller writes in place, so that
+    // vertices are written once, where the renderer keeps them until they go to GL; then
+    // commitQuads() says how many were written (0..count). The room is good until the next call to
+    // the renderer. Batching is as for drawQuads(). This default goes through drawQuads().
+    virtual Quad* quadSpace(const Texture* texture, int count, BlendFunc blend, const Node* source);
+    virtual void commitQuads(int written);
+
     // A line strip or single segment of the given width in design units.
     virtual void drawLine(Vec2 from, Vec2 to, Color4 color, float width, const Node* source) = 0;
 
@@ -63,6 +83,26 @@ public:
 
     // Counts since the last beginFrame().
     virtual FrameStats stats() const = 0;
+
+private:
+    // The default quadSpace()'s room and what it was asked for.
+    std::vector<Quad> scratch_;
+    const Texture* scratchTexture_ = nullptr;
+    BlendFunc scratchBlend_;
+    const Node* scratchSource_ = nullptr;
 };
+
+// Inline: the renderers live in two libraries (the null one beside the scene graph).
+inline Quad* Renderer::quadSpace(const Texture* texture, int count, BlendFunc blend, const Node* source) {
+    if (count > static_cast<int>(scratch_.size())) scratch_.resize(static_cast<size_t>(count));
+    scratchTexture_ = texture;
+    scratchBlend_ = blend;
+    scratchSource_ = source;
+    return scratch_.data();
+}
+
+inline void Renderer::commitQuads(int written) {
+    if (written > 0) drawQuads(scratchTexture_, scratch_.data(), written, scratchBlend_, scratchSource_);
+}
 
 }  // namespace kite

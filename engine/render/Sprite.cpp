@@ -139,23 +139,25 @@ Color4 Sprite::vertexColor() const {
 
 bool Sprite::fillQuad(const AffineTransform& world, Quad& q) const {
     if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return false;
-    float tw = static_cast<float>(texture_->pixelWidth());
-    float th = static_cast<float>(texture_->pixelHeight());
-    if (tw <= 0 || th <= 0) return false;
+    if (texture_->pixelWidth() <= 0 || texture_->pixelHeight() <= 0) return false;
+    const Texture& t = *texture_;
 
-    // Texture coordinates of the corners of the picture as shown (bl, br, tl, tr).
+    // Texture coordinates of the corners of the picture as shown (bl, br, tl, tr), kept inside the
+    // picture's own part of an atlas page.
+    auto us = [&t](float x) { return t.keepU(t.u(x)); };
+    auto vs = [&t](float y) { return t.keepV(t.v(y)); };
     float u[4], v[4];
     if (!rotated_) {
-        float u0 = rect_.origin.x / tw, u1 = (rect_.origin.x + rect_.size.width) / tw;
-        float v0 = rect_.origin.y / th, v1 = (rect_.origin.y + rect_.size.height) / th;
+        float u0 = us(rect_.origin.x), u1 = us(rect_.origin.x + rect_.size.width);
+        float v0 = vs(rect_.origin.y), v1 = vs(rect_.origin.y + rect_.size.height);
         u[0] = u0, v[0] = v1;
         u[1] = u1, v[1] = v1;
         u[2] = u0, v[2] = v0;
         u[3] = u1, v[3] = v0;
     } else {
         // Stored turned clockwise: the region is rect.h wide and rect.w high in the texture.
-        float ul = rect_.origin.x / tw, ur = (rect_.origin.x + rect_.size.height) / tw;
-        float vt = rect_.origin.y / th, vb = (rect_.origin.y + rect_.size.width) / th;
+        float ul = us(rect_.origin.x), ur = us(rect_.origin.x + rect_.size.height);
+        float vt = vs(rect_.origin.y), vb = vs(rect_.origin.y + rect_.size.width);
         u[0] = ul, v[0] = vt;
         u[1] = ul, v[1] = vb;
         u[2] = ur, v[2] = vt;
@@ -184,8 +186,9 @@ bool Sprite::fillQuad(const AffineTransform& world, Quad& q) const {
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
-    Quad q;
-    if (fillQuad(world, q)) renderer.drawQuads(texture_, &q, 1, blend_, this);
+    if (!texture_) return;
+    Quad* q = renderer.quadSpace(texture_, 1, blend_, this);
+    renderer.commitQuads(fillQuad(world, *q) ? 1 : 0);
 }
 
 }  // namespace kite

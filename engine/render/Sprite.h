@@ -66,6 +66,7 @@ public:
     SpriteBatch* batch() const;
 
     void draw(Renderer& renderer, const AffineTransform& world) override;
+    Sprite* asSprite() const override { return const_cast<Sprite*>(this); }
 
     // The sprite's quad with the world transform applied; false when there is nothing to draw.
     virtual bool fillQuad(const AffineTransform& world, Quad& out) const;

@@ -25,7 +25,7 @@ bool SpriteBatch::initWithTexture(Texture* texture, int capacity) {
     if (!texture) return false;
     assignRetained(texture_, texture);
     blend_ = texture->hasPremultipliedAlpha() ? BlendFunc::premultiplied() : BlendFunc::straightAlpha();
-    quads_.reserve(capacity > 0 ? capacity : kDefaultCapacity);
+    capacity_ = capacity > 0 ? capacity : kDefaultCapacity;
     return true;
 }
 
@@ -39,29 +39,43 @@ void SpriteBatch::addChild(Node* child, int z, int tag) {
     Node::addChild(child, z, tag);
 }
 
-void SpriteBatch::collect(Node* node, const AffineTransform& parentWorld) {
+namespace {
+
+// Nodes of the subtree that can draw through the batch: sprites under sprites.
+int spriteCount(const Node* node) {
+    int n = 1;
+    for (const Node* child : node->children())
+        if (child->asSprite()) n += spriteCount(child);
+    return n;
+}
+
+}  // namespace
+
+Quad* SpriteBatch::collect(Node* node, const AffineTransform& parentWorld, Quad* out) {
     // Sprites may have been given other nodes as children directly: those cannot join the batch.
-    auto* sprite = dynamic_cast<Sprite*>(node);
-    if (!sprite || !node->isVisible()) return;
-    AffineTransform world = parentWorld.after(node->localTransform());
+    Sprite* sprite = node->asSprite();
+    if (!sprite || !node->isVisible()) return out;
+    const AffineTransform& world = node->worldTransformFrom(parentWorld);
     const auto& kids = node->children();
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) collect(kids[i], world);
-    if (sprite->getTexture() == texture_) {
-        Quad q;
-        if (sprite->fillQuad(world, q)) quads_.push_back(q);
-    }
-    for (; i < kids.size(); ++i) collect(kids[i], world);
+    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) out = collect(kids[i], world, out);
+    if (sprite->getTexture() == texture_ && sprite->fillQuad(world, *out)) ++out;
+    for (; i < kids.size(); ++i) out = collect(kids[i], world, out);
+    return out;
 }
 
 void SpriteBatch::visit(Renderer& renderer, const AffineTransform& parentWorld) {
     if (!isVisible()) return;
-    AffineTransform world = parentWorld.after(localTransform());
-    quads_.clear();
-    for (Node* child : children()) collect(child, world);
-    if (!quads_.empty()) {
-        renderer.drawQuads(texture_, quads_.data(), static_cast<int>(quads_.size()), blend_, this);
-    }
+    const AffineTransform& world = worldTransformFrom(parentWorld);
+    int room = 0;
+    for (const Node* child : children())
+        if (child->asSprite()) room += spriteCount(child);
+    if (room == 0) return;
+    // Every sprite's quad is written straight into the renderer's batch.
+    Quad* first = renderer.quadSpace(texture_, room, blend_, this);
+    Quad* end = first;
+    for (Node* child : children()) end = collect(child, world, end);
+    renderer.commitQuads(static_cast<int>(end - first));
 }
 
 }  // namespace kite

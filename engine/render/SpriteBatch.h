@@ -1,8 +1,6 @@
 // A node whose sprite children all show one texture and go out in a single draw call.
 #pragma once
 
-#include <vector>
-
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 
@@ -25,8 +23,8 @@ public:
     Texture* getTexture() const { return texture_; }
     void setBlendFunc(BlendFunc blend) { blend_ = blend; }
     BlendFunc getBlendFunc() const { return blend_; }
-    // Quads reserved for the draw call (grows as needed).
-    int capacity() const { return static_cast<int>(quads_.capacity()); }
+    // Quads the batch expects to draw (a hint; more are drawn as they come).
+    int capacity() const { return capacity_; }
 
     using Node::addChild;
     void addChild(Node* child, int z, int tag) override;
@@ -37,11 +35,12 @@ protected:
     SpriteBatch() = default;
 
 private:
-    void collect(Node* node, const AffineTransform& parentWorld);
+    // Writes the quads of `node`'s subtree, in drawing order, from `out` on; returns the end.
+    Quad* collect(Node* node, const AffineTransform& parentWorld, Quad* out);
 
     Texture* texture_ = nullptr;
     BlendFunc blend_ = BlendFunc::premultiplied();
-    std::vector<Quad> quads_;
+    int capacity_ = kDefaultCapacity;
 };
 
 }  // namespace kite

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numbers>
 
 #include "engine/actions/Action.h"
@@ -31,6 +32,34 @@ public:
 
 private:
     std::vector<Node*> nodes_;
+};
+
+// The children a visit walks, copied and retained so that a draw() or a child's visit may change the
+// tree. Visits nest as deep as the tree; each depth keeps its array from frame to frame, so that
+// drawing allocates nothing once the tree's shape is known.
+class VisitSnapshot {
+public:
+    explicit VisitSnapshot(const std::vector<Node*>& nodes) : nodes_(acquire()) {
+        nodes_.assign(nodes.begin(), nodes.end());
+        for (Node* n : nodes_) n->retain();
+    }
+    ~VisitSnapshot() {
+        for (Node* n : nodes_) n->release();
+        nodes_.clear();
+        --depth_;
+    }
+    VisitSnapshot(const VisitSnapshot&) = delete;
+    VisitSnapshot& operator=(const VisitSnapshot&) = delete;
+    const std::vector<Node*>& nodes() const { return nodes_; }
+
+private:
+    static std::vector<Node*>& acquire() {
+        static std::deque<std::vector<Node*>> pool;  // a deque keeps the outer depths' arrays in place
+        if (depth_ == pool.size()) pool.emplace_back();
+        return pool[depth_++];
+    }
+    static inline std::size_t depth_ = 0;
+    std::vector<Node*>& nodes_;
 };
 
 }  // namespace
@@ -153,6 +182,7 @@ Node* Node::getChildByTag(int tag) const {
 
 void Node::markTransformDirty() {
     transformDirty_ = true;
+    worldDirty_ = true;
     transformChanged();
 }
 
@@ -206,18 +236,24 @@ void Node::setRotation(float degrees) {
 AffineTransform Node::localTransform() const {
     if (!transformDirty_) return toParent_;
     // Clockwise in a y-up space; the angle is reduced first so that quarter turns come out exact.
-    double turns = std::fmod(static_cast<double>(rotation_), 360.0);
-    double radians = turns * std::numbers::pi / 180.0;
-    double c = std::cos(radians), s = std::sin(radians);
-    if (std::fmod(turns, 90.0) == 0) {
-        c = std::round(c);
-        s = std::round(s);
+    float turns = std::fmod(rotation_, 360.0f);
+    float c = 1, s = 0;
+    if (std::fmod(turns, 90.0f) == 0) {
+        static constexpr float kCos[4] = {1, 0, -1, 0};
+        static constexpr float kSin[4] = {0, 1, 0, -1};
+        int quarter = (static_cast<int>(turns / 90.0f) % 4 + 4) % 4;
+        c = kCos[quarter];
+        s = kSin[quarter];
+    } else {
+        float radians = turns * (std::numbers::pi_v<float> / 180.0f);
+        c = std::cos(radians);
+        s = std::sin(radians);
     }
     AffineTransform m;
-    m.a = static_cast<float>(c * scaleX_);
-    m.b = static_cast<float>(-s * scaleX_);
-    m.c = static_cast<float>(s * scaleY_);
-    m.d = static_cast<float>(c * scaleY_);
+    m.a = c * scaleX_;
+    m.b = -s * scaleX_;
+    m.c = s * scaleY_;
+    m.d = c * scaleY_;
     // Rotation and scale turn around the anchor; the anchor sits at the position unless ignored.
     Vec2 pivot = anchorInPoints_;
     Vec2 offset = ignoreAnchor_ ? position_ + pivot : position_;
@@ -226,6 +262,15 @@ AffineTransform Node::localTransform() const {
     toParent_ = m;
     transformDirty_ = false;
     return m;
+}
+
+const AffineTransform& Node::worldTransformFrom(const AffineTransform& parentWorld) const {
+    if (worldDirty_ || transformDirty_ || !(parentWorld == worldParent_)) {
+        world_ = parentWorld.after(localTransform());
+        worldParent_ = parentWorld;
+        worldDirty_ = false;
+    }
+    return world_;
 }
 
 AffineTransform Node::parentToNodeTransform() const {
@@ -310,13 +355,14 @@ void Node::cleanup() {
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentWorld) {
     if (!visible_) return;
-    AffineTransform world = parentWorld.after(localTransform());
+    // A copy: a draw() may move this node while its children are still to come.
+    const AffineTransform world = worldTransformFrom(parentWorld);
     if (children_.empty()) {
         draw(renderer, world);
         return;
     }
     retain();
-    RetainedSnapshot snapshot(children_);
+    VisitSnapshot snapshot(children_);
     const std::vector<Node*>& kids = snapshot.nodes();
     std::size_t i = 0;
     for (; i < kids.size() && kids[i]->z_ < 0; ++i)

@@ -14,6 +14,7 @@ namespace kite {
 
 class Action;
 class Renderer;
+class Sprite;
 class Touch;
 
 // Ownership: a parent retains its children; removing a child releases it. The parent link is a plain
@@ -105,6 +106,9 @@ public:
     AffineTransform localTransform() const;
     AffineTransform parentToNodeTransform() const;
     AffineTransform worldTransform() const;
+    // The node-to-world transform under a parent whose world transform is `parentWorld`; kept until
+    // this node's transform inputs or `parentWorld` change, so a still subtree costs no products.
+    const AffineTransform& worldTransformFrom(const AffineTransform& parentWorld) const;
     AffineTransform inverseWorldTransform() const;
     Vec2 worldToLocal(Vec2 worldPoint) const;
     Vec2 localToWorld(Vec2 localPoint) const;
@@ -132,6 +136,8 @@ public:
     virtual void visit(Renderer& renderer, const AffineTransform& parentWorld);
     // Draws this node alone with its node-to-world transform `world`. A plain node draws nothing.
     virtual void draw(Renderer& renderer, const AffineTransform& world);
+    // This node as a Sprite, or null (cheaper than a dynamic_cast on the drawing path).
+    virtual Sprite* asSprite() const { return nullptr; }
 
     // --- actions (run by the director's ActionManager) ----------------------------------------------
     // Starts `action` on this node and returns it (null for a null action).
@@ -192,7 +198,10 @@ private:
     bool paused_ = false;        // pauseActivity() in force
     bool hasScheduled_ = false;  // ever registered with the scheduler (so teardown knows to unregister)
     mutable bool transformDirty_ = true;
+    mutable bool worldDirty_ = true;
     mutable AffineTransform toParent_;
+    mutable AffineTransform world_;        // worldTransformFrom()'s result
+    mutable AffineTransform worldParent_;  // and the parent's world transform it was made under
 };
 
 }  // namespace kite

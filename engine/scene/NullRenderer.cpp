@@ -30,7 +30,7 @@ void NullRenderer::endFrame() {
 
 NullRenderer::BatchKey NullRenderer::currentKey(const Texture* texture, BlendFunc blend) const {
     BatchKey key;
-    key.texture = texture;
+    key.texture = pageOf(texture);  // the pictures of one atlas page batch together
     key.blend = blend;
     if (!scissors_.empty()) {
         key.scissored = true;

@@ -9,7 +9,7 @@
 namespace kite {
 
 // Batching follows the GL renderer's rule: consecutive quads (lines count as untextured quads with the
-// premultiplied blend) with the same texture, blend and scissor rectangle make one draw call (one per
+// premultiplied blend) with the same texture (atlas page), blend and scissor rectangle make one draw call (one per
 // kMaxQuadsPerDraw quads); a batch whose scissor rectangle is empty is clipped away and costs no call.
 class NullRenderer : public Renderer {
 public:

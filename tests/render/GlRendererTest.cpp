@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/base/ReleasePool.h"
+#include "engine/render/GlState.h"
 #include "engine/render/Texture.h"
 #include "tests/support/GlFixture.h"
 
@@ -219,6 +220,50 @@ TEST_F(GlRendererTest, SameTextureRunsMergeAndAlternationSplits) {
     renderer_->popScissor();
     renderer_->endFrame();
     EXPECT_EQ(renderer_->stats().drawCalls, 3);
+    ReleasePool::pop();
+}
+
+TEST_F(GlRendererTest, QuadsWrittenInPlaceDrawAsFarAsCommittedAndJoinTheBatch) {
+    ASSERT_NO_FATAL_FAILURE(openWindow(320, 480));
+    ReleasePool::push();
+    const uint8_t px[] = {255, 255, 255, 255};
+    Texture* a = Texture::createWithRgba(px, 1, 1);
+    renderer_->beginFrame(kBlack);
+    Quad q = quadFor(Rect(0, 0, 100, 100), kRed);
+    renderer_->drawQuads(a, &q, 1, BlendFunc::premultiplied(), nullptr);
+    // Room for three, two written: the third is never drawn.
+    Quad* room = renderer_->quadSpace(a, 3, BlendFunc::premultiplied(), nullptr);
+    room[0] = quadFor(Rect(200, 0, 100, 100), kBlue);
+    room[1] = quadFor(Rect(400, 0, 100, 100), kRed);
+    room[2] = quadFor(Rect(0, 500, 600, 400), kBlue);
+    renderer_->commitQuads(2);
+    // More room than the batch has left grows it without losing what is pending.
+    std::vector<Quad> many(6000, quadFor(Rect(0, 200, 10, 10), kRed));
+    Quad* big = renderer_->quadSpace(a, static_cast<int>(many.size()), BlendFunc::premultiplied(), nullptr);
+    std::copy(many.begin(), many.end(), big);
+    renderer_->commitQuads(static_cast<int>(many.size()));
+    renderer_->endFrame();
+    read();
+    EXPECT_EQ(renderer_->stats().drawCalls, 1);
+    EXPECT_EQ(renderer_->stats().quads, 6003);
+    EXPECT_TRUE(near(designPixel(50, 50), kRed));
+    EXPECT_TRUE(near(designPixel(250, 50), kBlue));
+    EXPECT_TRUE(near(designPixel(450, 50), kRed));
+    EXPECT_TRUE(near(designPixel(5, 205), kRed));
+    EXPECT_TRUE(near(designPixel(300, 700), kBlack)) << "room that was not committed draws nothing";
+
+    // A texture made before the GL context has no GL object: its room is written and dropped.
+    renderer_->beginFrame(kBlack);
+    setGlAvailable(false);
+    Texture* early = Texture::createWithRgba(px, 1, 1);
+    setGlAvailable(true);
+    Quad* lost = renderer_->quadSpace(early, 1, BlendFunc::premultiplied(), nullptr);
+    lost[0] = quadFor(Rect(0, 0, 640, 960), kRed);
+    renderer_->commitQuads(1);
+    renderer_->endFrame();
+    read();
+    EXPECT_EQ(renderer_->stats().quads, 0);
+    EXPECT_TRUE(near(designPixel(320, 480), kBlack));
     ReleasePool::pop();
 }
 
