@@ -135,8 +135,16 @@ std::string XSprite::packedKeyFor(const std::string& name) {
 Texture* XSprite::addTexture(const std::string& name) {
     TextureCache& cache = TextureCache::shared();
     if (Texture* cached = cache.get(name)) return cached;
+    // Pictures drawn together are kept on shared atlas pages, under their packed names.
+    if (Texture* onPage = cache.atlasPicture(name)) return onPage;
     std::string key = packedKeyFor(name);
     if (key.empty()) return cache.addImage(name);
+    if (key != name) {
+        if (Texture* onPage = cache.atlasPicture(key)) {
+            cache.addTexture(name, onPage);
+            return onPage;
+        }
+    }
     if (Texture* cached = cache.get(key)) {
         cache.addTexture(name, cached);
         return cached;

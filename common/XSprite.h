@@ -53,8 +53,9 @@ public:
     // and yields null.
     static XSprite* createWithSpriteFrameName(const char* name);
 
-    // The texture for resource `name`: a ".png"/".jpg" name loads its packed ".p"/".j" twin when that
-    // file exists, else the plain file; a ".p"/".j" name loads the packed file. Served from the
+    // The texture for resource `name`: a picture kept on an atlas page (under its own or its packed
+    // name) is a region of that page; else a ".png"/".jpg" name loads its packed ".p"/".j" twin when
+    // that file exists, else the plain file; a ".p"/".j" name loads the packed file. Served from the
     // texture cache by requested name, packed key and full path. Null (logged once) when nothing
     // can be loaded.
     static kite::Texture* addTexture(const std::string& name);

@@ -135,7 +135,10 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world) {
     AffineTransform parentWorld = world.after(parentToNodeTransform());
     Vec2 groupedOrigin = world.apply(Vec2());
 
-    float vTop = flipY_ ? 1.0f : 0.0f, vBottom = flipY_ ? 0.0f : 1.0f;
+    // The whole picture, or its part of an atlas page.
+    const float uLeft = texture_ ? texture_->uMin() : 0.0f, uRight = texture_ ? texture_->uMax() : 1.0f;
+    const float vHigh = texture_ ? texture_->vMin() : 0.0f, vLow = texture_ ? texture_->vMax() : 1.0f;
+    float vTop = flipY_ ? vLow : vHigh, vBottom = flipY_ ? vHigh : vLow;
     quads_.clear();
     for (const Particle& p : particles) {
         if (p.size <= 0) continue;
@@ -157,10 +160,10 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world) {
                  static_cast<uint8_t>(std::lround(p.color.b * k * 255)), static_cast<uint8_t>(std::lround(a * 255))};
         Quad q;
         Vec2 bl = corner(-h, -h), br = corner(h, -h), tl = corner(-h, h), tr = corner(h, h);
-        q.bl = {bl.x, bl.y, 0, vBottom, c};
-        q.br = {br.x, br.y, 1, vBottom, c};
-        q.tl = {tl.x, tl.y, 0, vTop, c};
-        q.tr = {tr.x, tr.y, 1, vTop, c};
+        q.bl = {bl.x, bl.y, uLeft, vBottom, c};
+        q.br = {br.x, br.y, uRight, vBottom, c};
+        q.tl = {tl.x, tl.y, uLeft, vTop, c};
+        q.tr = {tr.x, tr.y, uRight, vTop, c};
         quads_.push_back(q);
     }
     if (!quads_.empty()) renderer.drawQuads(texture_, quads_.data(), static_cast<int>(quads_.size()), blend, this);

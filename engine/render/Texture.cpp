@@ -7,12 +7,19 @@
 #include "engine/base/Log.h"
 #include "engine/render/GlState.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 
 namespace kite {
 
 namespace {
 
 PixelFormat g_defaultFormat = PixelFormat::RGBA8888;
+
+// Every texture is made here, so the renderers can ask for pages once this file is in the program.
+[[maybe_unused]] const bool g_pageLookupInstalled = [] {
+    pageLookup() = [](const Texture* t) { return t->page(); };
+    return true;
+}();
 
 std::vector<uint16_t> toRgba4444(const uint8_t* rgba, size_t count) {
     std::vector<uint16_t> out(count);
@@ -99,7 +106,43 @@ Texture* Texture::createEmpty(int width, int height) {
     return texture;
 }
 
+Texture* Texture::createRegion(Texture* page, int x, int y, int width, int height) {
+    bool fits = page && !page->page_ && width > 0 && height > 0 && x >= 0 && y >= 0 &&
+                static_cast<long long>(x) + width <= page->width_ && static_cast<long long>(y) + height <= page->height_;
+    KITE_ASSERT(fits, "Texture::createRegion: the rectangle must lie on a page that is not itself a region");
+    if (!fits) return nullptr;
+    auto* texture = new Texture();
+    assignRetained(texture->page_, page);
+    texture->id_ = page->id_;
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->premultiplied_ = page->premultiplied_;
+    texture->format_ = page->format_;
+    texture->pageX_ = x;
+    texture->pageY_ = y;
+    texture->uScale_ = 1.0f / static_cast<float>(page->width_);
+    texture->vScale_ = 1.0f / static_cast<float>(page->height_);
+    texture->uMin_ = (x + 0.5f) * texture->uScale_;
+    texture->uMax_ = (x + width - 0.5f) * texture->uScale_;
+    texture->vMin_ = (y + 0.5f) * texture->vScale_;
+    texture->vMax_ = (y + height - 0.5f) * texture->vScale_;
+    texture->autorelease();
+    return texture;
+}
+
+void Texture::mapWhole() {
+    pageX_ = pageY_ = 0;
+    uScale_ = width_ > 0 ? 1.0f / static_cast<float>(width_) : 1.0f;
+    vScale_ = height_ > 0 ? 1.0f / static_cast<float>(height_) : 1.0f;
+    uMin_ = vMin_ = 0;
+    uMax_ = vMax_ = 1;
+}
+
 Texture::~Texture() {
+    if (page_) {
+        releaseAndClear(page_);  // the GL object is the page's
+        return;
+    }
     if (id_ && glAvailable()) {
         GLuint id = id_;
         glDeleteTextures(1, &id);
@@ -111,6 +154,7 @@ bool Texture::upload(const uint8_t* rgba, int width, int height, PixelFormat for
     height_ = height;
     format_ = format;
     premultiplied_ = true;
+    mapWhole();
     if (!glAvailable()) return true;
 
     GLint maxSize = 0;

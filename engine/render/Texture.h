@@ -2,6 +2,7 @@
 // sprites share textures through the texture cache.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,10 +37,16 @@ public:
     static Texture* createWithEncoded(const uint8_t* data, size_t size, const std::string& name);
     // An uninitialised RGBA8888 texture to render into (render targets).
     static Texture* createEmpty(int width, int height);
+    // A picture kept in the rectangle (x, y, width, height) of atlas page `page` (pixels, origin at
+    // the page's top left): it has the picture's own size, so rectangles and tiles given in its
+    // pixels work as on a texture of its own, and it draws from the page's GL object, so pictures of
+    // one page batch together. Null (asserted) when the rectangle is empty or leaves the page, or
+    // when `page` is itself a region.
+    static Texture* createRegion(Texture* page, int x, int y, int width, int height);
 
     ~Texture() override;
 
-    // 0 when no GL context existed at creation.
+    // 0 when no GL context existed at creation. A region shares its page's.
     uint32_t glId() const { return id_; }
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
@@ -48,13 +55,43 @@ public:
     bool hasPremultipliedAlpha() const { return premultiplied_; }
     PixelFormat format() const { return format_; }
 
-    // Smooth (linear) or crisp (nearest) sampling; smooth by default.
+    // Smooth (linear) or crisp (nearest) sampling; smooth by default. On a region it is the page's
+    // (every picture on it) that changes.
     void setSmooth(bool smooth);
+
+    // The texture that owns the GL object: this one, or the atlas page of a region.
+    const Texture* page() const { return page_ ? page_ : this; }
+    bool isRegion() const { return page_ != nullptr; }
+    // Where the picture sits on its page, in pixels (0, 0 unless a region).
+    int pageX() const { return pageX_; }
+    int pageY() const { return pageY_; }
+
+    // Texture coordinates on the GL object of a point given in this picture's pixels (x to the
+    // right, y down from its top edge).
+    float u(float x) const { return (pageX_ + x) * uScale_; }
+    float v(float y) const { return (pageY_ + y) * vScale_; }
+    // The texture coordinates that stay inside the picture: 0..1 for a texture of its own; for a
+    // region, half a texel in from its edges, so that linear filtering never reads its neighbour on
+    // the page (the packer pads around each picture as well).
+    float uMin() const { return uMin_; }
+    float uMax() const { return uMax_; }
+    float vMin() const { return vMin_; }
+    float vMax() const { return vMax_; }
+    // Texture coordinates kept inside the picture's part of its page (unchanged on a texture of
+    // its own, where the GL object's edges clamp).
+    float keepU(float u) const { return page_ ? std::clamp(u, uMin_, uMax_) : u; }
+    float keepV(float v) const { return page_ ? std::clamp(v, vMin_, vMax_) : v; }
 
 private:
     Texture() = default;
     bool upload(const uint8_t* rgba, int width, int height, PixelFormat format);
+    // The coordinate mapping of a texture of its own.
+    void mapWhole();
 
+    Texture* page_ = nullptr;  // retained; null unless a region
+    int pageX_ = 0, pageY_ = 0;
+    float uScale_ = 1, vScale_ = 1;
+    float uMin_ = 0, uMax_ = 1, vMin_ = 0, vMax_ = 1;
     uint32_t id_ = 0;
     int width_ = 0;
     int height_ = 0;

@@ -77,8 +77,7 @@ void NumberLabel::setNumber(long n) {
 
 void NumberLabel::draw(Renderer& renderer, const AffineTransform& world) {
     if (!texture_ || text_.empty()) return;
-    float tw = static_cast<float>(texture_->pixelWidth());
-    float th = static_cast<float>(texture_->pixelHeight());
+    const Texture& t = *texture_;
     Color3 c = getColor();
     uint8_t o = getOpacity();
     bool premultiplied = texture_->hasPremultipliedAlpha();
@@ -91,8 +90,9 @@ void NumberLabel::draw(Renderer& renderer, const AffineTransform& world) {
         int column = 0, row = 0;
         if (!cellFor(text_[i], column, row)) continue;
         float x0 = i * w, x1 = x0 + w;
-        float u0 = column * w / tw, u1 = (column + 1) * w / tw;
-        float v0 = row * h / th, v1 = (row + 1) * h / th;  // v = 0 at the top of the image
+        // v = 0 at the top of the image; kept inside the map's part of an atlas page.
+        float u0 = t.keepU(t.u(column * w)), u1 = t.keepU(t.u((column + 1) * w));
+        float v0 = t.keepV(t.v(row * h)), v1 = t.keepV(t.v((row + 1) * h));
         auto vertex = [&](float x, float y, float u, float v) {
             Vec2 p = world.apply(Vec2(x, y));
             return Vertex{p.x, p.y, u, v, color};

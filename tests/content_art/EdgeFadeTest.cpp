@@ -104,6 +104,8 @@ TEST(EdgeFade, EveryPictureFadesOutBeforeItsEdge) {
     std::string cut;
     for (const std::string& name : names) {
         if (edgeReachers().count(name)) continue;
+        // Atlas pages repeat the pictures; their cells' edges are the atlas tests' concern.
+        if (name.rfind("atlas/", 0) == 0) continue;
         Picture p(assetDir() + "/" + name);
         const int worst = borderAlpha(p, 0, 0, p.width(), p.height(), isBeam(name));
         if (worst > kBorderAlpha) cut += "  " + name + ": alpha " + std::to_string(worst) + "\n";

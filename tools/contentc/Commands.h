@@ -16,5 +16,6 @@ int soundMain(const std::vector<std::string>& args);
 int particleMain(const std::vector<std::string>& args);
 int sheetMain(const std::vector<std::string>& args);
 int lineupMain(const std::vector<std::string>& args);
+int atlasMain(const std::vector<std::string>& args);
 
 }  // namespace zxc

@@ -25,6 +25,7 @@ const char* kUsage =
     "  particle <in.ptl> <out.plist>                    write a particle definition\n"
     "  sheet <assetdir> <out.png>                       contact sheet of every picture\n"
     "  lineup <assetdir> <out.png>                      the bosses and fighters side by side\n"
+    "  atlas <list.txt> <assetdir>                      put the pictures drawn together on atlas pages\n"
 #ifdef ZXC_HAVE_TABLES
     "  table, stage, dump-xd ...                        data tables and stage scripts\n"
 #endif
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
         {"pack", zxc::packMain},         {"unpack", zxc::unpackMain}, {"am", zxc::amMain},
         {"dump", zxc::dumpMain},         {"art", zxc::artMain},       {"sound", zxc::soundMain},
         {"particle", zxc::particleMain}, {"sheet", zxc::sheetMain},
-        {"lineup", zxc::lineupMain},
+        {"lineup", zxc::lineupMain},     {"atlas", zxc::atlasMain},
     };
     int status = 0;
     try {

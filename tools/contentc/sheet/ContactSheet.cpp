@@ -59,8 +59,10 @@ std::vector<std::string> findPictures(const std::string& assetDir) {
         if (ec) break;
         if (!it->is_regular_file()) continue;
         std::string ext = extensionOf(it->path().string());
-        if (ext == "png" || ext == "jpg" || ext == "p" || ext == "j")
-            out.push_back(fs::relative(it->path(), assetDir).generic_string());
+        std::string name = fs::relative(it->path(), assetDir).generic_string();
+        // Atlas pages only repeat pictures that are in the folder on their own as well.
+        if (name.rfind("atlas/", 0) == 0) continue;
+        if (ext == "png" || ext == "jpg" || ext == "p" || ext == "j") out.push_back(name);
     }
     std::sort(out.begin(), out.end());
     return out;
