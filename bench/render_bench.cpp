@@ -1,28 +1,54 @@
 // Frame submission cost of the GL renderer against SDL's own 2D renderer (SDL_Renderer on its
-// GLES2 back end), headless, for the same scene: N rotated, tinted sprites of one texture.
+// GLES2 back end), headless, for the same scene: N rotated, tinted sprites of one texture, sampled
+// linearly by both.
 //
 // Each frame is timed from the first submission until the GPU has finished it (a one-pixel read
-// back), so that both renderers are charged for their full work. The table at the end prints both
-// and their ratio.
+// back), so that both renderers are charged for their full work. Every size runs several
+// repetitions; the table at the end prints the median of each and their ratio.
+//
+// Then the scripted pilot flies a stage with drawing (--battle-stage N, default 0; --no-battle
+// skips it) and the table names the heaviest frame of the battle: the one with the most quads, with
+// its draw calls, and the most draw calls any battle frame took. --battle-batches lists that frame's
+// batches (texture, blend, quads), to see what breaks them.
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
+#include "common/Common.h"
+#include "devtools/BattlePilot.h"
+#include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
+#include "engine/io/AssetFiles.h"
+#include "engine/io/Settings.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/HeadlessDriver.h"
 #include "engine/platform/GlWindow.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "zarnex/UserData.h"
+#include "zarnex/ZarnexGame.h"
+#include "zarnex/battle/BattleWarnings.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
+#include "zx_paths.h"
 
 namespace {
 
@@ -30,6 +56,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 640, kHeight = 960;
 constexpr int kSpriteSize = 24;
+constexpr int kRepetitions = 7;
 
 struct SpriteState {
     float x, y, angle;
@@ -70,12 +97,27 @@ kite::Image spriteImage() {
     return img;
 }
 
+// One repetition's means per frame.
 struct Result {
     double submitMs = 0;  // until the renderer has handed everything to GL
     double frameMs = 0;   // until GL has finished drawing it
     int drawCalls = -1;
 };
-std::map<int, Result> g_kite, g_sdl;
+std::map<int, std::vector<Result>> g_kite, g_sdl;
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The median of each figure over the repetitions.
+Result medianOf(const std::vector<Result>& reps) {
+    std::vector<double> submit, frame;
+    for (const Result& r : reps) submit.push_back(r.submitMs), frame.push_back(r.frameMs);
+    return {median(submit), median(frame), reps.empty() ? -1 : reps.back().drawCalls};
+}
 
 // --- our renderer -------------------------------------------------------------------------------
 
@@ -145,7 +187,7 @@ void BM_KiteSprites(benchmark::State& state) {
     }
     state.counters["draw_calls"] = k.renderer->stats().drawCalls;
     state.counters["quads"] = k.renderer->stats().quads;
-    g_kite[n] = {frames ? submitMs / frames : 0, frames ? totalMs / frames : 0, k.renderer->stats().drawCalls};
+    g_kite[n].push_back({frames ? submitMs / frames : 0, frames ? totalMs / frames : 0, k.renderer->stats().drawCalls});
     kite::ReleasePool::pop();
 }
 
@@ -179,6 +221,8 @@ SdlSetup& sdlSetup() {
         s.texture =
             SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSpriteSize, kSpriteSize);
         SDL_UpdateTexture(s.texture, nullptr, img.pixels.data(), kSpriteSize * 4);
+        // Our textures sample linearly; SDL's default is nearest, which would spare it the filtering.
+        SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeLinear);
         // Premultiplied, like ours.
         SDL_SetTextureBlendMode(
             s.texture, SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
@@ -218,35 +262,204 @@ void BM_SdlRendererSprites(benchmark::State& state) {
         totalMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         ++frames;
     }
-    g_sdl[n] = {frames ? submitMs / frames : 0, frames ? totalMs / frames : 0, -1};
+    g_sdl[n].push_back({frames ? submitMs / frames : 0, frames ? totalMs / frames : 0, -1});
 }
 
 // Interleaved by size so that both renderers meet the same machine load. 0 sprites is the cost of
 // an empty frame (clear and read back).
-BENCHMARK(BM_KiteSprites)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdlRendererSprites)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KiteSprites)->Arg(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdlRendererSprites)->Arg(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KiteSprites)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdlRendererSprites)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KiteSprites)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdlRendererSprites)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KiteSprites)->Arg(0)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlRendererSprites)->Arg(0)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KiteSprites)->Arg(500)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlRendererSprites)->Arg(500)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KiteSprites)->Arg(2000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlRendererSprites)->Arg(2000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KiteSprites)->Arg(10000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlRendererSprites)->Arg(10000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+
+// --- the heaviest frame of a battle ----------------------------------------------------------------
+
+// One run of quads of the same texture page, blend and clip, as the renderer batches them.
+struct Batch {
+    const kite::Texture* page = nullptr;
+    kite::BlendFunc blend;
+    bool clipped = false;
+    kite::Rect clip;
+    int quads = 0;
+};
+
+// Passes everything on to the GL renderer and notes the frame's batches.
+class BatchRecorder : public kite::Renderer {
+public:
+    explicit BatchRecorder(kite::Renderer& to) : to_(to) {}
+    void beginFrame(kite::Color4 clear) override {
+        batches_.clear();
+        clips_.clear();
+        to_.beginFrame(clear);
+    }
+    void endFrame() override { to_.endFrame(); }
+    void drawQuads(const kite::Texture* texture, const kite::Quad* quads, int count, kite::BlendFunc blend,
+                   const kite::Node* source) override {
+        if (count > 0) note(texture ? texture->page() : nullptr, blend, count);
+        to_.drawQuads(texture, quads, count, blend, source);
+    }
+    void drawLine(kite::Vec2 from, kite::Vec2 to, kite::Color4 color, float width, const kite::Node* source) override {
+        note(nullptr, kite::BlendFunc::premultiplied(), 1);
+        to_.drawLine(from, to, color, width, source);
+    }
+    void pushScissor(const kite::Rect& r) override {
+        clips_.push_back(r);
+        to_.pushScissor(r);
+    }
+    void popScissor() override {
+        if (!clips_.empty()) clips_.pop_back();
+        to_.popScissor();
+    }
+    kite::FrameStats stats() const override { return to_.stats(); }
+    const std::vector<Batch>& batches() const { return batches_; }
+
+private:
+    void note(const kite::Texture* page, kite::BlendFunc blend, int quads) {
+        Batch b{page, blend, !clips_.empty(), clips_.empty() ? kite::Rect() : clips_.back(), quads};
+        if (!batches_.empty()) {
+            Batch& last = batches_.back();
+            if (last.page == b.page && last.blend == b.blend && last.clipped == b.clipped &&
+                (!b.clipped || last.clip == b.clip)) {
+                last.quads += quads;
+                return;
+            }
+        }
+        batches_.push_back(b);
+    }
+    kite::Renderer& to_;
+    std::vector<Batch> batches_;
+    std::vector<kite::Rect> clips_;
+};
+
+struct BattleFigures {
+    bool ran = false;
+    long battleFrames = 0;
+    kite::FrameStats heaviest;  // the battle frame with the most quads
+    long heaviestFrame = -1;    // its number among the battle frames
+    int mostDrawCalls = 0;      // over every battle frame
+    std::vector<std::string> batches;  // the heaviest frame's, when asked for
+};
+
+std::string describe(const Batch& b) {
+    std::string name = b.page ? kite::TextureCache::shared().keyOf(b.page) : "(flat colour)";
+    if (name.empty()) name = b.page ? "(a texture of its own: text or a render target)" : name;
+    char line[256];
+    std::snprintf(line, sizeof line, "%5d quads  blend %04x/%04x%s  %s", b.quads, b.blend.src, b.blend.dst,
+                  b.clipped ? "  clipped" : "", name.c_str());
+    return line;
+}
+
+// Title to summary with the pilot, drawn by our renderer into the benchmark's offscreen window at the
+// design size. Only frames of the battle scene count.
+BattleFigures flyStage(int stage, long seed, bool listBatches) {
+    BattleFigures f;
+    KiteSetup& k = kiteSetup();
+    if (!k.ok) return f;
+    k.window->makeCurrent();
+    kite::AssetFiles::shared().setRoot(std::getenv("ZX_ASSET_DIR") ? std::getenv("ZX_ASSET_DIR")
+                                                                   : ZX_DEFAULT_ASSET_DIR);
+    const auto folder = std::filesystem::temp_directory_path() / ("zx-render-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    kite::setLogQuiet(true);
+    kite::Settings::shared().reload(folder.string());
+    kite::ReleasePool::push();
+    ZarnexGame::resetForTests();
+    kite::Director::resetShared();
+    Common::resetForTests();
+    UserData::resetForTests();
+    battle::resetWarnings();
+    srand48(seed);
+    kite::Director& director = kite::Director::shared();
+    {
+        AppDelegate app;
+        if (app.applicationDidFinishLaunching()) {
+            k.renderer->setDesignSize(director.getDesignSize());
+            BatchRecorder recorder(*k.renderer);
+            director.setRenderer(listBatches ? static_cast<kite::Renderer*>(&recorder) : k.renderer.get());
+            BattlePilot pilot;
+            pilot.setStartStage(stage);
+            kite::HeadlessDriver driver;
+            for (long i = 0; i < 60L * 60 * 15 && !pilot.isDone(); ++i) {
+                driver.step();
+                k.window->present();
+                if (dynamic_cast<GS_Game*>(ZarnexGame::getInstance()->getGameState())) {
+                    kite::FrameStats st = k.renderer->stats();
+                    if (st.quads > f.heaviest.quads) {
+                        f.heaviest = st, f.heaviestFrame = f.battleFrames;
+                        if (listBatches) {
+                            f.batches.clear();
+                            for (const Batch& b : recorder.batches()) f.batches.push_back(describe(b));
+                        }
+                    }
+                    f.mostDrawCalls = std::max(f.mostDrawCalls, st.drawCalls);
+                    ++f.battleFrames;
+                }
+                pilot.afterFrame();
+            }
+            f.ran = pilot.isDone();
+            director.setRenderer(nullptr);
+        }
+    }
+    ZarnexGame::resetForTests();
+    kite::Director::resetShared();
+    kite::ReleasePool::pop();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return f;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Our own options first; the rest are the benchmark library's.
+    int battleStage = 0;
+    bool battle = true, listBatches = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--battle-stage") == 0 && i + 1 < argc) {
+            battleStage = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--no-battle") == 0) {
+            battle = false;
+        } else if (std::strcmp(argv[i], "--battle-batches") == 0) {
+            listBatches = true;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    BattleFigures fight;
+    if (battle) fight = flyStage(battleStage, 7, listBatches);
     auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
-    std::printf("\nms per frame (submit = until handed to GL; frame = until GL finished drawing it)\n");
+    std::printf("\nms per frame, median of %d repetitions (submit = until handed to GL; frame = until GL "
+                "finished drawing it)\n",
+                kRepetitions);
     std::printf("%8s %10s | %11s %11s | %11s %11s | %13s %13s\n", "sprites", "draw calls", "kite submit", "kite frame",
                 "SDL submit", "SDL frame", "submit SDL/kt", "frame SDL/kt");
-    for (const auto& [n, k] : g_kite) {
-        Result sdl = g_sdl.count(n) ? g_sdl[n] : Result{};
+    for (const auto& [n, reps] : g_kite) {
+        Result k = medianOf(reps);
+        Result sdl = g_sdl.count(n) ? medianOf(g_sdl[n]) : Result{};
         std::printf("%8d %10d | %11.3f %11.3f | %11.3f %11.3f | %13.2f %13.2f\n", n, k.drawCalls, k.submitMs, k.frameMs,
                     sdl.submitMs, sdl.frameMs, ratio(sdl.submitMs, k.submitMs), ratio(sdl.frameMs, k.frameMs));
+    }
+    if (fight.battleFrames > 0) {
+        const kite::FrameStats& h = fight.heaviest;
+        std::printf("\nstage %d with drawing, %ld battle frames%s: the heaviest (frame %ld) drew %d quads and %d lines "
+                    "in %d draw calls (%.1f per call); the most draw calls in one battle frame: %d\n",
+                    battleStage, fight.battleFrames, fight.ran ? "" : " (the pilot did not finish)", fight.heaviestFrame,
+                    h.quads, h.lines, h.drawCalls, h.drawCalls ? double(h.quads + h.lines) / h.drawCalls : 0.0,
+                    fight.mostDrawCalls);
+        for (const std::string& b : fight.batches) std::printf("  %s\n", b.c_str());
+    } else if (battle) {
+        std::printf("\nstage %d: no battle frame was drawn\n", battleStage);
     }
     benchmark::Shutdown();
     // The static window and renderer go down with the process; GL objects need no explicit teardown.
