@@ -83,7 +83,7 @@ std::vector<Case> cases() {
             out.push_back({schema.resourcePath(), d, false, schema.fileName});
     out.push_back({"data/enemy_group_data.xd", Damage::BadIndex, false, "enemy_group_data.xd record 0 field enemyIndex"});
     // Read once the pilot is in stage 1. The enemies' pictures are read from their atlas page.
-    for (const char* file : {"stage/stage_01.xd", "enemy/enemy0.am", "atlas/enemies-0.png", "media/beijing0.ogg"})
+    for (const char* file : {"stage/stage_01.xd", "enemy/enemy0.am", "atlas/battle-0.png", "media/beijing0.ogg"})
         for (Damage d : {Damage::Missing, Damage::Truncated, Damage::Flipped})
             out.push_back({file, d, true, fs::path(file).filename().string()});
     // Music streams: a track cut short or with a damaged page plays what it can without a word.

@@ -187,7 +187,7 @@ TEST(AtlasCommand, TheBuiltIndexMatchesThePictures) {
     std::string assets = test::assetDir();
     kite::AtlasIndex index = kite::AtlasIndex::parse(readTextFile(assets + "/atlas/index.txt"), "index.txt");
     ASSERT_TRUE(index.errors.empty()) << index.errors.front();
-    EXPECT_GE(index.pages.size(), 5u);
+    EXPECT_GE(index.pages.size(), 2u);
     for (const kite::AtlasIndex::Page& page : index.pages) {
         std::vector<uint8_t> bytes = readFile(assets + "/" + page.image);
         int w = 0, h = 0;
