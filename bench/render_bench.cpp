@@ -3,8 +3,10 @@
 // linearly by both.
 //
 // Each frame is timed from the first submission until the GPU has finished it (a one-pixel read
-// back), so that both renderers are charged for their full work. Every size runs several
-// repetitions; the table at the end prints the median of each and their ratio.
+// back), so that both renderers are charged for their full work. The submission is also timed in
+// the submitting thread's own CPU time, which other programs on a busy machine do not stretch.
+// Every size runs several repetitions; the table at the end prints the median of each and their
+// ratio.
 //
 // Then the scripted pilot flies a stage with drawing (--battle-stage N, default 0; --no-battle
 // skips it) and the table names the heaviest frame of the battle: the one with the most quads, with
@@ -14,6 +16,7 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,7 +105,14 @@ struct Result {
     double submitMs = 0;  // until the renderer has handed everything to GL
     double frameMs = 0;   // until GL has finished drawing it
     int drawCalls = -1;
+    double submitCpuMs = 0;  // the submitting thread's CPU time for the same
 };
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 std::map<int, std::vector<Result>> g_kite, g_sdl;
 
 double median(std::vector<double> v) {
@@ -114,9 +124,9 @@ double median(std::vector<double> v) {
 
 // The median of each figure over the repetitions.
 Result medianOf(const std::vector<Result>& reps) {
-    std::vector<double> submit, frame;
-    for (const Result& r : reps) submit.push_back(r.submitMs), frame.push_back(r.frameMs);
-    return {median(submit), median(frame), reps.empty() ? -1 : reps.back().drawCalls};
+    std::vector<double> submit, frame, cpu;
+    for (const Result& r : reps) submit.push_back(r.submitMs), frame.push_back(r.frameMs), cpu.push_back(r.submitCpuMs);
+    return {median(submit), median(frame), reps.empty() ? -1 : reps.back().drawCalls, median(cpu)};
 }
 
 // --- our renderer -------------------------------------------------------------------------------
@@ -170,24 +180,27 @@ void BM_KiteSprites(benchmark::State& state) {
         batch->addChild(sprite);
         sprites.push_back(sprite);
     }
-    double submitMs = 0, totalMs = 0;
+    double submitMs = 0, totalMs = 0, cpuMs = 0;
     long frames = 0;
     uint8_t px[4];
     for (auto _ : state) {
         auto t0 = Clock::now();
+        double c0 = threadCpuMs();
         // Something moves every frame, as in a game.
         for (kite::Sprite* s : sprites) s->setRotation(s->getRotation() + 1);
         k.renderer->beginFrame({0, 0, 0, 255});
         root->visit(*k.renderer, kite::AffineTransform::identity());
         k.renderer->endFrame();
         submitMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        cpuMs += threadCpuMs() - c0;
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
         totalMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         ++frames;
     }
     state.counters["draw_calls"] = k.renderer->stats().drawCalls;
     state.counters["quads"] = k.renderer->stats().quads;
-    g_kite[n].push_back({frames ? submitMs / frames : 0, frames ? totalMs / frames : 0, k.renderer->stats().drawCalls});
+    g_kite[n].push_back({frames ? submitMs / frames : 0, frames ? totalMs / frames : 0, k.renderer->stats().drawCalls,
+                         frames ? cpuMs / frames : 0});
     kite::ReleasePool::pop();
 }
 
@@ -242,12 +255,13 @@ void BM_SdlRendererSprites(benchmark::State& state) {
     }
     int n = static_cast<int>(state.range(0));
     std::vector<SpriteState> scene = makeScene(n);
-    double submitMs = 0, totalMs = 0;
+    double submitMs = 0, totalMs = 0, cpuMs = 0;
     long frames = 0;
     uint32_t px;
     SDL_Rect one{0, 0, 1, 1};
     for (auto _ : state) {
         auto t0 = Clock::now();
+        double c0 = threadCpuMs();
         SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
         SDL_RenderClear(s.renderer);
         for (SpriteState& sp : scene) {
@@ -258,11 +272,12 @@ void BM_SdlRendererSprites(benchmark::State& state) {
         }
         SDL_RenderFlush(s.renderer);
         submitMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        cpuMs += threadCpuMs() - c0;
         SDL_RenderReadPixels(s.renderer, &one, SDL_PIXELFORMAT_ABGR8888, &px, 4);
         totalMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         ++frames;
     }
-    g_sdl[n].push_back({frames ? submitMs / frames : 0, frames ? totalMs / frames : 0, -1});
+    g_sdl[n].push_back({frames ? submitMs / frames : 0, frames ? totalMs / frames : 0, -1, frames ? cpuMs / frames : 0});
 }
 
 // Interleaved by size so that both renderers meet the same machine load. 0 sprites is the cost of
@@ -442,13 +457,15 @@ int main(int argc, char** argv) {
     std::printf("\nms per frame, median of %d repetitions (submit = until handed to GL; frame = until GL "
                 "finished drawing it)\n",
                 kRepetitions);
-    std::printf("%8s %10s | %11s %11s | %11s %11s | %13s %13s\n", "sprites", "draw calls", "kite submit", "kite frame",
-                "SDL submit", "SDL frame", "submit SDL/kt", "frame SDL/kt");
+    std::printf("%8s %10s | %11s %11s %11s | %11s %11s %11s | %13s %13s %13s\n", "sprites", "draw calls",
+                "kite submit", "kite cpu", "kite frame", "SDL submit", "SDL cpu", "SDL frame", "submit SDL/kt",
+                "cpu SDL/kt", "frame SDL/kt");
     for (const auto& [n, reps] : g_kite) {
         Result k = medianOf(reps);
         Result sdl = g_sdl.count(n) ? medianOf(g_sdl[n]) : Result{};
-        std::printf("%8d %10d | %11.3f %11.3f | %11.3f %11.3f | %13.2f %13.2f\n", n, k.drawCalls, k.submitMs, k.frameMs,
-                    sdl.submitMs, sdl.frameMs, ratio(sdl.submitMs, k.submitMs), ratio(sdl.frameMs, k.frameMs));
+        std::printf("%8d %10d | %11.3f %11.3f %11.3f | %11.3f %11.3f %11.3f | %13.2f %13.2f %13.2f\n", n, k.drawCalls,
+                    k.submitMs, k.submitCpuMs, k.frameMs, sdl.submitMs, sdl.submitCpuMs, sdl.frameMs,
+                    ratio(sdl.submitMs, k.submitMs), ratio(sdl.submitCpuMs, k.submitCpuMs), ratio(sdl.frameMs, k.frameMs));
     }
     if (fight.battleFrames > 0) {
         const kite::FrameStats& h = fight.heaviest;
