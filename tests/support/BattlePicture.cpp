@@ -19,6 +19,10 @@ void BattlePicture::close() {
     window.reset();
 }
 
+kite::FrameStats BattlePicture::stats() const {
+    return renderer ? renderer->stats() : kite::FrameStats{};
+}
+
 kite::Image BattlePicture::shot(kite::Node* scene, const char* name) {
     renderer->beginFrame({0, 0, 0, 255});
     scene->visit(*renderer, kite::AffineTransform::identity());

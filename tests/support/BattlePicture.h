@@ -7,6 +7,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 
 namespace kite {
 class GlRenderer;
@@ -25,6 +26,8 @@ public:
     // `scene` drawn once on black. When ZX_TEST_SHOTS names a folder and `name` is given, the
     // picture is also kept there as <name>.png, for a look.
     kite::Image shot(kite::Node* scene, const char* name = nullptr);
+    // The last shot's counts: draw calls, quads and lines.
+    kite::FrameStats stats() const;
     // The colour at a design point.
     kite::Color4 at(const kite::Image& image, kite::Vec2 design) const;
     // The window pixel column and row of a design x and y.
