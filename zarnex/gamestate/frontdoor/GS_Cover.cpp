@@ -397,10 +397,21 @@ void GS_Cover::askToQuit(bool ask) {
     if (kite::Node* old = getChildByTag(kQuitQuestionTag)) old->removeFromParent();
     if (!ask) return;
     const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
-    if (XLabel* question = XLabel::create("Quit? Back again to quit, a tap or Enter to stay", 30,
+    // On a dark band between the menu and the bottom buttons, clear of the prompt's line too.
+    constexpr float kBandHeight = 56;
+    kite::Node* holder = kite::Node::create();
+    if (!holder) return;
+    holder->setPosition(0, h / 2 - 310);
+    addChild(holder, 30, kQuitQuestionTag);
+    if (kite::ColorLayer* band = kite::ColorLayer::create(kite::Color4{0, 0, 0, 255}, w, kBandHeight)) {
+        band->setOpacity(190);
+        band->setPosition(0, -kBandHeight / 2);
+        holder->addChild(band);
+    }
+    if (XLabel* question = XLabel::create("Quit? Back again to quit, a tap or Enter to stay", 26,
                                           kAnchorHCenter | kAnchorVCenter)) {
-        question->setPosition(w / 2, h * 0.3f);
-        addChild(question, 30, kQuitQuestionTag);
+        question->setPosition(w / 2, 0);
+        holder->addChild(question, 1);
     }
 }
 
