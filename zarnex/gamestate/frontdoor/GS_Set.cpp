@@ -1,5 +1,8 @@
 #include "zarnex/gamestate/frontdoor/GS_Set.h"
 
+#include <string>
+#include <utility>
+
 #include "common/Common.h"
 #include "common/XActionEvent.h"
 #include "common/XButton.h"
@@ -76,11 +79,18 @@ void GS_Set::addContentView() {
         container->addChild(node, z, tag);
     };
     add(label("帮助关于", 36, kAnchorHCenter | kAnchorVCenter), w / 2, panelY + 150 * r, kHelpTitleTag);
-    add(label(kHelpText, 24, kAnchorHCenter | kAnchorVCenter), 320, panelY + 30 * r, kHelpTextTag);
+    // Several lines, aligned left, the block centred on the panel.
+    auto leftBlock = [](const std::string& text, int size) {
+        XLabel* block = label(text, size, kAnchorLeft | kAnchorVCenter);
+        return std::pair{block, block ? block->getWidth() / 2 : 0.0f};
+    };
+    auto [help, helpHalf] = leftBlock(kHelpText, 24);
+    add(help, 320 - helpHalf, panelY + 30 * r, kHelpTextTag);
     add(label("游戏版本：v1.00.00", 22, kAnchorHCenter | kAnchorVCenter), 320, panelY - 100 - 20 * r, kVersionTag);
     const std::string service = "开发商：" + BrixAbout::getCompanyName() + "\n客服电话：" +
                                 BrixAbout::getServiceCallNumber() + "\n客服邮箱：" + BrixAbout::getServiceMail();
-    add(label(service, 24, kAnchorHCenter | kAnchorVCenter), 320, panelY + 20 * r, kServiceTextTag);
+    auto [serviceText, serviceHalf] = leftBlock(service, 24);
+    add(serviceText, 320 - serviceHalf, panelY + 20 * r, kServiceTextTag);
     add(label("客服信息", 36, kAnchorHCenter | kAnchorVCenter), w / 2, panelY + 150 * r, kServiceTitleTag);
     add(label("游戏设置", 36, kAnchorHCenter | kAnchorVCenter), 320, panelY + 150 * r, kSettingsTitleTag);
     add(XSprite::create("ui/ui-set/yinyue.p"), 180, panelY, kMusicCaptionTag);
