@@ -177,6 +177,9 @@ int runGame(int argc, const char* const* argv) {
         if (now != last) {
             last = now;
             entered.push_back(stateName(now));
+            // The start-up bench reads when the title first shows.
+            kite::logAt(kite::LogLevel::Debug, "app", "screen %s on frame %ld", entered.back().c_str(),
+                        director.frameCount());
         }
     };
     bool pilotFlying = play.pilot;

@@ -241,6 +241,8 @@ void DesktopShell::afterFrame() {
     if (shotRequested_) saveRequestedScreenshot();
     updatePointer();
     if (window_) window_->present();
+    // The start-up bench times the way to this line from the game's exec.
+    if (frames_ == 1) logAt(LogLevel::Debug, "platform", "first frame on screen");
 }
 
 int DesktopShell::run() {
