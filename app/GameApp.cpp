@@ -108,6 +108,8 @@ int runGame(int argc, const char* const* argv) {
     srand48(play.seed);
     if (!run.record.empty()) replay.startRecording(run.record, play.seed);
 
+    // Saves are written on the store's writer thread, off the frames; the shell waits for it at the end.
+    kite::Settings::shared().setBackgroundWrites(true);
     kite::Director& director = kite::Director::shared();
     director.setDesignSize({640, 960});
     kite::DesktopShell shell(options);

@@ -7,7 +7,10 @@
 // runs with drawing (headless GL, Mesa's software rasteriser) and without (the null renderer), from a
 // new saved game each time.
 //
-//   bench_frame_bench [STAGES] [--seed N] [--gl-only | --no-gl-only]     (default stages: 0 6)
+//   bench_frame_bench [STAGES] [--seed N] [--gl-only | --no-gl-only] [--taps]   (default stages: 0 6)
+//
+// --taps lists every tap with its cost.
+#include <cxxabi.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "app/AppDelegate.h"
@@ -44,9 +48,35 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kBudgetMs = 1000.0 / 60.0;
+bool g_listTaps = false;
 
 double millis(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The software rasteriser's own share: what a GL context and an empty frame hold before the game
+// has loaded anything.
+long bareContextMegabytes() {
+    kite::WindowOptions wo;
+    wo.headless = true;
+    std::string error;
+    std::unique_ptr<kite::GlWindow> window = kite::GlWindow::open(wo, &error);
+    if (!window) return -1;
+    int w = 0, h = 0;
+    window->drawableSize(w, h);
+    std::unique_ptr<kite::GlRenderer> gl = kite::GlRenderer::create(w, h, {640, 960});
+    if (!gl) return -1;
+    gl->beginFrame({0, 0, 0, 255});
+    gl->endFrame();
+    window->present();
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
+    std::fclose(f);
+    return kb < 0 ? -1 : kb / 1024;
 }
 
 long peakResidentMegabytes() {
@@ -68,12 +98,23 @@ struct Worst {
     long frame = -1;  // the run's frame
     long over = 0;    // frames over budget
     long count = 0;
-    void note(double cost, long at) {
+    std::string where;  // the screen of the worst one
+    void note(double cost, long at, const char* screen = "") {
         ++count;
         if (cost > kBudgetMs) ++over;
-        if (cost > ms) ms = cost, frame = at;
+        if (cost > ms) ms = cost, frame = at, where = screen;
     }
 };
+
+std::string screenName() {
+    BrixGameState* state = ZarnexGame::getInstance()->getGameState();
+    if (!state) return "(none)";
+    int status = 0;
+    char* plain = abi::__cxa_demangle(typeid(*state).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : typeid(*state).name();
+    std::free(plain);
+    return name;
+}
 
 struct Touch {
     int finger;
@@ -152,7 +193,9 @@ bool runStage(int stage, long seed, bool draw, Worst (&worst)[kKinds], std::stri
         // Touches reach the screens at once, as they would without the sink; their handling is timed.
         double touchCost = 0;
         bool tapped = false;
+        std::string tappedOn;
         BattlePilot pilot([&](int finger, kite::Vec2 at, kTouchEventAction action) {
+            if (finger == BattlePilot::kTapFinger && action == kTouchEventActionBegan) tappedOn = screenName();
             const auto t = Clock::now();
             deliver({finger, at, action});
             touchCost += millis(Clock::now() - t);
@@ -173,7 +216,8 @@ bool runStage(int stage, long seed, bool draw, Worst (&worst)[kKinds], std::stri
             tapped = false;
             pilot.afterFrame();
             worst[kind].note(frameCost + (tapped ? 0 : touchCost), k);
-            if (tapped) worst[kTap].note(touchCost, k);
+            if (tapped) worst[kTap].note(touchCost, k, tappedOn.c_str());
+            if (tapped && g_listTaps) std::printf("       tap on %s, frame %ld: %.1f ms\n", tappedOn.c_str(), k, touchCost);
         }
         done = pilot.isDone();
         said = pilot.describe();
@@ -193,6 +237,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
             seed = std::strtol(argv[++i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--taps") == 0) {
+            g_listTaps = true;
         } else if (std::strcmp(argv[i], "--gl-only") == 0) {
             withoutGl = false;
         } else if (std::strcmp(argv[i], "--no-gl-only") == 0) {
@@ -209,6 +255,7 @@ int main(int argc, char** argv) {
     const auto folder = std::filesystem::temp_directory_path() / ("zx-frame-bench-" + std::to_string(::getpid()));
     kite::setLogQuiet(true);
     kite::ReleasePool::push();
+    if (withGl) std::printf("a bare GL context with one empty frame: %ld MB resident\n", bareContextMegabytes());
     std::printf("worst frame in ms (frames over 16.7 ms / frames); peak resident memory of the process so far\n");
     std::printf("%-6s %-8s", "stage", "drawing");
     for (const char* name : kKindNames) std::printf(" %22s", name);
@@ -221,6 +268,7 @@ int main(int argc, char** argv) {
             std::filesystem::remove_all(folder, ec);
             std::filesystem::create_directories(folder);
             kite::Settings::shared().reload(folder.string());
+            kite::Settings::shared().setBackgroundWrites(true);  // as the game saves
             Worst worst[kKinds];
             std::string said;
             const bool done = runStage(stage, seed, draw, worst, said);
@@ -231,6 +279,9 @@ int main(int argc, char** argv) {
                 std::printf(" %22s", cell);
             }
             std::printf(" %8ld\n", peakResidentMegabytes());
+            std::printf("       worst tap on %s, frame %ld; worst frame of play %ld, of loading %ld, of the summary %ld\n",
+                        worst[kTap].where.c_str(), worst[kTap].frame, worst[kPlay].frame, worst[kLoading].frame,
+                        worst[kSummary].frame);
             if (!done) {
                 std::printf("       the stage did not end within the frame limit\n");
                 rc = 1;

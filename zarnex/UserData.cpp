@@ -199,7 +199,7 @@ void UserData::saveGame() {
     for (int i = 0; i < kPlaneCount; ++i) s.setInt(indexed("bRobotUnlock", i), bRobotUnlock[i]);
     for (int i = 0; i < kStrengthenStrCount; ++i) s.setBool(indexed("bStrengthenStr", i), bStrengthenStr[i]);
     s.setBool("cgEnd", cgEnd);
-    s.flush();
+    s.flushInBackground();
 }
 
 void UserData::loadInterruptMarker() {

@@ -10,6 +10,58 @@ namespace kite {
 namespace {
 constexpr const char* kTag = "Settings";
 constexpr int kMaxAsideNames = 1000;
+
+std::string filePathIn(const std::string& folder) {
+    return paths::join(folder, Settings::kFileName);
+}
+
+bool writeDurably(FileOps& ops, const std::string& folder, const std::string& target, const std::string& bytes,
+                  std::string* why = nullptr) {
+    auto fail = [&](const std::string& text) {
+        logAt(LogLevel::Error, kTag, "%s", text.c_str());
+        if (why) *why = text;
+        return false;
+    };
+    const std::string temp = target + ".tmp";
+    int handle = ops.openForWrite(temp);
+    if (handle < 0) return fail("cannot save " + target + ": cannot create " + temp + ": " + ops.lastError());
+    const char* step = nullptr;
+    if (!ops.write(handle, bytes.data(), bytes.size()))
+        step = "write";
+    else if (!ops.sync(handle))
+        step = "sync";
+    if (step) {
+        std::string error = ops.lastError();
+        ops.close(handle);
+        ops.remove(temp);
+        return fail("cannot save " + target + ": " + step + " of " + temp + " failed: " + error);
+    }
+    if (!ops.close(handle))
+        step = "close";
+    else if (!ops.rename(temp, target))
+        step = "rename";
+    if (step) {
+        std::string error = ops.lastError();
+        ops.remove(temp);
+        return fail("cannot save " + target + ": " + step + " of " + temp + " failed: " + error);
+    }
+    // Until the folder is synced the rename may not survive a power cut: not a save yet.
+    if (!ops.syncFolder(folder))
+        return fail("saved " + target + " but could not sync its folder: " + ops.lastError());
+    return true;
+}
+
+void refreshBackup(FileOps& ops, const std::string& folder) {
+    // Only a file that loads is worth keeping as the backup.
+    const std::string main = filePathIn(folder), backup = main + ".bak";
+    std::string current;
+    if (ops.readAll(main, current) != FileOps::ReadStatus::Ok) return;
+    if (!settingsfile::parse(current).ok) return;
+    if (!writeDurably(ops, folder, backup, current)) {
+        logAt(LogLevel::Warn, kTag, "the backup %s was not refreshed; saving the settings anyway", backup.c_str());
+    }
+}
+
 }  // namespace
 
 Settings& Settings::shared() {
@@ -22,20 +74,49 @@ Settings::Settings(std::string folder, FileOps* ops)
     load();
 }
 
+Settings::~Settings() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (writer_.joinable()) writer_.join();
+}
+
 void Settings::reload(const std::string& folder, FileOps* ops) {
+    waitForWriter();
     folder_ = folder;
     ops_ = ops ? ops : &FileOps::system();
-    failedSaves_ = 0;
-    lastSaveError_.clear();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        failedSaves_ = 0;
+        lastSaveError_.clear();
+    }
     load();
 }
 
 void Settings::reload() {
+    waitForWriter();
     load();
 }
 
+int Settings::failedSaves() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failedSaves_;
+}
+
+std::string Settings::lastSaveError() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lastSaveError_;
+}
+
+bool Settings::hasUnsavedChanges() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return savedVersion_ != version_;
+}
+
 std::string Settings::filePath() const {
-    return folder_.empty() ? std::string() : paths::join(folder_, kFileName);
+    return folder_.empty() ? std::string() : filePathIn(folder_);
 }
 
 std::string Settings::backupPath() const {
@@ -66,7 +147,7 @@ void Settings::set(const std::string& key, StoredValue value) {
     auto found = values_.find(key);
     if (found != values_.end() && found->second == value) return;
     values_[key] = value;
-    dirty_ = true;
+    ++version_;
 }
 
 bool Settings::has(const std::string& key) const {
@@ -74,7 +155,7 @@ bool Settings::has(const std::string& key) const {
 }
 
 void Settings::remove(const std::string& key) {
-    if (values_.erase(key)) dirty_ = true;
+    if (values_.erase(key)) ++version_;
 }
 
 Settings::LoadResult Settings::loadFile(const std::string& path, StoredValues& out) {
@@ -130,7 +211,11 @@ void Settings::setAside(const std::string& path, const std::string& reason, cons
 void Settings::load() {
     values_.clear();
     source_ = Source::Defaults;
-    dirty_ = false;
+    ++version_;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        savedVersion_ = version_;
+    }
     if (folder_.empty()) return;  // DataFolder already said why
 
     const std::string mainPath = filePath(), backup = backupPath();
@@ -151,76 +236,87 @@ void Settings::load() {
         values_ = std::move(loaded);
         source_ = Source::Backup;
         // Write the main file back at the next flush.
-        dirty_ = true;
+        ++version_;
         if (mainResult == LoadResult::Missing) {
             logAt(LogLevel::Warn, kTag, "%s is missing; loaded the backup %s", mainPath.c_str(), backup.c_str());
         }
     }
 }
 
-bool Settings::writeDurably(const std::string& target, const std::string& bytes, std::string* why) {
-    auto fail = [&](const std::string& text) {
-        logAt(LogLevel::Error, kTag, "%s", text.c_str());
-        if (why) *why = text;
-        return false;
-    };
-    const std::string temp = target + ".tmp";
-    int handle = ops_->openForWrite(temp);
-    if (handle < 0) return fail("cannot save " + target + ": cannot create " + temp + ": " + ops_->lastError());
-    const char* step = nullptr;
-    if (!ops_->write(handle, bytes.data(), bytes.size()))
-        step = "write";
-    else if (!ops_->sync(handle))
-        step = "sync";
-    if (step) {
-        std::string error = ops_->lastError();
-        ops_->close(handle);
-        ops_->remove(temp);
-        return fail("cannot save " + target + ": " + step + " of " + temp + " failed: " + error);
-    }
-    if (!ops_->close(handle))
-        step = "close";
-    else if (!ops_->rename(temp, target))
-        step = "rename";
-    if (step) {
-        std::string error = ops_->lastError();
-        ops_->remove(temp);
-        return fail("cannot save " + target + ": " + step + " of " + temp + " failed: " + error);
-    }
-    // Until the folder is synced the rename may not survive a power cut: not a save yet.
-    if (!ops_->syncFolder(folder_))
-        return fail("saved " + target + " but could not sync its folder: " + ops_->lastError());
-    return true;
+bool Settings::save(const Snapshot& snapshot, std::string& why) {
+    refreshBackup(*snapshot.ops, snapshot.folder);
+    return writeDurably(*snapshot.ops, snapshot.folder, filePathIn(snapshot.folder),
+                        settingsfile::encode(snapshot.values), &why);
 }
 
-void Settings::refreshBackup() {
-    // Only a file that loads is worth keeping as the backup.
-    std::string current;
-    if (ops_->readAll(filePath(), current) != FileOps::ReadStatus::Ok) return;
-    if (!settingsfile::parse(current).ok) return;
-    if (!writeDurably(backupPath(), current)) {
-        logAt(LogLevel::Warn, kTag, "the backup %s was not refreshed; saving the settings anyway",
-              backupPath().c_str());
+void Settings::noteSaved(std::uint64_t version, bool ok, const std::string& why) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ok) {
+        // An older snapshot finishing late never undoes a newer one's save.
+        if (version > savedVersion_) savedVersion_ = version;
+    } else {
+        ++failedSaves_;
+        lastSaveError_ = why;
     }
 }
 
 bool Settings::flush() {
-    if (!dirty_) return true;
+    waitForWriter();
+    if (!hasUnsavedChanges()) return true;
     if (folder_.empty()) {
         logAt(LogLevel::Error, kTag, "settings not saved: there is no writable folder");
-        ++failedSaves_;
-        lastSaveError_ = "there is no writable folder";
+        noteSaved(version_, false, "there is no writable folder");
         return false;
     }
-    refreshBackup();
     std::string why;
-    if (!writeDurably(filePath(), settingsfile::encode(values_), &why)) {
-        ++failedSaves_;
-        lastSaveError_ = why;
-        return false;
+    const bool ok = save(Snapshot{version_, values_, folder_, ops_}, why);
+    noteSaved(version_, ok, why);
+    return ok;
+}
+
+void Settings::setBackgroundWrites(bool on) {
+    if (!on) waitForWriter();
+    background_ = on;
+}
+
+void Settings::flushInBackground() {
+    if (!background_ || folder_.empty()) {
+        flush();  // without a folder it fails at once, counted and logged
+        return;
     }
-    dirty_ = false;
-    return true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (savedVersion_ == version_ || writingVersion_ == version_ || (pending_ && pending_->version == version_))
+            return;
+        // A snapshot still waiting is older than this one: this one replaces it.
+        pending_ = Snapshot{version_, values_, folder_, ops_};
+        if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
+    }
+    wake_.notify_one();
+}
+
+void Settings::waitForWriter() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return !pending_ && writingVersion_ == 0; });
+}
+
+void Settings::writerLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return pending_ || stopping_; });
+        // What is waiting is written even when the store is going away.
+        if (!pending_) return;
+        Snapshot snapshot = std::move(*pending_);
+        pending_.reset();
+        writingVersion_ = snapshot.version;
+        lock.unlock();
+        std::string why;
+        const bool ok = save(snapshot, why);
+        noteSaved(snapshot.version, ok, why);
+        lock.lock();
+        writingVersion_ = 0;
+        idle_.notify_all();
+    }
 }
 
 }  // namespace kite

@@ -104,7 +104,7 @@ void DesktopShell::setFullscreen(bool on, bool remember) {
     if (remember) {
         Settings& settings = Settings::shared();
         settings.setBool("fullscreen", on);
-        settings.flush();
+        settings.flushInBackground();
     }
 }
 
@@ -250,6 +250,9 @@ int DesktopShell::run() {
     // Every way out (the window closed, the desktop's quit, a refused back key, the game's own exit,
     // SIGINT or SIGTERM, the end of a headless run) saves as going to the background does.
     goBackground();
+    // The saves of the run were made off the frame; the game ends only once they are on disk (and
+    // writes here what a failed one left unsaved).
+    Settings::shared().flush();
     // The last frame's hook (a pilot's touch) and the background step may have autoreleased objects
     // after the frame's own drain; the director answers no more frames, so they go now.
     ReleasePool::drainCurrent();

@@ -176,7 +176,7 @@ void GS_Achievement::saveSelfData() {
     store.setInt("gameGold", user->gameGold);
     store.setInt("bombNum", user->bombNum);
     store.setInt("gameMoney", user->gameMoney);
-    store.flush();
+    store.flushInBackground();
 }
 
 bool GS_Achievement::init() {

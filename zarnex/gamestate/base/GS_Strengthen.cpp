@@ -443,7 +443,7 @@ void GS_Strengthen::storeBought(int item) {
     kite::Settings& store = kite::Settings::shared();
     store.setInt(kLevelKeys[item], itemLevels[item]);
     store.setInt("gameGold", user->gameGold);
-    store.flush();
+    store.flushInBackground();
 }
 
 void GS_Strengthen::setStrengthenSuccess(bool) {
@@ -534,7 +534,7 @@ void GS_Strengthen::saveSelfData(int type) {
         for (int i = 0; i < UserData::kStrengthenStrCount; ++i)
             store.setBool("bStrengthenStr" + std::to_string(i), user->bStrengthenStr[i]);
     }
-    store.flush();
+    store.flushInBackground();
 }
 
 // ---- the tutorial -------------------------------------------------------------------------------

@@ -163,7 +163,7 @@ void GS_Game::saveSelfData(int, bool cleared) {
             }
         }
         store.setInt("gameGold", user->gameGold);
-        store.flush();
+        store.flushInBackground();
         return;
     }
     if (cleared) {
@@ -195,5 +195,5 @@ void GS_Game::saveSelfData(int, bool cleared) {
     store.setInt("hurtAeroliteNum", user->hurtAeroliteNum);
     for (int i = 0; i < UserData::kAchievementCount; ++i)
         store.setBool(indexed("bAchievement", i), user->bAchievement[std::size_t(i)]);
-    store.flush();
+    store.flushInBackground();
 }

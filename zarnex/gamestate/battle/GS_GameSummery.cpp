@@ -370,6 +370,6 @@ void GS_Game::flyOutDone() {
     user->bGuideMain = true;
     kite::Settings::shared().setBool("bGuideMain", true);
     user->saveGame();
-    kite::Settings::shared().flush();
+    kite::Settings::shared().flushInBackground();
     doorCloseToMain();
 }

@@ -295,7 +295,7 @@ void GS_Cover::setRemoveGirl() {
         user->bBossUnlock = 1;
         kite::Settings& store = kite::Settings::shared();
         store.setInt("bBossUnlock", 1);
-        store.flush();
+        store.flushInBackground();
         kite::logAt(kite::LogLevel::Debug, "GS_Cover", "d");
     }
     if (unlockFrames > 0 && --unlockFrames == 0) MusicTool::sharedMusicTool()->setPlayEffectMusic(kUnlockSound, false);

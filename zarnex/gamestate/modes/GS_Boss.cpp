@@ -183,7 +183,7 @@ bool GS_Boss::init() {
         setShowGirl("少尉，请随时注意\n领取成就奖励！");
         user->bGuideAchi = true;
         kite::Settings::shared().setBool("bGuideAchi", true);
-        kite::Settings::shared().flush();
+        kite::Settings::shared().flushInBackground();
         bGuideOn = true;
         gotoGuide();
     }

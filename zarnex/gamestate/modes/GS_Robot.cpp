@@ -894,5 +894,5 @@ void GS_Robot::saveSelfData(int code) {
         std::snprintf(key, sizeof key, "bAchievement%d", i);
         store.setBool(key, user->bAchievement[std::size_t(i)]);
     }
-    store.flush();
+    store.flushInBackground();
 }
