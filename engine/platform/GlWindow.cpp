@@ -138,7 +138,9 @@ void GlWindow::present() {
     SDL_GL_SwapWindow(window_);
     // An offscreen surface's swap is no frame boundary for the software driver: without a flush it
     // keeps queueing every frame's commands, grows without bound and draws in stalls of seconds.
-    if (headless_) glFlush();
+    // A flush alone still lets its threads fall several frames behind a headless run (nothing
+    // paces it), each queued frame holding its binned draws: a headless frame ends drawn.
+    if (headless_) glFinish();
 }
 
 bool GlWindow::makeCurrent() {
