@@ -18,6 +18,8 @@
 #include "devtools/demo/DemoApp.h"
 #include "app/GameControls.h"
 #include "app/ReplaySession.h"
+#include "common/XLabel.h"
+#include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/input/ControlRouter.h"
 #include "engine/io/AssetFiles.h"
@@ -26,6 +28,7 @@
 #include "engine/platform/DesktopShell.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
+#include "engine/text/FontLibrary.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/data/TableSchema.h"
 #include "devtools/BattlePilot.h"
@@ -134,6 +137,9 @@ int runGame(int argc, const char* const* argv) {
         shell.setIgnoreInput(!replayFile.empty());
         routeControlsToGame();
     }
+    // The sound device and the fonts get ready on threads while the first frames are drawn.
+    kite::Audio::shared().openDeviceInBackground();
+    kite::FontLibrary::shared().lookUpInBackground({XLabel::kDefaultFont, "Arial", "ArialMT"});
     if (headless) {
         kite::ShellOptions& plan = shell.options();
         if (play.pilot) {
@@ -207,6 +213,8 @@ int runGame(int argc, const char* const* argv) {
     noteState();
     replay.afterFrame(director.frameCount());
     int rc = shell.run();
+    kite::FontLibrary::shared().waitForLookUps();
+    (void)kite::Audio::shared().hasDevice();  // the device's opening thread is done before the game ends
     kite::ControlRouter::shared().reset();
     const long replayMismatch = replay.mismatchFrame();
     const std::string replayMessage = replay.mismatchMessage();

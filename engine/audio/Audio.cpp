@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/audio/SoundFile.h"
@@ -280,30 +281,75 @@ Audio::~Audio() {
     shutdown();
 }
 
-Audio::State& Audio::state() const {
-    if (state_) return *state_;
-    auto* self = const_cast<Audio*>(this);
-    self->state_ = std::make_unique<State>();
-    State& s = *state_;
+namespace {
 
+// What opening the device came to; made on the game thread or on the opening thread.
+struct DeviceOpened {
+    bool device = false;
+    bool ownsSubsystem = false;
     std::string why;
+};
+
+DeviceOpened openDevice() {
+    DeviceOpened out;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            why = SDL_GetError();
+            out.why = SDL_GetError();
         } else {
-            s.ownsSubsystem = true;
+            out.ownsSubsystem = true;
         }
     }
-    if (why.empty()) {
+    if (out.why.empty()) {
         Mix_Init(MIX_INIT_OGG);
         // The mixer steps a music ramp once per buffer: 512 frames (12 ms) make kMusicRampMs several
         // small steps, and keep effects close to the frame that starts them.
         if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
-            why = Mix_GetError();
+            out.why = Mix_GetError();
         } else {
-            s.device = true;
+            out.device = true;
         }
     }
+    return out;
+}
+
+}  // namespace
+
+// An SDL thread rather than a std::thread: SDL frees the thread's own error text when one of its
+// threads ends, and opening the device sets one even when it succeeds.
+struct Audio::Opening {
+    SDL_Thread* thread = nullptr;
+    DeviceOpened result;
+    static int run(void* self) {
+        auto* opening = static_cast<Opening*>(self);
+        opening->result = openDevice();
+        return 0;
+    }
+};
+
+void Audio::openDeviceInBackground() {
+    if (state_ || opening_) return;
+    opening_ = std::make_unique<Opening>();
+    opening_->thread = SDL_CreateThread(&Opening::run, "audio-open", opening_.get());
+    // Without a thread the device is opened on first use, as before.
+    if (!opening_->thread) opening_.reset();
+}
+
+Audio::State& Audio::state() const {
+    if (state_) return *state_;
+    auto* self = const_cast<Audio*>(this);
+    DeviceOpened opened;
+    if (self->opening_) {
+        SDL_WaitThread(self->opening_->thread, nullptr);
+        opened = self->opening_->result;
+        self->opening_.reset();
+    } else {
+        opened = openDevice();
+    }
+    self->state_ = std::make_unique<State>();
+    State& s = *state_;
+    s.device = opened.device;
+    s.ownsSubsystem = opened.ownsSubsystem;
+    const std::string why = opened.why;
     if (!s.device) {
         if (s.ownsSubsystem) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -340,6 +386,7 @@ bool Audio::hasDevice() const {
 }
 
 void Audio::shutdown() {
+    if (opening_) (void)state();  // the device being opened is closed like an open one
     if (!state_) return;
     State& s = *state_;
     if (s.device) {

@@ -80,6 +80,10 @@ public:
 
     // True when sound actually reaches a device.
     bool hasDevice() const;
+    // Starts opening the device on a thread, so that start-up need not wait for it (a machine
+    // without a sound card takes a tenth of a second to say so); the first call that needs the
+    // device waits for the thread. Does nothing once the device is open or being opened.
+    void openDeviceInBackground();
     // Stops everything, frees every sound and closes the device. The next call opens it again
     // (tests use this to switch drivers). Volumes are kept.
     void shutdown();
@@ -89,8 +93,10 @@ private:
     ~Audio();
 
     struct State;
+    struct Opening;
     State& state() const;  // opens the device on first use
     std::unique_ptr<State> state_;
+    std::unique_ptr<Opening> opening_;  // the device being opened on a thread
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
 };

@@ -100,7 +100,24 @@ FontFace FontLibrary::lookUp(const std::string& name) {
     return face;
 }
 
+void FontLibrary::lookUpInBackground(std::vector<std::string> names) {
+    if (lookUps_.joinable()) return;
+    // The thread fills looked_ alone; the game thread reads it only after joining.
+    lookUps_ = std::thread([this, names = std::move(names)] {
+        for (const std::string& name : names)
+            if (!looked_.count(name)) looked_.emplace(name, lookUp(name));
+    });
+}
+
+void FontLibrary::waitForLookUps() {
+    if (!lookUps_.joinable()) return;
+    lookUps_.join();
+    faces_.merge(looked_);
+    looked_.clear();
+}
+
 const FontFace& FontLibrary::faceFor(const std::string& name) {
+    waitForLookUps();
     auto it = faces_.find(name);
     if (it == faces_.end()) it = faces_.emplace(name, lookUp(name)).first;
     return it->second;
@@ -144,6 +161,7 @@ TTF_Font* FontLibrary::font(const std::string& name, int pixelSize) {
 }
 
 void FontLibrary::shutdown() {
+    waitForLookUps();
     for (auto& [key, font] : fonts_) {
         if (font) TTF_CloseFont(font);
     }

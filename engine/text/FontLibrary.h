@@ -3,8 +3,10 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -29,6 +31,12 @@ public:
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
+    // Looks the faces of `names` up on a thread, so that start-up need not wait for fontconfig
+    // (its first look-up reads the whole font cache); faceFor() and font() wait for the thread
+    // when it is still at work. Does nothing while an earlier look-up runs.
+    void lookUpInBackground(std::vector<std::string> names);
+    // Returns when the look-up thread is done (before the process ends: fontconfig is released then).
+    void waitForLookUps();
     // The face used for `name`; empty `file` when no font at all could be found (logged once).
     const FontFace& faceFor(const std::string& name);
     // The opened font for `name` at `pixelSize` (clamped to 1..512), or null when no font can be
@@ -40,8 +48,10 @@ public:
 
 private:
     FontLibrary() = default;
-    FontFace lookUp(const std::string& name);
+    static FontFace lookUp(const std::string& name);
 
+    std::thread lookUps_;
+    std::map<std::string, FontFace> looked_;  // the thread's results, taken by joinLookUps()
     std::map<std::string, FontFace> faces_;
     std::map<std::pair<FontFace, int>, TTF_Font*> fonts_;
     bool ttfReady_ = false;
