@@ -62,7 +62,8 @@ TEST_F(BattleDoors, TheStartButtonWaitsForTheDoorsAndTheLoading) {
         frame();
         ++loading;
     }
-    EXPECT_EQ(loading, 11);
+    // One loading step a frame, the stage's animations warmed three a frame (its effects and the item).
+    EXPECT_EQ(loading, 16);
     EXPECT_EQ(start->getStatus(), kButtonStatusNormal);
     frames(12);
     EXPECT_EQ(start->getOpacity(), 255);

@@ -215,8 +215,11 @@ int GS_Game::loadLevel(int step) {
             initMap();
             return 10;
         case 10:
-            loadGameRes();
-            return 20;
+            listWarmUps();
+            return 11;
+        case 11:
+            // A few animations a frame, so that no frame of the loading passes its budget.
+            return loadGameRes() ? 11 : 20;
         case 20:
             initPlane();
             return 30;
@@ -228,6 +231,9 @@ int GS_Game::loadLevel(int step) {
             return 50;
         case 50:
             initSummery();
+            return 55;
+        case 55:
+            initSummeryGrades();
             return 60;
         case 60:
             return 70;
@@ -253,26 +259,28 @@ void GS_Game::initMap() {
 
 // Creates and drops one player per animation the stage will show, so files and frames are cached
 // before the first wave instead of during it.
-void GS_Game::loadGameRes() {
+void GS_Game::listWarmUps() {
     ZarnexData* data = ZarnexData::sharedZarnexData();
-    auto warmEnemy = [data](int index) {
+    warmUps.clear();
+    warmNext = 0;
+    auto addEnemy = [&](int index) {
         if (EnemyData* enemy = data->getEnemyDatas().at(index))
-            zx::createBattleAnim("enemy/", enemy->getanimName(), enemy->getimages(), "the battle's warm-up");
+            warmUps.push_back({"enemy/", enemy->getanimName(), enemy->getimages()});
     };
     for (EnemyAction* action : stageScript) {
         switch (action->getactionType()) {
             case EnemyAction::kSingleEnemy:
-                warmEnemy(action->getdataId());
+                addEnemy(action->getdataId());
                 break;
             case EnemyAction::kEnemyGroup:
-                for (EnemyGroupData* row : data->getEnemyGroup(action->getdataId())) warmEnemy(row->getenemyIndex());
+                for (EnemyGroupData* row : data->getEnemyGroup(action->getdataId())) addEnemy(row->getenemyIndex());
                 break;
             case EnemyAction::kBoss: {
                 const auto& groups = data->getBossDatas();
                 const int id = action->getdataId();
                 if (id >= 0 && std::size_t(id) < groups.size() && !groups[std::size_t(id)].empty()) {
                     BossData* form = groups[std::size_t(id)].front();
-                    zx::createBattleAnim("enemy/boss/", form->getanimName(), form->getimages(), "the battle's warm-up");
+                    warmUps.push_back({"enemy/boss/", form->getanimName(), form->getimages()});
                 }
                 break;
             }
@@ -280,9 +288,20 @@ void GS_Game::loadGameRes() {
                 break;
         }
     }
-    for (BlastData* blast : blastDatas)
-        zx::createBattleAnim("effect/", blast->getanimName(), blast->getimages(), "the battle's warm-up");
-    zx::createBattleAnim("item/", "baozou", {"diaoluodaoju"}, "the battle's warm-up");
+    for (BlastData* blast : blastDatas) warmUps.push_back({"effect/", blast->getanimName(), blast->getimages()});
+    warmUps.push_back({"item/", "baozou", {"diaoluodaoju"}});
+}
+
+bool GS_Game::loadGameRes() {
+    constexpr std::size_t kPerFrame = 3;
+    for (std::size_t n = 0; n < kPerFrame && warmNext < warmUps.size(); ++n, ++warmNext) {
+        const WarmUp& w = warmUps[warmNext];
+        zx::createBattleAnim(w.folder, w.name, w.images, "the battle's warm-up");
+    }
+    if (warmNext < warmUps.size()) return true;
+    warmUps.clear();
+    warmNext = 0;
+    return false;
 }
 
 void GS_Game::initPlane() {

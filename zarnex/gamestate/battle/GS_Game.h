@@ -144,6 +144,11 @@ public:
 
     // Staged loading: performs `step` and returns the next one; 0 once loading is done.
     int loadLevel(int step);
+    // The pictures the doors of story or challenge stage (mode, stage) show.
+    static std::vector<std::string> doorPictures(int mode, int stage);
+    // Called on the frames of the menus: decodes the doors' pictures of the stage the player has
+    // picked ahead of the tap that starts it (a few of them a frame), so that the tap does not.
+    static void prepareDoorPictures();
 
     int8_t getSceneState() const { return sceneState; }
     bool isStarted() const { return bStarted; }
@@ -195,7 +200,10 @@ private:
     bool initStage();
     void initMedia();
     void initMap();
-    void loadGameRes();
+    // The animations the stage will show, listed once and warmed a few a frame by loadGameRes().
+    void listWarmUps();
+    // Warms the next few of the list; false once all are done.
+    bool loadGameRes();
     void initPlane();
     // Releases every button group once (each unscheduled first) and clears its pointer; cleared
     // groups are skipped by input and the destructor.
@@ -600,6 +608,7 @@ private:
     void gotoMain();
     void leaveGame();
     void initSummery();
+    void initSummeryGrades();  // the summary's second half: the grades, the stamp and the tap
     void addReward(kite::Node* view);
     void gotoSummery();
     void cycleSummery();
@@ -688,6 +697,13 @@ private:
     float achiPopY = 0;
     bool bLoading = true;
     int loadStep = 0;
+    // Loading's warm-up list: folder, file and images of each animation, and the next one to warm.
+    struct WarmUp {
+        std::string folder, name;
+        std::vector<std::string> images;
+    };
+    std::vector<WarmUp> warmUps;
+    std::size_t warmNext = 0;
     int touchId = -1;
     bool bPlaneShake = false;
     bool bNoDamage = true;

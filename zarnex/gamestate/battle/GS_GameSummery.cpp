@@ -114,7 +114,12 @@ void GS_Game::initSummery() {
             counts->addChild(label, 0, row.tag);
         }
     }
+}
 
+void GS_Game::initSummeryGrades() {
+    const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+    kite::Node* view = summeryView;
+    if (!view) return;
     gradeImages.clear();
     for (const char* name : {"ui/jie_003.p", "ui/jie_002.p", "ui/jie_001.p", "ui/jie_004.p"}) {
         XSprite* image = XSprite::create(name);
