@@ -1,5 +1,6 @@
 #include "zarnex/ZarnexGame.h"
 
+#include "common/PicturePrefetch.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/ColorLayer.h"
@@ -9,6 +10,7 @@
 #include "zarnex/MenuFocus.h"
 #include "zarnex/XTouchEvent.h"
 #include "zarnex/ZarnexLayer.h"
+#include "zarnex/gamestate/battle/GS_Game.h"
 
 // The overlay joins the root scene once its class is part of the game.
 #if __has_include("zarnex/Utilities.h")
@@ -208,6 +210,7 @@ void ZarnexGame::cycle() {
     if (!running) return;
     StateHold hold(running);
     running->cycle();
+    if (!bChanging && !dynamic_cast<GS_Game*>(running)) GS_Game::prepareDoorPictures();
 }
 
 void ZarnexGame::handleEvent(XTouchEvent* event) {
@@ -234,6 +237,7 @@ void ZarnexGame::handleControl(int control) {
 }
 
 void ZarnexGame::resetForTests() {
+    PicturePrefetch::shared().release();
     ZarnexGame* game = g_instance;
     if (!game) return;
     g_instance = nullptr;

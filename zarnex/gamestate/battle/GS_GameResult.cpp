@@ -3,6 +3,7 @@
 // the saved result in GS_GameSave.cpp.
 #include "animation/AnimationElement.h"
 #include "common/Common.h"
+#include "common/PicturePrefetch.h"
 #include "common/XButton.h"
 #include "common/XButtonGroup.h"
 #include "common/XFadeTo.h"
@@ -66,6 +67,42 @@ bool showsBossPreview(int mode, int stage) {
 }
 
 }  // namespace
+
+std::vector<std::string> GS_Game::doorPictures(int mode, int stage) {
+    std::vector<std::string> names = {"ui/door_up.p", "ui/door_boss.p", "ui/door_ani.p", "ui/door_down.p", "ui/go.p"};
+    ZarnexData* data = ZarnexData::sharedZarnexData();
+    StageInfoData* info = data->getSubStageInfo(mode, stage);
+    if (!info) return names;
+    if (!showsBossPreview(mode, stage)) {
+        names.push_back("ui/door_heidong.p");
+        return names;
+    }
+    // The boss of the stage's last boss action, as addBossPreview() finds it.
+    int bossIndex = 0;
+    for (EnemyAction* action : data->createStageData((info->getscriptName() + ".xd").c_str()))
+        if (action->getactionType() == EnemyAction::kBoss) bossIndex = action->getdataId();
+    const auto& bosses = data->getBossDatas();
+    if (bossIndex >= 0 && std::size_t(bossIndex) < bosses.size() && !bosses[std::size_t(bossIndex)].empty())
+        for (const std::string& image : bosses[std::size_t(bossIndex)].front()->getimages())
+            names.push_back("enemy/boss/" + image + ".p");
+    return names;
+}
+
+void GS_Game::prepareDoorPictures() {
+    static int preparedMode = -1, preparedStage = -1, preparedRound = -1;
+    UserData* user = UserData::sharedUserData();
+    PicturePrefetch& prefetch = PicturePrefetch::shared();
+    // Again after each release (the doors were built, or a test started afresh) and for a new pick.
+    if (user->isLoaded() && (user->gameMode != preparedMode || user->pickStageID != preparedStage ||
+                             prefetch.round() != preparedRound)) {
+        prefetch.release();
+        preparedMode = user->gameMode;
+        preparedStage = user->pickStageID;
+        preparedRound = prefetch.round();
+        prefetch.want(doorPictures(preparedMode, preparedStage));
+    }
+    prefetch.pump();
+}
 
 // Built while the previous screen still shows underneath; the doors start closing over it.
 void GS_Game::initDoor() {
@@ -146,6 +183,8 @@ void GS_Game::initDoor() {
     bLoading = false;
     loadStep = 0;
     bDoorOpening = false;
+    // The doors hold their pictures now; the next stage's are decoded once the menus show again.
+    PicturePrefetch::shared().release();
     closeDoors(&GS_Game::doorClosed);
 }
 
