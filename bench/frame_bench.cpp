@@ -2,7 +2,8 @@
 // the summary and back, each frame timed on the game thread as a player's frame is (the director's
 // step, the pilot's touches handed to the screens, the sound clock, the present). Per stage it reports
 // the worst frame of play, of the doors and their loading, of the summary (where the result is
-// saved), of the menus around them, and of a tap (the touch handled by the screen it lands on), with
+// saved), of the menus around them, and of a tap (the touch handled by the screen it lands on and
+// the frame after it, where a switch of screens builds the next one), with
 // the frames over 16.7 ms in each; then the peak resident memory of the process so far. Each stage
 // runs with drawing (headless GL, Mesa's software rasteriser) and without (the null renderer), from a
 // new saved game each time.
@@ -193,7 +194,9 @@ bool runStage(int stage, long seed, bool draw, Worst (&worst)[kKinds], std::stri
         // Touches reach the screens at once, as they would without the sink; their handling is timed.
         double touchCost = 0;
         bool tapped = false;
-        std::string tappedOn;
+        std::string tappedOn, tapScreen;
+        bool tapPending = false;
+        double tapCost = 0;
         BattlePilot pilot([&](int finger, kite::Vec2 at, kTouchEventAction action) {
             if (finger == BattlePilot::kTapFinger && action == kTouchEventActionBegan) tappedOn = screenName();
             const auto t = Clock::now();
@@ -215,9 +218,20 @@ bool runStage(int stage, long seed, bool draw, Worst (&worst)[kKinds], std::stri
             touchCost = 0;
             tapped = false;
             pilot.afterFrame();
-            worst[kind].note(frameCost + (tapped ? 0 : touchCost), k);
-            if (tapped) worst[kTap].note(touchCost, k, tappedOn.c_str());
-            if (tapped && g_listTaps) std::printf("       tap on %s, frame %ld: %.1f ms\n", tappedOn.c_str(), k, touchCost);
+            // A screen answers a tap in its touch handler or on the next frame (a switch of screens
+            // builds the next one there): the tap's cost is both. The steering finger's touches count
+            // in the frame they follow.
+            const double ownCost = frameCost + (tapped ? 0 : touchCost);
+            if (tapPending) {
+                worst[kTap].note(tapCost + ownCost, k, tapScreen.c_str());
+                if (g_listTaps)
+                    std::printf("       tap on %s, frame %ld: %.1f ms\n", tapScreen.c_str(), k, tapCost + ownCost);
+            } else {
+                worst[kind].note(ownCost, k);
+            }
+            tapPending = tapped;
+            tapCost = touchCost;
+            tapScreen = tappedOn;
         }
         done = pilot.isDone();
         said = pilot.describe();
