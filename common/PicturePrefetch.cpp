@@ -15,8 +15,12 @@ void PicturePrefetch::want(const std::vector<std::string>& names) {
     kite::TextureCache& cache = kite::TextureCache::shared();
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        const kite::AtlasIndex& atlas = cache.atlasIndex();
         for (const std::string& name : names) {
             if (known_.count(name) || cache.get(name)) continue;
+            // A picture on an atlas page is drawn from its page, which the cache loads itself.
+            const std::string key = XSprite::packedKeyFor(name);
+            if (atlas.find(name) || (!key.empty() && atlas.find(key))) continue;
             known_.insert(name);
             todo_.push_back(name);
         }
