@@ -142,10 +142,12 @@ void AnimationElement::showAnimationNexFrame() {
 void AnimationElement::showFrame(int frameID) {
     kite::releaseAndClear(shownFrame);
     shownFrameID = -1;
+    shownFrameData = nullptr;
     // Frame numbers are signed in the file: a negative one names no frame, like one past the end.
     if (!frameNodes || frameID < 0 || static_cast<std::size_t>(frameID) >= frameNodes->count()) return;
     kite::assignRetained(shownFrame, static_cast<kite::Node*>(frameNodes->at(static_cast<std::size_t>(frameID))));
     shownFrameID = frameID;
+    shownFrameData = file ? file->getFrameData(frameID) : nullptr;
 }
 
 int AnimationElement::getAnimationTime(int index) const {
@@ -153,7 +155,7 @@ int AnimationElement::getAnimationTime(int index) const {
 }
 
 FrameData* AnimationElement::getCurFrameData() const {
-    return file && shownFrame ? file->getFrameData(shownFrameID) : nullptr;
+    return shownFrameData;
 }
 
 // --- collision ------------------------------------------------------------------------------------

@@ -113,6 +113,8 @@ private:
     int stepTicks = 1;
     int shownFrameID = -1;
     kite::Node* shownFrame = nullptr;  // retained
+    // The record of the frame showing, kept with it: the hit tests ask for its rectangles often.
+    FrameData* shownFrameData = nullptr;  // owned by the file
     bool bLoop = true;
     kite::Color3 tint;
     unsigned blendSrc = 1;

@@ -112,13 +112,12 @@ TEST_F(LaserTest, HitFlashPlaysOnceWithItsSparks) {
     AnimationElement* flash = b->getLaserHitElement();
     ASSERT_TRUE(flash);
     EXPECT_FALSE(flash->isVisible());
-    kite::ObjectArray* sparks = b->getLaserParticles();
-    ASSERT_TRUE(sparks);
-    ASSERT_EQ(sparks->count(), 6u);
+    const zx::RefList<kite::ParticleSystem>& sparks = b->getLaserParticles();
+    ASSERT_EQ(sparks.size(), 6u);
     // Pairs at the middle and at both edges of the 8 wide beam, the last pair mirrored.
     const float xs[] = {0, 0, 5, 5, -5, -5};
     for (std::size_t i = 0; i < 6; ++i) {
-        auto* p = sparks->atAs<kite::ParticleSystem>(i);
+        kite::ParticleSystem* p = sparks.at(long(i));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->getPosition(), kite::Vec2(xs[i], -16)) << i;
         EXPECT_FLOAT_EQ(p->getScaleX(), i >= 4 ? -1 : 1) << i;
@@ -131,13 +130,13 @@ TEST_F(LaserTest, HitFlashPlaysOnceWithItsSparks) {
     EXPECT_EQ(flash->getAnimationIndex(), 2);
     EXPECT_FALSE(flash->isLoop());
     b->cycle();
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(sparks->atAs<kite::Node>(i)->isVisible()) << i;
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(sparks.at(long(i))->isVisible()) << i;
     // The one-tick flash is over within a few frames; flash and sparks hide again.
     for (int i = 0; i < 4; ++i) b->cycle();
     EXPECT_FALSE(b->isLaserHitShowing());
     EXPECT_FALSE(flash->isVisible());
     b->cycle();
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_FALSE(sparks->atAs<kite::Node>(i)->isVisible()) << i;
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_FALSE(sparks.at(long(i))->isVisible()) << i;
 }
 
 TEST_F(LaserTest, BrokenHitFlashDataLeavesTheBeamWithoutFlashReportedOnce) {

@@ -188,7 +188,7 @@ void EnemyBullet::cycle() {
         // At t = 0 the bullet has not moved yet and has no direction of its own. On a curve only the
         // direction and the picture follow the path: the velocity is not used until the curve ends.
         if (curveT > 0) {
-            int d = static_cast<int>(XTool::getLineDegrees(oldX, oldY, posX, posY));
+            int d = heading.degrees(oldX, oldY, posX, posY);
             if (d != dir) {
                 dir = d;
                 if (bulletData->getbRotate()) body->setRotation(static_cast<float>(-d - 90));

@@ -4,6 +4,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
+#include "zarnex/battle/LineHeading.h"
 
 class AnimationElement;
 class BulletData;
@@ -116,6 +117,7 @@ private:
     bool bCurve = false;
     float startX = 0, startY = 0, ctrl1X = 0, ctrl1Y = 0, ctrl2X = 0, ctrl2Y = 0, endX = 0, endY = 0;
     float curveT = 0, curveStep = 0;
+    zx::LineHeading heading;  // of the curve's steps
     int planeID = -1;
 
     bool bAimDirSet = false;

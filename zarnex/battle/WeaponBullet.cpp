@@ -69,8 +69,6 @@ WeaponBullet* WeaponBullet::create(WeaponBulletData* data, int attack, float x, 
 
 WeaponBullet::~WeaponBullet() {
     kite::releaseAndClear(followFather);
-    kite::releaseAndClear(animElements);
-    kite::releaseAndClear(laserParticles);
     kite::releaseAndClear(bulletData);
 }
 
@@ -83,7 +81,6 @@ bool WeaponBullet::initWithData(WeaponBulletData* data, int atk, float x, float 
     kite::assignRetained(bulletData, data);
     attack = atk;
     shotIndex = shot;
-    kite::assignRetained(animElements, kite::ObjectArray::create());
 
     bodyNode = kite::Node::create();
     addChild(bodyNode, 0);
@@ -93,7 +90,7 @@ bool WeaponBullet::initWithData(WeaponBulletData* data, int atk, float x, float 
     bodyElement = AnimationElement::create(file.c_str(), imageNames("bullet/", data->getimages()));
     if (bodyElement) {
         bodyNode->addChild(bodyElement, 0);
-        animElements->add(bodyElement);
+        animElements.push_back(bodyElement);
         if (isAdditiveKind(kind)) bodyElement->setBlendFuncTest();
     } else {
         zx::reportWeaponOnce("anim " + file,
@@ -225,10 +222,7 @@ void WeaponBullet::cycle() {
     }
     damageCount += 1;
     // The players are fixed once the bullet is set up; an animation end only restarts a player.
-    const std::size_t count = animElements->count();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (auto* e = animElements->atAs<AnimationElement>(i)) e->cycle();
-    }
+    for (AnimationElement* e : animElements) e->cycle();
     cycleMove();
     if (bLaser) cycleLaser();
 }
@@ -251,7 +245,7 @@ void WeaponBullet::cycleMove() {
         const float oldX = posX, oldY = posY;
         setPos(XTool::getBezier(startX, ctrl1X, ctrl2X, endX, curveT),
                XTool::getBezier(startY, ctrl1Y, ctrl2Y, endY, curveT));
-        if (curveT > 0) faceAlong(static_cast<int>(XTool::getLineDegrees(oldX, oldY, posX, posY)));
+        if (curveT > 0) faceAlong(heading.degrees(oldX, oldY, posX, posY));
         curveT += curveStep;
         return;
     }
@@ -270,10 +264,7 @@ void WeaponBullet::cycleMove() {
 
 void WeaponBullet::cycleLaser() {
     laserHeight = static_cast<float>(Common::viewHeight() + 40);
-    if (!laserParticles) return;
-    for (std::size_t i = 0; i < laserParticles->count(); ++i) {
-        if (auto* p = laserParticles->atAs<kite::Node>(i)) p->setVisible(bLaserHit);
-    }
+    for (kite::ParticleSystem* p : laserParticles) p->setVisible(bLaserHit);
 }
 
 void WeaponBullet::die() {

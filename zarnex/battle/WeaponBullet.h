@@ -4,6 +4,8 @@
 #include "animation/AnimationDelegate.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
+#include "zarnex/battle/LineHeading.h"
+#include "zarnex/data/RefList.h"
 
 namespace kite {
 class ObjectArray;
@@ -127,7 +129,7 @@ public:
     kite::Node* getBodyNode() const { return bodyNode; }
     AnimationElement* getBodyElement() const { return bodyElement; }
     AnimationElement* getLaserHitElement() const { return hitElement; }
-    kite::ObjectArray* getLaserParticles() const { return laserParticles; }
+    const zx::RefList<kite::ParticleSystem>& getLaserParticles() const { return laserParticles; }
 
     // The laser sound, throttled across all beams by the saved game's laserSoundCount: with
     // W = 2 x "strengthen_wingman", it plays when the counter equals W (then 1), unless shot sounds
@@ -168,6 +170,7 @@ private:
     bool bCurve = false;
     float ctrl1X = 0, ctrl1Y = 0, ctrl2X = 0, ctrl2Y = 0, endX = 0, endY = 0;
     float curveT = 0, curveStep = 0;
+    zx::LineHeading heading;  // of the curve's steps
     int enemyID = -1;
     bool bFollowChild = false;
     WeaponBullet* followFather = nullptr;  // retained
@@ -183,9 +186,10 @@ private:
     bool bStartBullet = false, bShowAim = false, bParticle = false;
     int partiTime = 0;
 
-    kite::Node* bodyNode = nullptr;               // child
-    AnimationElement* bodyElement = nullptr;      // child of bodyNode, also in animElements
-    AnimationElement* hitElement = nullptr;       // child of bodyNode, also in animElements
-    kite::ObjectArray* animElements = nullptr;    // retained
-    kite::ObjectArray* laserParticles = nullptr;  // retained; the six hit-flash particle systems
+    kite::Node* bodyNode = nullptr;           // child
+    AnimationElement* bodyElement = nullptr;  // child of bodyNode, also in animElements
+    AnimationElement* hitElement = nullptr;   // child of bodyNode, also in animElements
+    // Typed, so that the frame loop calls the players without a cast per element.
+    zx::RefList<AnimationElement> animElements;
+    zx::RefList<kite::ParticleSystem> laserParticles;  // the six hit-flash particle systems
 };

@@ -70,9 +70,9 @@ void WeaponBullet::setLaser() {
     hitElement->setDelegate(this);
     hitElement->setVisible(false);
     bodyNode->addChild(hitElement, 1);
-    animElements->add(hitElement);
+    animElements.push_back(hitElement);
 
-    kite::assignRetained(laserParticles, kite::ObjectArray::create(6));
+    laserParticles.clear();
     const float side = laserWidth / 2 + 1;
     const kite::Vec2 spots[3] = {{0, -16}, {side, -16}, {-side, -16}};
     for (int s = 0; s < 3; ++s) {
@@ -88,7 +88,7 @@ void WeaponBullet::setLaser() {
             if (s == 2) p->setScaleX(-1);
             p->setVisible(false);
             hitElement->addChild(p);
-            laserParticles->add(p);
+            laserParticles.push_back(p);
         }
     }
     bLaserHit = false;
