@@ -363,6 +363,8 @@ void GS_Sandbox::cycleEnemies() {
 
 void GS_Sandbox::cycleWeaponBullets() {
     const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
+    // The targets stand still while the player's bullets move and hit.
+    hitGrid.build(zx::battleGridArea(w, h), enemies, enemyBullets);
     for (std::size_t i = 0; i < weaponBullets.size(); ++i) {
         WeaponBullet* bullet = weaponBullets[i];
         if (bullet->isFollow()) {
@@ -383,6 +385,7 @@ void GS_Sandbox::cycleWeaponBullets() {
         bullet->cycle();
         zx::hitByWeaponBullet(*this, battleTargets(), bullet);
     }
+    hitGrid.clear();
     sweep(weaponBullets,
           [w, h](WeaponBullet* b) { return b->isDead() || (!b->isLaser() && !b->isInView(0, 0, w, h)); });
 }
@@ -675,6 +678,7 @@ zx::BattleTargets GS_Sandbox::battleTargets() const {
     t.enemyBullets = enemyBullets;
     t.boss = boss;
     t.plane = plane;
+    t.grid = &hitGrid;
     return t;
 }
 

@@ -14,6 +14,7 @@
 #include "zarnex/PlaneAttackPointDelegate.h"
 #include "zarnex/battle/BattleRules.h"
 #include "zarnex/battle/EnemyFireReceiver.h"
+#include "zarnex/battle/HitGrid.h"
 
 class BgMap;
 class Blast;
@@ -182,6 +183,7 @@ private:
     std::vector<LootItem*> lootItems;
     std::vector<Expl*> expls;
     std::vector<EnemyGroupLoot*> groupLoots;
+    zx::HitGrid hitGrid;  // the player fire's broad phase, for the player-bullet step only
     std::vector<EnemyData*> patternEnemies;  // retained, by bullet index; null until made
 
     std::size_t nextWave = 0;

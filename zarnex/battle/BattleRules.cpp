@@ -1,12 +1,14 @@
 #include "zarnex/battle/BattleRules.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/XTool.h"
 #include "zarnex/battle/Boss.h"
 #include "zarnex/battle/EnemyBullet.h"
 #include "zarnex/battle/EnemyPlane.h"
 #include "zarnex/battle/Expl.h"
+#include "zarnex/battle/HitGrid.h"
 #include "zarnex/battle/WeaponBullet.h"
 #include "zarnex/battle/XPlane.h"
 #include "zarnex/data/RefList.h"
@@ -26,6 +28,51 @@ RefList<EnemyPlane> visitList(std::span<EnemyPlane* const> enemies) {
     for (EnemyPlane* e : enemies) visit.push_back(e);
     return visit;
 }
+
+// Scratch lists of the player-fire rule: it runs on the game thread and never inside itself, and
+// keeping them saves an allocation per bullet.
+std::vector<int>& nearScratch(int which) {
+    static std::vector<int> lists[2];
+    return lists[which];
+}
+
+void everyIndex(std::size_t count, std::vector<int>& out) {
+    out.clear();
+    for (std::size_t i = 0; i < count; ++i) out.push_back(int(i));
+}
+
+// The enemies that may meet `reach`, in list order, each retained until the visit ends (a host
+// call may let the screen's own list grow). One at a time, in the player-fire rule.
+class NearEnemies {
+public:
+    NearEnemies(const BattleTargets& targets, const kite::Rect& reach) {
+        std::vector<int>& near = nearScratch(1);
+        if (targets.grid)
+            targets.grid->enemiesNear(targets.enemies, reach, near);
+        else
+            everyIndex(targets.enemies.size(), near);
+        list().clear();
+        for (int i : near) {
+            EnemyPlane* e = targets.enemies[std::size_t(i)];
+            e->retain();
+            list().push_back(e);
+        }
+    }
+    ~NearEnemies() {
+        for (EnemyPlane* e : list()) e->release();
+        list().clear();
+    }
+    NearEnemies(const NearEnemies&) = delete;
+    NearEnemies& operator=(const NearEnemies&) = delete;
+    std::vector<EnemyPlane*>::const_iterator begin() const { return list().begin(); }
+    std::vector<EnemyPlane*>::const_iterator end() const { return list().end(); }
+
+private:
+    static std::vector<EnemyPlane*>& list() {
+        static std::vector<EnemyPlane*> visit;
+        return visit;
+    }
+};
 
 }  // namespace
 
@@ -49,7 +96,13 @@ void hitByWeaponBullet(BattleRulesHost& host, const BattleTargets& targets, Weap
     };
     kite::Rect rect = attackRect();
     // Enemy bullets that can be shot down.
-    for (EnemyBullet* eb : targets.enemyBullets) {
+    std::vector<int>& nearBullets = nearScratch(0);
+    if (targets.grid)
+        targets.grid->enemyBulletsNear(targets.enemyBullets, rect, nearBullets);
+    else
+        everyIndex(targets.enemyBullets.size(), nearBullets);
+    for (int i : nearBullets) {
+        EnemyBullet* eb = targets.enemyBullets[std::size_t(i)];
         if (eb->isDead() || !eb->getbHurt()) continue;
         const auto hit = overlapRect(rect, placed(eb->getAttackRect(), eb));
         if (!hit) continue;
@@ -91,7 +144,8 @@ void hitByWeaponBullet(BattleRulesHost& host, const BattleTargets& targets, Weap
     };
     bool scored = false;
     if (bullet->isDamage()) {
-        const RefList<EnemyPlane> visit = visitList(targets.enemies);
+        // A beam's cut only shortens it: its whole attack rectangle reaches every target it may meet.
+        const NearEnemies visit(targets, placed(a, bullet));
         for (EnemyPlane* e : visit) {
             if (e->isDead() || !e->isSpecialType() || e->getSpecialType() != 3) continue;
             const kite::Rect shield = placed(e->getShieldBodyRect(), e);

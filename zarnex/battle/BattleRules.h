@@ -18,6 +18,8 @@ class XPlane;
 
 namespace zx {
 
+class HitGrid;
+
 // What the rules ask of the screen whose entities they test.
 class BattleRulesHost {
 public:
@@ -48,6 +50,8 @@ struct BattleTargets {
     std::span<EnemyBullet* const> enemyBullets;
     Boss* boss = nullptr;
     XPlane* plane = nullptr;
+    // The broad phase built from these lists (see HitGrid), or none: then every entry is tested.
+    const HitGrid* grid = nullptr;
 };
 
 // `r`, given relative to an entity at (x, y), in screen points.

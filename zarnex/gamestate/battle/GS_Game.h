@@ -19,6 +19,7 @@
 #include "zarnex/PlaneAttackPointDelegate.h"
 #include "zarnex/battle/BattleRules.h"
 #include "zarnex/battle/EnemyFireReceiver.h"
+#include "zarnex/battle/HitGrid.h"
 #include "zarnex/data/RefList.h"
 
 class AchievementData;
@@ -684,6 +685,8 @@ private:
     zx::RefList<Expl> expls;
     zx::RefList<EnemyGroupLoot> groupLoots;
     zx::RefList<AnimationElement> effects;
+    // The player fire's broad phase, built for the player-bullet step only.
+    zx::HitGrid hitGrid;
 
     int scriptIndex = 0;
     int spawnFrames = 0;

@@ -404,6 +404,7 @@ zx::BattleTargets GS_Game::battleTargets(Boss* boss) const {
     t.enemyBullets = {enemyBullets.begin(), enemyBullets.end()};
     t.boss = boss;
     t.plane = getPlane();
+    t.grid = &hitGrid;
     return t;
 }
 

@@ -232,6 +232,10 @@ void GS_Game::settleGroupLoot(EnemyPlane* enemy) {
 void GS_Game::cycleWeaponBulletSet() {
     Boss* boss = getBoss();
     const int w = Common::viewWidth(), h = Common::viewHeight();
+    // The enemies moved in the step before and the enemy bullets move in the step after: within
+    // this one the targets stand still, so one grid serves every player bullet.
+    hitGrid.build(zx::battleGridArea(float(w), float(h)), {enemies.begin(), enemies.end()},
+                  {enemyBullets.begin(), enemyBullets.end()});
     for (WeaponBullet* b : zx::RefList<WeaponBullet>(weaponBullets)) {
         if (b->isLaser()) b->setPosByOwner();
         b->cycle();
@@ -241,6 +245,7 @@ void GS_Game::cycleWeaponBulletSet() {
         steerWeaponBullet(b, boss);
         hitByWeaponBullet(b, boss);
     }
+    hitGrid.clear();
     sweep(weaponBullets, [](WeaponBullet* b) { return b->isDead(); });
 }
 
