@@ -1,8 +1,11 @@
 // One battle frame's entity updates, no drawing: 30 enemy planes, 300 player bullets and 200, 1,000
-// or 5,000 live enemy bullets, stepped in the battle's order (enemies, player bullets with their
-// hit test against every enemy, enemy bullets with their test against the plane). Reported in
-// nanoseconds per bullet-frame (all bullets counted). Everything comes from the built content pack:
-// the campaign tables and the battle art; without them the run says so.
+// or 5,000 live enemy bullets, stepped in the battle's order with the battle's own hit rules and
+// broad phase: enemies, player bullets (each tested by the rules against the enemy bullets that can
+// be shot down and the enemies, through the grid), enemy bullets against the plane. A bullet that
+// is spent or leaves its area is replaced by a new shot at the end of the frame, as fire goes on in
+// a battle, so every frame has the same number of live bullets. Reported in nanoseconds per
+// bullet-frame (all bullets counted; the enemies and the new shots included). Everything comes from
+// the built content pack: the campaign tables and the battle art; without them the run says so.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -12,27 +15,43 @@
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
 #include "engine/io/AssetFiles.h"
+#include "zarnex/PlaneAttackPointDelegate.h"
+#include "zarnex/battle/BattleRules.h"
 #include "zarnex/battle/EnemyBullet.h"
 #include "zarnex/battle/EnemyFireReceiver.h"
 #include "zarnex/battle/EnemyPlane.h"
+#include "zarnex/battle/HitGrid.h"
 #include "zarnex/battle/PlaneTables.h"
 #include "zarnex/battle/WeaponBullet.h"
+#include "zarnex/battle/XPlane.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zx_paths.h"
 
 namespace {
 
 constexpr int kEnemies = 30, kPlayerBullets = 300;
+constexpr float kViewW = 640, kViewH = 960;
 
-// New enemy fire is left out of the measured set; a battle would add it to its list.
-struct Sink : EnemyFireReceiver {
+// New enemy fire and the plane's own shots are left out of the measured set; a battle would add
+// them to its lists.
+struct Sink : EnemyFireReceiver, PlaneAttackPointDelegate {
     void addEnemyBullet(EnemyBullet*) override {}
     kite::Vec2 getAimTarget() override { return {320, 150}; }
+    void addWeaponBullet(WeaponBullet*) override {}
 };
 
-kite::Rect at(const kite::Rect& r, float x, float y) {
-    return {r.origin.x + x, r.origin.y + y, r.size.width, r.size.height};
-}
+// The rules' consequences, counted: nobody is hurt, so the same enemies and plane stay for every
+// frame; a player bullet that scores is spent as in the battle.
+struct Host : zx::BattleRulesHost {
+    long hits = 0;
+    int hurtEnemy(EnemyPlane*, int) override { return ++hits, 0; }
+    int hurtBoss(int) override { return 0; }
+    int hurtPlane(int) override { return ++hits, 0; }
+    void addHitSparks(int, float, float) override { ++hits; }
+    void addHitBlast(int, float, float) override { ++hits; }
+    void addExpl(Expl*) override {}
+    void shootDownEnemyBullet(EnemyBullet* b) override { b->die(); }
+};
 
 ZarnexData* registry() {
     static ZarnexData* data = [] {
@@ -46,6 +65,35 @@ ZarnexData* registry() {
     return data;
 }
 
+// Shots made in turn, the k-th always the same: every kind of the bullet table but the rage laser,
+// fanned downwards over the view, every fourth one homing; the player's from the top power row of
+// each of the five planes, flying up from the lower half.
+struct Shots {
+    zx::RefList<BulletData> enemyKinds;
+    zx::RefList<WeaponBulletData> playerKinds;
+    int enemyShots = 0, playerShots = 0;
+
+    EnemyBullet* enemy() {
+        const int i = enemyShots++;
+        EnemyBullet* b = EnemyBullet::create(enemyKinds.at(i % enemyKinds.count()), 1, float(i * 37 % 640),
+                                             float(300 + i * 53 % 660), 0, 0);
+        if (!b) return nullptr;
+        b->retain();
+        b->setDir(-150 + i % 120);
+        if (i % 4 == 0) b->setFollow(0.01f, 100, 100, 50, 50);
+        return b;
+    }
+    WeaponBullet* player() {
+        const int i = playerShots++;
+        WeaponBullet* b = WeaponBullet::create(playerKinds.at(i % playerKinds.count()), 10, float(i * 29 % 640),
+                                               float(i * 41 % 700), 0, false);
+        if (!b) return nullptr;
+        b->retain();
+        b->setDir(60 + i % 60);
+        return b;
+    }
+};
+
 void BM_EntityFrame(benchmark::State& state) {
     const int enemyBulletCount = static_cast<int>(state.range(0));
     ZarnexData* data = registry();
@@ -55,40 +103,25 @@ void BM_EntityFrame(benchmark::State& state) {
     }
     kite::ReleasePool::push();
     Sink sink;
-
-    // Enemy bullets: every kind of the bullet table in turn but the rage laser, fanned downwards,
-    // every fourth one homing.
-    std::vector<EnemyBullet*> enemyBullets;
-    const auto& bulletTable = data->getBulletDatas();
-    for (int i = 0, k = 0; static_cast<int>(enemyBullets.size()) < enemyBulletCount && k < 4 * enemyBulletCount; ++k) {
-        BulletData* record = bulletTable.at(k % bulletTable.count());
-        if (!record || record->getshootType() == 20) continue;
-        EnemyBullet* b = EnemyBullet::create(record, 1, float(i * 37 % 640), float(300 + i * 53 % 660), 0, 0);
-        if (!b) break;
-        b->retain();
-        b->setDir(-150 + i % 120);
-        if (i % 4 == 0) b->setFollow(0.01f, 100, 100, 50, 50);
-        enemyBullets.push_back(b);
-        ++i;
-    }
-
-    // Player bullets: the top power row of each of the five planes, flying up.
-    std::vector<WeaponBullet*> playerBullets;
+    Host host;
+    Shots shots;
+    for (BulletData* record : data->getBulletDatas())
+        if (record && record->getshootType() != 20) shots.enemyKinds.push_back(record);
     PlaneTables tables = PlaneTables::fromRegistry(*data);
-    zx::RefList<WeaponBulletData> weapons;
     for (int plane = 0; plane < 5; ++plane) {
         if (PlaneData* row = tables.planeRow(plane, 5)) {
             for (WeaponBulletData* w : tables.weaponsFor(row->getweaponIDs(), "bench"))
-                if (w->getshootType() != 12) weapons.push_back(w);  // beams follow a shooter
+                if (w->getshootType() != 12) shots.playerKinds.push_back(w);  // beams follow a shooter
         }
     }
-    for (int i = 0; !weapons.empty() && i < kPlayerBullets; ++i) {
-        WeaponBullet* b = WeaponBullet::create(weapons.at(i % weapons.count()), 10, float(i * 29 % 640),
-                                               float(i * 41 % 700), 0, false);
-        if (!b) break;
-        b->retain();
-        b->setDir(60 + i % 60);
-        playerBullets.push_back(b);
+
+    std::vector<EnemyBullet*> enemyBullets;
+    std::vector<WeaponBullet*> playerBullets;
+    if (!shots.enemyKinds.empty() && !shots.playerKinds.empty()) {
+        for (int i = 0; i < enemyBulletCount; ++i)
+            if (EnemyBullet* b = shots.enemy()) enemyBullets.push_back(b);
+        for (int i = 0; i < kPlayerBullets; ++i)
+            if (WeaponBullet* b = shots.player()) playerBullets.push_back(b);
     }
 
     // Enemies: the fighters of the enemy table, hovering and firing at the plane.
@@ -99,7 +132,7 @@ void BM_EntityFrame(benchmark::State& state) {
         EnemyData* record = data->getEnemyDatas().at(k % 10);
         if (!record) continue;
         kite::Vec2 start{float(40 + (i * 83) % 560), float(700 + (i * 31) % 200)};
-        EnemyPlane* p = EnemyPlane::createOnTrack(record, bulletTable, hover, {0.006f}, {-1.0f}, &start);
+        EnemyPlane* p = EnemyPlane::createOnTrack(record, data->getBulletDatas(), hover, {0.006f}, {-1.0f}, &start);
         if (!p) continue;
         p->retain();
         p->setId(i);
@@ -107,33 +140,59 @@ void BM_EntityFrame(benchmark::State& state) {
         enemies.push_back(p);
         ++i;
     }
+    XPlane* plane = XPlane::create(&sink, 0, 0, false, tables);
+    if (plane) {
+        plane->retain();
+        plane->initPos({320, 150});
+    }
 
     if (static_cast<int>(enemyBullets.size()) < enemyBulletCount ||
-        static_cast<int>(playerBullets.size()) < kPlayerBullets || static_cast<int>(enemies.size()) < kEnemies) {
+        static_cast<int>(playerBullets.size()) < kPlayerBullets || static_cast<int>(enemies.size()) < kEnemies ||
+        !plane) {
         state.SkipWithError("the battle art is missing: build the content pack (assets/bullet, assets/enemy)");
     } else {
-        const kite::Rect plane{306, 136, 28, 28};
-        long hits = 0;
-        std::vector<kite::Rect> bodies(enemies.size());
+        zx::HitGrid grid;
+        zx::BattleTargets targets;
+        targets.plane = plane;
+        targets.grid = &grid;
         for (auto _ : state) {
-            // The enemies' bodies are worked out once a frame, after they have moved.
-            for (std::size_t i = 0; i < enemies.size(); ++i) {
-                enemies[i]->cycle();
-                bodies[i] = at(enemies[i]->getBodyRect(), enemies[i]->getPosX(), enemies[i]->getPosY());
-            }
+            for (EnemyPlane* e : enemies) e->cycle();
+            targets.enemies = enemies;
+            targets.enemyBullets = enemyBullets;
+            grid.build(zx::battleGridArea(kViewW, kViewH), enemies, enemyBullets);
             for (WeaponBullet* b : playerBullets) {
                 b->cycle();
-                const kite::Rect r = at(b->getAttackRect(), b->getPosX(), b->getPosY());
-                for (const kite::Rect& body : bodies)
-                    if (body.intersects(r)) ++hits;
+                if (!b->isInView(-80, -10, kViewW + 160, kViewH + 10)) b->die();
+                zx::hitByWeaponBullet(host, targets, b);
             }
+            grid.clear();
             for (EnemyBullet* b : enemyBullets) {
+                zx::hitPlaneByEnemyBullet(host, targets, b);
                 b->cycle();
-                if (at(b->getAttackRect(), b->getPosX(), b->getPosY()).intersects(plane)) ++hits;
+                if (!b->isDead() && !b->isInView(-80, 0, kViewW + 160, kViewH)) b->die();
             }
-            benchmark::DoNotOptimize(hits);
+            // Fire goes on: the spent bullets' places are taken by new shots.
+            for (WeaponBullet*& b : playerBullets) {
+                if (!b->isDead()) continue;
+                if (WeaponBullet* fresh = shots.player()) {
+                    b->release();
+                    b = fresh;
+                }
+            }
+            for (EnemyBullet*& b : enemyBullets) {
+                if (!b->isDead()) continue;
+                if (EnemyBullet* fresh = shots.enemy()) {
+                    b->release();
+                    b = fresh;
+                }
+            }
+            kite::ReleasePool::drainCurrent();
+            benchmark::DoNotOptimize(host.hits);
             benchmark::ClobberMemory();
         }
+        state.counters["new shots/frame"] =
+            benchmark::Counter(double(shots.enemyShots + shots.playerShots - enemyBulletCount - kPlayerBullets),
+                               benchmark::Counter::kAvgIterations);
     }
     // Inverted rate of bullets / 1e9 per iteration: nanoseconds per bullet-frame (the table prints
     // the unit of an inverted rate, "s"; the number is in nanoseconds). The enemies are included.
@@ -143,6 +202,7 @@ void BM_EntityFrame(benchmark::State& state) {
     for (EnemyBullet* b : enemyBullets) b->release();
     for (WeaponBullet* b : playerBullets) b->release();
     for (EnemyPlane* p : enemies) p->release();
+    if (plane) plane->release();
     kite::ReleasePool::pop();
 }
 
