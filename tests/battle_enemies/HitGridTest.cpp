@@ -100,9 +100,13 @@ TEST_F(HitGridTest, ReportsEveryMeetingEntryOnceInListOrder) {
         for (std::size_t i = 0; i < bullets.size(); ++i) {
             EnemyBullet* b = bullets[i];
             const bool hit = b->getbHurt() && meets(r, zx::placedRect(b->getAttackRect(), b->getPosX(), b->getPosY()));
-            if (hit) ASSERT_TRUE(std::binary_search(near.begin(), near.end(), int(i))) << "bullet " << i << " query " << q;
+            if (hit) {
+                ASSERT_TRUE(std::binary_search(near.begin(), near.end(), int(i))) << "bullet " << i << " query " << q;
+            }
             // Bullets that cannot be shot down are never the fire's concern.
-            if (!b->getbHurt()) ASSERT_FALSE(std::binary_search(near.begin(), near.end(), int(i)));
+            if (!b->getbHurt()) {
+                ASSERT_FALSE(std::binary_search(near.begin(), near.end(), int(i)));
+            }
         }
         grid.enemiesNear(planes, r, near);
         ASSERT_TRUE(std::is_sorted(near.begin(), near.end()));
@@ -110,7 +114,9 @@ TEST_F(HitGridTest, ReportsEveryMeetingEntryOnceInListOrder) {
             EnemyPlane* p = planes[i];
             const bool hit = meets(r, zx::placedRect(p->getBodyRect(), p->getPosX(), p->getPosY())) ||
                              meets(r, zx::placedRect(p->getShieldBodyRect(), p->getPosX(), p->getPosY()));
-            if (hit) ASSERT_TRUE(std::binary_search(near.begin(), near.end(), int(i))) << "plane " << i << " query " << q;
+            if (hit) {
+                ASSERT_TRUE(std::binary_search(near.begin(), near.end(), int(i))) << "plane " << i << " query " << q;
+            }
         }
     }
 }
