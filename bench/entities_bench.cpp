@@ -2,12 +2,13 @@
 // or 5,000 live enemy bullets, stepped in the battle's order with the battle's own hit rules and
 // broad phase: enemies, player bullets (each tested by the rules against the enemy bullets that can
 // be shot down and the enemies, through the grid), enemy bullets against the plane. A bullet that
-// is spent or leaves its area is replaced by a new shot at the end of the frame, as fire goes on in
-// a battle, so every frame has the same number of live bullets. Reported in nanoseconds per
+// is spent or leaves its area goes back to its pool and is replaced by a new shot at the end of
+// the frame, as fire goes on in a battle, so every frame has the same number of live bullets. Reported in nanoseconds per
 // bullet-frame (all bullets counted; the enemies and the new shots included). Everything comes from
 // the built content pack: the campaign tables and the battle art; without them the run says so.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "common/Common.h"
@@ -171,20 +172,24 @@ void BM_EntityFrame(benchmark::State& state) {
                 b->cycle();
                 if (!b->isDead() && !b->isInView(-80, 0, kViewW + 160, kViewH)) b->die();
             }
-            // Fire goes on: the spent bullets' places are taken by new shots.
+            // Fire goes on: the spent bullets go back to their pools, as the battle's do, and their
+            // places are taken by new shots.
             for (WeaponBullet*& b : playerBullets) {
                 if (!b->isDead()) continue;
-                if (WeaponBullet* fresh = shots.player()) {
-                    b->release();
-                    b = fresh;
-                }
+                WeaponBullet::recycle(b);
+                b->release();
+                b = shots.player();
             }
             for (EnemyBullet*& b : enemyBullets) {
                 if (!b->isDead()) continue;
-                if (EnemyBullet* fresh = shots.enemy()) {
-                    b->release();
-                    b = fresh;
-                }
+                EnemyBullet::recycle(b);
+                b->release();
+                b = shots.enemy();
+            }
+            if (std::count(playerBullets.begin(), playerBullets.end(), nullptr) ||
+                std::count(enemyBullets.begin(), enemyBullets.end(), nullptr)) {
+                state.SkipWithError("a new shot could not be made");
+                break;
             }
             kite::ReleasePool::drainCurrent();
             benchmark::DoNotOptimize(host.hits);
@@ -199,8 +204,12 @@ void BM_EntityFrame(benchmark::State& state) {
     const double bullets = double(enemyBulletCount + kPlayerBullets);
     state.counters["ns/bullet-frame"] =
         benchmark::Counter(bullets / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    for (EnemyBullet* b : enemyBullets) b->release();
-    for (WeaponBullet* b : playerBullets) b->release();
+    for (EnemyBullet* b : enemyBullets)
+        if (b) b->release();
+    for (WeaponBullet* b : playerBullets)
+        if (b) b->release();
+    EnemyBullet::purgePool();
+    WeaponBullet::purgePool();
     for (EnemyPlane* p : enemies) p->release();
     if (plane) plane->release();
     kite::ReleasePool::pop();

@@ -203,6 +203,9 @@ GS_Sandbox* GS_Sandbox::create(const std::string& text) {
 }
 
 GS_Sandbox::~GS_Sandbox() {
+    // The kept bullets hold their pictures: let them go with the sandbox.
+    EnemyBullet::purgePool();
+    WeaponBullet::purgePool();
     releaseAll(enemies);
     releaseAll(weaponBullets);
     releaseAll(enemyBullets);
@@ -386,8 +389,11 @@ void GS_Sandbox::cycleWeaponBullets() {
         zx::hitByWeaponBullet(*this, battleTargets(), bullet);
     }
     hitGrid.clear();
-    sweep(weaponBullets,
-          [w, h](WeaponBullet* b) { return b->isDead() || (!b->isLaser() && !b->isInView(0, 0, w, h)); });
+    sweep(weaponBullets, [w, h](WeaponBullet* b) {
+        const bool gone = b->isDead() || (!b->isLaser() && !b->isInView(0, 0, w, h));
+        if (gone) WeaponBullet::recycle(b);
+        return gone;
+    });
 }
 
 void GS_Sandbox::cycleEnemyBullets() {
@@ -399,7 +405,11 @@ void GS_Sandbox::cycleEnemyBullets() {
         bullet->cycle();
         zx::hitPlaneByEnemyBullet(*this, battleTargets(), bullet);
     }
-    sweep(enemyBullets, [w, h](EnemyBullet* b) { return b->isDead() || !b->isInView(0, 0, w, h); });
+    sweep(enemyBullets, [w, h](EnemyBullet* b) {
+        const bool gone = b->isDead() || !b->isInView(0, 0, w, h);
+        if (gone) EnemyBullet::recycle(b);
+        return gone;
+    });
 }
 
 void GS_Sandbox::cycleBlasts() {

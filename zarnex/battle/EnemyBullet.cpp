@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <unordered_map>
 
 #include "animation/AnimationElement.h"
 #include "common/XTool.h"
@@ -14,7 +16,76 @@ constexpr int kRageLaserType = 20;
 constexpr float kFollowReach = 800;
 }  // namespace
 
+namespace {
+
+// Kept bullets by record, oldest first; each holds one reference. Never destroyed with the
+// process's statics (a bullet's release then could meet caches already gone): purgePool() empties it.
+using Pool = std::unordered_map<const BulletData*, std::deque<EnemyBullet*>>;
+Pool& pool() {
+    static Pool* p = new Pool();
+    return *p;
+}
+std::size_t g_pooled = 0;
+long g_made = 0, g_reused = 0;
+// Enough for the heaviest wipe of the screen; more are let go.
+constexpr std::size_t kPoolLimit = 8192;
+// How many kept bullets a create() looks at before making a new one.
+constexpr int kTakeTries = 4;
+
+}  // namespace
+
+void EnemyBullet::recycle(EnemyBullet* bullet) {
+    if (!bullet || bullet->bPooled || !bullet->bulletData || !bullet->body || g_pooled >= kPoolLimit) return;
+    bullet->bPooled = true;
+    kite::releaseAndClear(bullet->followFather);
+    bullet->retain();
+    pool()[bullet->bulletData].push_back(bullet);
+    ++g_pooled;
+}
+
+void EnemyBullet::purgePool() {
+    Pool old;
+    old.swap(pool());
+    g_pooled = 0;
+    for (auto& [data, bullets] : old) {
+        for (EnemyBullet* b : bullets) {
+            b->bPooled = false;
+            b->release();
+        }
+    }
+}
+
+std::size_t EnemyBullet::pooledCount() {
+    return g_pooled;
+}
+
+long EnemyBullet::madeCount() {
+    return g_made;
+}
+
+long EnemyBullet::reusedCount() {
+    return g_reused;
+}
+
 EnemyBullet* EnemyBullet::create(BulletData* data, int attack, float x, float y, char ownerType, int shotIndex) {
+    if (data) {
+        auto it = pool().find(data);
+        for (int tries = 0; it != pool().end() && !it->second.empty() && tries < kTakeTries; ++tries) {
+            EnemyBullet* b = it->second.front();
+            it->second.pop_front();
+            // Only the pool holds it (no leader's follower, no list, no parent): it is ours again.
+            if (b->refCount() == 1 && !b->parent()) {
+                --g_pooled;
+                b->bPooled = false;
+                ++g_reused;
+                b->reuse(attack, x, y, ownerType, shotIndex);
+                b->autorelease();  // the pool's reference, handed over as a new bullet's is
+                return b;
+            }
+            it->second.push_back(b);
+        }
+    }
+    ++g_made;
     auto* bullet = new EnemyBullet();
     if (!bullet->initBullet(data, attack, x, y, ownerType, shotIndex)) {
         bullet->release();
@@ -36,6 +107,24 @@ bool EnemyBullet::initBullet(BulletData* data, int attackValue, float x, float y
     if (!body) return false;
     kite::assignRetained(bulletData, data);
     addChild(body, 0);
+    startShot(attackValue, x, y, owner, index);
+    return true;
+}
+
+void EnemyBullet::reuse(int attackValue, float x, float y, char owner, int index) {
+    static_cast<EnemyBulletShot&>(*this) = EnemyBulletShot{};
+    kite::releaseAndClear(followFather);
+    // Whatever a screen may have done to the node in its last life.
+    stopAllActions();
+    setVisible(true);
+    setOpacity(255);
+    setRotation(0);
+    body->setRotation(0);
+    startShot(attackValue, x, y, owner, index);
+}
+
+void EnemyBullet::startShot(int attackValue, float x, float y, char owner, int index) {
+    BulletData* data = bulletData;
     body->startAnimation(0, true);
     setScale(data->getscale());
 
@@ -55,7 +144,6 @@ bool EnemyBullet::initBullet(BulletData* data, int attackValue, float x, float y
     ebHP = data->gethp();
     bRageLaser = data->getshootType() == kRageLaserType;
     placeNode();
-    return true;
 }
 
 void EnemyBullet::placeNode() {

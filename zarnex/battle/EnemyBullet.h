@@ -9,19 +9,62 @@
 class AnimationElement;
 class BulletData;
 
+// One shot's own state, apart from its record, its picture and its leader: a bullet taken again
+// from the pool starts from exactly these values, as a new one does.
+struct EnemyBulletShot {
+    int attack = 0;
+    float posX = 0, posY = 0;
+    int dir = -90;
+    float vx = 0, vy = 0, ax = 0, ay = 0;
+    int shotIndex = 0;
+    int moveCount = 0;
+    int accelCount = 0;
+    char ownerType = 0;
+    int enemyID = -1;
+    int ebHP = -1;
+    bool bRageLaser = false;
+    bool bCloseToPlane = false;
+
+    bool bFollow = false;
+    bool bCurve = false;
+    float startX = 0, startY = 0, ctrl1X = 0, ctrl1Y = 0, ctrl2X = 0, ctrl2Y = 0, endX = 0, endY = 0;
+    float curveT = 0, curveStep = 0;
+    zx::LineHeading heading;  // of the curve's steps
+    int planeID = -1;
+
+    bool bAimDirSet = false;
+    bool bFollowChild = false;
+    bool bDead = false;
+};
+
 // The node sits at the bullet's position and is scaled by the record's scale; its one child is the
 // body player (animation 0 of "bullet/<animName>.am"). Angles are degrees, 0 right, 90 up.
 // The bullet lives until the scene kills it (die()) and removes it.
-class EnemyBullet : public kite::Node {
+//
+// Bullets come from a pool: a screen hands each bullet it takes off back with recycle(), and a
+// later create() with the same record reuses one that nobody holds any more, so steady fire makes
+// no new objects.
+class EnemyBullet : public kite::Node, private EnemyBulletShot {
 public:
     static constexpr char kOwnerEnemy = 0;
     static constexpr char kOwnerBoss = 1;
 
     // Null (logged once per file) when the record is null or its animation cannot be loaded.
+    // A pooled bullet of the same record is taken first.
     // The position is (x, y) moved by the record's offset pair for `shotIndex`; the bullet starts
     // flying straight down.
     static EnemyBullet* create(BulletData* data, int attack, float x, float y, char ownerType, int shotIndex);
     ~EnemyBullet() override;
+
+    // Keeps a bullet the screen has taken off (dead) for reuse; it is reused only once nothing
+    // else holds it. Its leader, if any, is let go now.
+    static void recycle(EnemyBullet* bullet);
+    // Lets every kept bullet go (a screen that ends, a test).
+    static void purgePool();
+    static std::size_t pooledCount();
+    // Since the process started: bullets create() made new, and those it took from the pool.
+    static long madeCount();
+    static long reusedCount();
 
     // One frame of motion; nothing once dead.
     void cycle();
@@ -98,30 +141,12 @@ private:
     bool initBullet(BulletData* data, int attack, float x, float y, char ownerType, int shotIndex);
     void placeNode();
 
+    // The record and its picture stay with a pooled bullet; the shot's state starts afresh.
+    void reuse(int attack, float x, float y, char ownerType, int shotIndex);
+    void startShot(int attack, float x, float y, char ownerType, int shotIndex);
+
     BulletData* bulletData = nullptr;  // retained
     AnimationElement* body = nullptr;  // child
-    int attack = 0;
-    float posX = 0, posY = 0;
-    int dir = -90;
-    float vx = 0, vy = 0, ax = 0, ay = 0;
-    int shotIndex = 0;
-    int moveCount = 0;
-    int accelCount = 0;
-    char ownerType = kOwnerEnemy;
-    int enemyID = -1;
-    int ebHP = -1;
-    bool bRageLaser = false;
-    bool bCloseToPlane = false;
-
-    bool bFollow = false;
-    bool bCurve = false;
-    float startX = 0, startY = 0, ctrl1X = 0, ctrl1Y = 0, ctrl2X = 0, ctrl2Y = 0, endX = 0, endY = 0;
-    float curveT = 0, curveStep = 0;
-    zx::LineHeading heading;  // of the curve's steps
-    int planeID = -1;
-
-    bool bAimDirSet = false;
-    bool bFollowChild = false;
     EnemyBullet* followFather = nullptr;  // retained
-    bool bDead = false;
+    bool bPooled = false;                 // kept in the pool now
 };

@@ -1,7 +1,9 @@
 #include "zarnex/battle/WeaponBullet.h"
 
 #include <cmath>
+#include <deque>
 #include <string>
+#include <unordered_map>
 
 #include "animation/AnimationElement.h"
 #include "animation/AnimationFile.h"
@@ -55,9 +57,80 @@ std::string recordKey(const WeaponBulletData* data) {
     return "bullet " + std::to_string(data->getbulletID());
 }
 
+// Kept bullets by record, oldest first; each holds one reference. Never destroyed with the
+// process's statics (a bullet's release then could meet caches already gone): purgePool() empties it.
+using Pool = std::unordered_map<const WeaponBulletData*, std::deque<WeaponBullet*>>;
+Pool& pool() {
+    static Pool* p = new Pool();
+    return *p;
+}
+std::size_t g_pooled = 0;
+long g_made = 0, g_reused = 0;
+// Enough for the heaviest fire; more are let go.
+constexpr std::size_t kPoolLimit = 4096;
+// How many kept bullets a create() looks at before making a new one.
+constexpr int kTakeTries = 4;
+
 }  // namespace
 
+bool WeaponBullet::isReusable() const {
+    return bodyElement && !hitElement && !bLaser && !isParticleKind(bulletData->getbulletID()) &&
+           bodyNode->childCount() == 1 && childCount() == 1;
+}
+
+void WeaponBullet::recycle(WeaponBullet* bullet) {
+    if (!bullet || bullet->bPooled || !bullet->bulletData || !bullet->isReusable() || g_pooled >= kPoolLimit)
+        return;
+    bullet->bPooled = true;
+    kite::releaseAndClear(bullet->followFather);
+    bullet->retain();
+    pool()[bullet->bulletData].push_back(bullet);
+    ++g_pooled;
+}
+
+void WeaponBullet::purgePool() {
+    Pool old;
+    old.swap(pool());
+    g_pooled = 0;
+    for (auto& [data, bullets] : old) {
+        for (WeaponBullet* b : bullets) {
+            b->bPooled = false;
+            b->release();
+        }
+    }
+}
+
+std::size_t WeaponBullet::pooledCount() {
+    return g_pooled;
+}
+
+long WeaponBullet::madeCount() {
+    return g_made;
+}
+
+long WeaponBullet::reusedCount() {
+    return g_reused;
+}
+
 WeaponBullet* WeaponBullet::create(WeaponBulletData* data, int attack, float x, float y, int shotIndex, bool mirror) {
+    if (data) {
+        auto it = pool().find(data);
+        for (int tries = 0; it != pool().end() && !it->second.empty() && tries < kTakeTries; ++tries) {
+            WeaponBullet* b = it->second.front();
+            it->second.pop_front();
+            // Only the pool holds it (no follower, no list, no parent): it is ours again.
+            if (b->refCount() == 1 && !b->parent()) {
+                --g_pooled;
+                b->bPooled = false;
+                ++g_reused;
+                b->reuse(attack, x, y, shotIndex, mirror);
+                b->autorelease();  // the pool's reference, handed over as a new bullet's is
+                return b;
+            }
+            it->second.push_back(b);
+        }
+    }
+    ++g_made;
     auto* bullet = new WeaponBullet();
     if (!bullet->initWithData(data, attack, x, y, shotIndex, mirror)) {
         delete bullet;
@@ -79,8 +152,6 @@ bool WeaponBullet::initWithData(WeaponBulletData* data, int atk, float x, float 
     }
     if (!kite::Node::init()) return false;
     kite::assignRetained(bulletData, data);
-    attack = atk;
-    shotIndex = shot;
 
     bodyNode = kite::Node::create();
     addChild(bodyNode, 0);
@@ -96,6 +167,31 @@ bool WeaponBullet::initWithData(WeaponBulletData* data, int atk, float x, float 
         zx::reportWeaponOnce("anim " + file,
                              recordKey(data) + ": cannot load \"" + file + "\"; the bullet has no picture");
     }
+    startShot(atk, x, y, shot, mirror);
+    return true;
+}
+
+void WeaponBullet::reuse(int atk, float x, float y, int shot, bool mirror) {
+    static_cast<WeaponBulletShot&>(*this) = WeaponBulletShot{};
+    kite::releaseAndClear(followFather);
+    // Whatever a screen or the last shot may have done to the nodes.
+    stopAllActions();
+    setVisible(true);
+    setOpacity(255);
+    setPosition(0, 0);
+    setRotation(0);
+    bodyNode->setScaleX(1);
+    bodyNode->setRotation(0);
+    bodyNode->setVisible(true);
+    bodyElement->setVisible(true);
+    startShot(atk, x, y, shot, mirror);
+}
+
+void WeaponBullet::startShot(int atk, float x, float y, int shot, bool mirror) {
+    WeaponBulletData* data = bulletData;
+    const int kind = data->getbulletID();
+    attack = atk;
+    shotIndex = shot;
     startBodyAnimation();
 
     if (isParticleKind(kind)) {
@@ -122,7 +218,6 @@ bool WeaponBullet::initWithData(WeaponBulletData* data, int atk, float x, float 
     setDir(90);
     damageInterval = data->getdamageInterval();
     damageCount = damageInterval;
-    return true;
 }
 
 bool WeaponBullet::hasAnimation(const AnimationElement* element, int index, const char* field) const {

@@ -16,6 +16,43 @@ class AttackAble;
 class Expl;
 class WeaponBulletData;
 
+// One shot's own state, apart from its record, its pictures and its leader: a bullet taken again
+// from the pool starts from exactly these values, as a new one does.
+struct WeaponBulletShot {
+    int attack = 0;
+    int shotIndex = 0;
+    bool bMirror = false;
+    float posX = 0, posY = 0;
+    int dir = 90;
+    float vx = 0, vy = 0, ax = 0, ay = 0;
+    bool bVelocityStale = false;
+    int moveCount = 0, accelCount = 0;
+    bool bDead = false;
+    bool bAim = false, bAimDirSet = false;
+    bool bStandby = false;
+    int standbyFrames = 0;
+    float standbyDX = 0, standbyDY = 0;
+    float startX = 0, startY = 0;
+    bool bFollow = false;
+    bool bCurve = false;
+    float ctrl1X = 0, ctrl1Y = 0, ctrl2X = 0, ctrl2Y = 0, endX = 0, endY = 0;
+    float curveT = 0, curveStep = 0;
+    zx::LineHeading heading;  // of the curve's steps
+    int enemyID = -1;
+    bool bFollowChild = false;
+    int damageCount = 0, damageInterval = -1;
+    bool bWaiting = false;
+    int waitCount = 0, waitFrames = 0;
+    bool bLaser = false;
+    float laserHeight = 0, laserWidth = 0;
+    AttackAble* owner = nullptr;  // not owned
+    int hitAnimIndex = 0;
+    bool bLaserHit = false;
+
+    bool bStartBullet = false, bShowAim = false, bParticle = false;
+    int partiTime = 0;
+};
+
 // The bullet node itself stays at (0, 0); its body node carries the picture and is moved to
 // (posX, posY). The owner (the screen) calls cycle() once per frame and removes the bullet once it
 // is dead. Speeds and times count in frames of the frame loop.
@@ -23,12 +60,25 @@ class WeaponBulletData;
 // Motion kinds, in the order one frame tries them: sideways launch (setStandby), curve flight
 // (setFollow for homing, setBezier for a scripted path), straight flight with the record's
 // acceleration. setWait() holds any of them back, hidden, for a number of frames.
-class WeaponBullet : public kite::Node, public AnimationDelegate {
+//
+// Plain bullets come from a pool: a screen hands each bullet it takes off back with recycle(), and
+// a later create() with the same record reuses one that nobody holds any more.
+class WeaponBullet : public kite::Node, public AnimationDelegate, private WeaponBulletShot {
 public:
     // Null without a record. A missing animation file is logged and leaves the bullet without a
     // picture: it still flies and hits nothing (its rectangles are empty).
     static WeaponBullet* create(WeaponBulletData* data, int attack, float x, float y, int shotIndex, bool mirror);
     ~WeaponBullet() override;
+
+    // Keeps a bullet the screen has taken off (dead) for reuse when it is a plain one; it is reused
+    // only once nothing else holds it. Its leader, if any, is let go now.
+    static void recycle(WeaponBullet* bullet);
+    // Lets every kept bullet go (a screen that ends, a test).
+    static void purgePool();
+    static std::size_t pooledCount();
+    // Since the process started: bullets create() made new, and those it took from the pool.
+    static long madeCount();
+    static long reusedCount();
 
     bool initWithData(WeaponBulletData* data, int attack, float x, float y, int shotIndex, bool mirror);
 
@@ -151,41 +201,15 @@ private:
     // Whether `element`'s file has animation `index`; if not, reported once naming `field`.
     bool hasAnimation(const AnimationElement* element, int index, const char* field) const;
 
+    // The record and its picture stay with a pooled bullet; the shot's state starts afresh.
+    void reuse(int attack, float x, float y, int shotIndex, bool mirror);
+    void startShot(int attack, float x, float y, int shotIndex, bool mirror);
+    // Whether the bullet can be kept for reuse: a plain one, never a beam or a particle bullet.
+    bool isReusable() const;
+
     WeaponBulletData* bulletData = nullptr;  // retained
-    int attack = 0;
-    int shotIndex = 0;
-    bool bMirror = false;
-    float posX = 0, posY = 0;
-    int dir = 90;
-    float vx = 0, vy = 0, ax = 0, ay = 0;
-    bool bVelocityStale = false;
-    int moveCount = 0, accelCount = 0;
-    bool bDead = false;
-    bool bAim = false, bAimDirSet = false;
-    bool bStandby = false;
-    int standbyFrames = 0;
-    float standbyDX = 0, standbyDY = 0;
-    float startX = 0, startY = 0;
-    bool bFollow = false;
-    bool bCurve = false;
-    float ctrl1X = 0, ctrl1Y = 0, ctrl2X = 0, ctrl2Y = 0, endX = 0, endY = 0;
-    float curveT = 0, curveStep = 0;
-    zx::LineHeading heading;  // of the curve's steps
-    int enemyID = -1;
-    bool bFollowChild = false;
     WeaponBullet* followFather = nullptr;  // retained
-    int damageCount = 0, damageInterval = -1;
-    bool bWaiting = false;
-    int waitCount = 0, waitFrames = 0;
-    bool bLaser = false;
-    float laserHeight = 0, laserWidth = 0;
-    AttackAble* owner = nullptr;  // not owned
-    int hitAnimIndex = 0;
-    bool bLaserHit = false;
-
-    bool bStartBullet = false, bShowAim = false, bParticle = false;
-    int partiTime = 0;
-
+    bool bPooled = false;                  // kept in the pool now
     kite::Node* bodyNode = nullptr;           // child
     AnimationElement* bodyElement = nullptr;  // child of bodyNode, also in animElements
     AnimationElement* hitElement = nullptr;   // child of bodyNode, also in animElements

@@ -89,6 +89,9 @@ GS_Game* GS_Game::create() {
 }
 
 GS_Game::~GS_Game() {
+    // The kept bullets hold their pictures: let them go with the battle.
+    EnemyBullet::purgePool();
+    WeaponBullet::purgePool();
     releaseButtonGroups();
     kite::releaseAndClear(stageInfo);
     kite::logAt(kite::LogLevel::Debug, "battle", "=========~game========");

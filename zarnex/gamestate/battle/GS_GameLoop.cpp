@@ -246,7 +246,11 @@ void GS_Game::cycleWeaponBulletSet() {
         hitByWeaponBullet(b, boss);
     }
     hitGrid.clear();
-    sweep(weaponBullets, [](WeaponBullet* b) { return b->isDead(); });
+    sweep(weaponBullets, [](WeaponBullet* b) {
+        if (!b->isDead()) return false;
+        WeaponBullet::recycle(b);
+        return true;
+    });
 }
 
 void GS_Game::cycleEnemyBulletSet() {
@@ -259,7 +263,11 @@ void GS_Game::cycleEnemyBulletSet() {
         b->cycle();
         if (!b->isDead() && !b->isInView(-80, 0, w + 160, h)) b->die();
     }
-    sweep(enemyBullets, [](EnemyBullet* b) { return b->isDead(); });
+    sweep(enemyBullets, [](EnemyBullet* b) {
+        if (!b->isDead()) return false;
+        EnemyBullet::recycle(b);
+        return true;
+    });
 }
 
 void GS_Game::cycleBlastSet() {
