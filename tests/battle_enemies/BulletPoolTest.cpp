@@ -100,8 +100,10 @@ TEST_F(EnemyBulletPool, AReusedBulletFliesAsANewOne) {
 }
 
 TEST_F(EnemyBulletPool, OnlyABulletNobodyHoldsIsTakenAndOnlyForItsRecord) {
-    BulletData* data = bullet(0, {});
-    BulletData* other = bullet(0, {});
+    // Kept through the drains below, as the tables keep their records.
+    const zx::RefList<BulletData> records = table<BulletData>({bullet(0, {}), bullet(0, {})});
+    BulletData* data = records.at(0);
+    BulletData* other = records.at(1);
     // Held by a follower: its leader stays with it until the follower lets go.
     EnemyBullet* leader = EnemyBullet::create(data, 1, 0, 0, 0, 0);
     EnemyBullet* follower = EnemyBullet::create(data, 1, 0, 0, 0, 0);
