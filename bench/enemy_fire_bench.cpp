@@ -21,9 +21,10 @@ namespace {
 
 enum Kind { kStraight, kAccelerating, kHoming };
 
-// Keeps new bullets out of the measured set: a battle would add them to its list.
+// Keeps new bullets out of the measured set (a battle would add them to its list) and hands them
+// straight back to their pool, as the battle does with the spent ones.
 struct Sink : EnemyFireReceiver {
-    void addEnemyBullet(EnemyBullet* bullet) override { (void)bullet; }
+    void addEnemyBullet(EnemyBullet* bullet) override { EnemyBullet::recycle(bullet); }
     kite::Vec2 getAimTarget() override { return {320, 100}; }
 };
 
@@ -103,6 +104,8 @@ void BM_EnemyFrame(benchmark::State& state) {
         for (auto _ : state) {
             for (EnemyPlane* p : planes) p->cycle();
             for (EnemyBullet* b : bullets) b->cycle();
+            // The end of a frame, as the director's: the new fire's last references go.
+            kite::ReleasePool::drainCurrent();
             benchmark::ClobberMemory();
         }
     }
@@ -112,6 +115,7 @@ void BM_EnemyFrame(benchmark::State& state) {
         benchmark::Counter(count / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     for (EnemyBullet* b : bullets) b->release();
     for (EnemyPlane* p : planes) p->release();
+    EnemyBullet::purgePool();
     track->release();
     enemy->release();
     data->release();

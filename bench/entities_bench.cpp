@@ -33,10 +33,10 @@ namespace {
 constexpr int kEnemies = 30, kPlayerBullets = 300;
 constexpr float kViewW = 640, kViewH = 960;
 
-// New enemy fire and the plane's own shots are left out of the measured set; a battle would add
-// them to its lists.
+// New enemy fire and the plane's own shots are left out of the measured set (a battle would add
+// them to its lists); the enemies' goes straight back to its pool.
 struct Sink : EnemyFireReceiver, PlaneAttackPointDelegate {
-    void addEnemyBullet(EnemyBullet*) override {}
+    void addEnemyBullet(EnemyBullet* b) override { EnemyBullet::recycle(b); }
     kite::Vec2 getAimTarget() override { return {320, 150}; }
     void addWeaponBullet(WeaponBullet*) override {}
 };

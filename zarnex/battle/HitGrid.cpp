@@ -102,6 +102,17 @@ void HitGrid::buildLayer(Layer& layer, std::span<T* const> list, const std::vect
     layer.data = list.data();
     layer.who.assign(list.begin(), list.end());
     layer.everywhere.clear();
+    layer.minX = layer.minY = 0;
+    layer.maxX = layer.maxY = -1;
+    bool any = false;
+    for (const Box& b : boxes) {
+        if (b.x0 < 0) continue;
+        layer.minX = any ? std::min(layer.minX, b.x0) : b.x0;
+        layer.minY = any ? std::min(layer.minY, b.y0) : b.y0;
+        layer.maxX = any ? std::max(layer.maxX, b.x1) : b.x1;
+        layer.maxY = any ? std::max(layer.maxY, b.y1) : b.y1;
+        any = true;
+    }
     const std::size_t cells = std::size_t(cols) * std::size_t(rows);
     // Counting sort into one block; entries go in by increasing index, so each cell is sorted.
     layer.cellStart.assign(cells + 1, 0);
@@ -129,14 +140,24 @@ void HitGrid::near(const Layer& layer, std::span<T* const> list, const kite::Rec
         out.clear();
         for (std::size_t i = 0; i < list.size(); ++i) out.push_back(int(i));
     };
-    const Box box = boxOf(rect);
     // Another list, or one that lost entries or was moved to new storage: no shortcut.
-    if (!layer.built || static_cast<const void*>(list.data()) != layer.data || list.size() < layer.who.size() ||
-        box.x0 == kEverywhere) {
+    if (!layer.built || static_cast<const void*>(list.data()) != layer.data || list.size() < layer.who.size()) {
         everyIndex();
         return;
     }
-    if (box.x0 != kNone) {
+    // Nothing indexed at all (often: few enemy bullets can be shot down): only the appended ones.
+    const bool none = layer.entries.empty() && layer.everywhere.empty();
+    const Box box = none ? Box{kNone, 0, 0, 0} : boxOf(rect);
+    if (box.x0 == kEverywhere) {
+        everyIndex();
+        return;
+    }
+    // Clear of every indexed entry's cells: nothing near but the ones in no cell.
+    const bool apart = box.x0 >= 0 && (box.x1 < layer.minX || box.x0 > layer.maxX || box.y1 < layer.minY ||
+                                       box.y0 > layer.maxY);
+    if (apart) {
+        out.insert(out.end(), layer.everywhere.begin(), layer.everywhere.end());
+    } else if (box.x0 != kNone) {
         for (int y = box.y0; y <= box.y1; ++y) {
             const std::size_t c0 = std::size_t(y * cols + box.x0), c1 = std::size_t(y * cols + box.x1) + 1;
             out.insert(out.end(), layer.entries.begin() + layer.cellStart[c0],

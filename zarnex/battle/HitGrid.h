@@ -48,6 +48,7 @@ private:
         std::vector<int> cellStart;
         std::vector<int> entries;
         std::vector<int> everywhere;  // entries whose rectangle is not finite: reported for any query
+        int minX = 0, minY = 0, maxX = -1, maxY = -1;  // the cells holding any entry
     };
     // An entry's cells, or none (x0 = -1: not indexed), or every query (x0 = -2: not finite).
     struct Box {
