@@ -8,6 +8,10 @@
 #include "zarnex/gamestate/frontdoor/GS_Logo.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
 #include "zarnex/gamestate/modes/GS_Robot.h"
+#include "zarnex/gamestate/story/GS_CG1.h"
+#include "zarnex/gamestate/story/GS_CG2.h"
+#include "zarnex/gamestate/story/GS_CG3.h"
+#include "zarnex/gamestate/story/GS_CGend.h"
 #include "zarnex/UserData.h"
 
 namespace {
@@ -56,6 +60,11 @@ const Row kRows[] = {
          return GS_Robot::create();
      }},
     {"boss", []() -> BrixGameState* { return GS_Boss::create(); }},
+    // The story's cutscenes, each playing on into the next screen as it does in the story.
+    {"cg1", []() -> BrixGameState* { return GS_CG1::create(); }},
+    {"cg2", []() -> BrixGameState* { return GS_CG2::create(); }},
+    {"cg3", []() -> BrixGameState* { return GS_CG3::create(); }},
+    {"cgend", []() -> BrixGameState* { return GS_CGend::create(); }},
 };
 
 const Row* find(const std::string& name) {

@@ -97,7 +97,7 @@ TEST(CommandLine, RefusedArgumentsAreNamedOnOneLine) {
         {{"--stages", "1001"}, "--stages wants"},
         {{"--seed", "4294967296"}, "--seed wants"},
         {{"--screen"}, "--screen wants"},
-        {{"--screen", "HUB"}, "--screen wants one of title, settings, settings:help, settings:service, daily, hub, upgrades, stages, achievements, mech, boss, not \"HUB\""},
+        {{"--screen", "HUB"}, "--screen wants one of title, settings, settings:help, settings:service, daily, hub, upgrades, stages, achievements, mech, boss, cg1, cg2, cg3, cgend, not \"HUB\""},
         {{"--screen="}, "--screen wants"},
         {{"--today", "366"}, "--today wants a day of the year, 0 to 365"},
     };

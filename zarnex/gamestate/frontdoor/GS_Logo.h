@@ -1,5 +1,5 @@
-// The front door (this folder): start-up, the title, settings and help, the daily reward and the
-// story cutscenes, everything a player meets before the base.
+// The front door (this folder): start-up, the title, settings and help and the daily reward,
+// everything a player meets before the base (the story's cutscenes are the story family's).
 // The start-up screen: loads every data table and the saved game behind a black screen, then opens
 // the title screen. If the data cannot be read, start-up stops here and the screen says why.
 #pragma once
