@@ -11,6 +11,7 @@
 #include "common/XSprite.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/io/Settings.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Node.h"
 #include "zarnex/MusicTool.h"
@@ -23,6 +24,7 @@
 #include "zarnex/gamestate/battle/GS_Game.h"
 #include "zarnex/gamestate/base/GS_Main.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
+#include "zarnex/gamestate/story/GS_CGend.h"
 
 namespace {
 
@@ -372,22 +374,29 @@ void GS_Game::doorCloseToMain() {
     closeDoors(&GS_Game::gotoMain);
 }
 
-// A story battle leads back to the hub, a challenge fight to the boss screen; until the ending
-// exists, its way leads to the hub too.
+// A story battle leads back to the hub, a challenge fight to the boss screen, and the campaign's
+// last stage, cleared for the first time, to the ending.
 void GS_Game::gotoMain() {
     mapLayer->setVisible(false);
     gameLayer->setVisible(false);
     uiLayer->setVisible(false);
     UserData* user = UserData::sharedUserData();
+    bool ending = false;
     if (user->gameMode == 3) {
         user->bBossDoorView = true;
         user->bPlayCoverMusic = true;
     } else {
         user->bMenuMusic = true;
-        // The ending would clear "cgEnd" as it starts; until it exists the flag stays, so that it
-        // still plays once it does.
-        const bool ending = user->pickStageID == 15 && user->stageUnlockID == 15 && user->cgEnd;
-        if (!ending) user->bMainDoorView = true;
+        ending = user->pickStageID == 15 && user->stageUnlockID == 15 && user->cgEnd;
+        if (ending) {
+            // Played once: stored at once, so that quitting during it does not bring it back.
+            user->cgEnd = false;
+            kite::Settings& store = kite::Settings::shared();
+            store.setBool("cgEnd", false);
+            store.flush();
+        } else {
+            user->bMainDoorView = true;
+        }
     }
     user->IInterruptGame = 2;
     // Only the manager's current screen hands over (a scene run on its own, as in tools, just opens
@@ -398,6 +407,8 @@ void GS_Game::gotoMain() {
         BrixGameState* next = nullptr;
         if (user->gameMode == 3)
             next = GS_Boss::create();
+        else if (ending)
+            next = GS_CGend::create();
         else
             next = GS_Main::create();
         manager->setGameState(next, 1);
