@@ -59,7 +59,9 @@ TEST_F(LastStage, TheFirstClearPlaysTheEndingOnce) {
         EXPECT_EQ(dynamic_cast<GS_Main*>(next) != nullptr, !c.ending) << c.cgEnd;
         EXPECT_EQ(user->stageUnlockID, 15);
         EXPECT_FALSE(user->cgEnd);
-        if (c.ending) EXPECT_FALSE(kite::Settings::shared().getBool("cgEnd", true));
+        if (c.ending) {
+            EXPECT_FALSE(kite::Settings::shared().getBool("cgEnd", true));
+        }
         EXPECT_EQ(user->bMainDoorView, !c.ending) << c.cgEnd;
     }
 }

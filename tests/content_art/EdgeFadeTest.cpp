@@ -53,6 +53,8 @@ const std::map<std::string, const char*>& edgeReachers() {
         {"ui/shop021.p", "the hub's bottom rails span the view on its bottom edge"},
         {"ui/jidi-001.p", "the hangar window's pieces meet each other and the view's sides"},
         {"ui/jidi-001.p#*", "the hangar window's pieces meet each other and the view's sides"},
+        {"ui/cg/CG-hei.p", "the cutscenes' black, stretched over the panels it wipes and dims"},
+        {"ui/cg/CG-hei.p#*", "the cutscenes' black, stretched over the panels it wipes and dims"},
         {"icon/zarnex.png", "the desktop icon fills its square"},
         {"icon/icon-16.png", "the desktop icon fills its square"},
         {"icon/icon-24.png", "the desktop icon fills its square"},
