@@ -154,6 +154,7 @@ int runGame(int argc, const char* const* argv) {
     BattlePilot pilot;
     pilot.setStageCount(play.stages);
     pilot.setStartStage(play.stage);
+    pilot.setWatchCutscenes(play.watchCutscenes);
     if (play.bossPage >= 0) pilot.setBossChoice(play.bossPage, play.bossDifficulty);
 
     if (!headless) {

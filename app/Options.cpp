@@ -105,6 +105,8 @@ kite::OptionTable optionTable(RunOptions& o) {
          option::flag(play.pilot)},
         {"--stages", "N", OptionGroup::Developer, "stages the pilot plays (default 1)",
          option::number(play.stages, 1, 1000, "a number of stages, 1 to 1000")},
+        {"--watch-cutscenes", "", OptionGroup::Developer, "the pilot watches the story's cutscenes instead of skipping them",
+         option::flag(play.watchCutscenes)},
         {"--stage", "N", OptionGroup::Developer, "the story stage the pilot flies first",
          option::number(play.stage, 0, 1000, "a stage number, 0 to 1000")},
         {"--screen", "NAME", OptionGroup::Developer,

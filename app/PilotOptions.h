@@ -1,4 +1,5 @@
-// The game's own options for scripted play and repeatable runs: --pilot, --stages, --stage, --boss, --seed
+// The game's own options for scripted play and repeatable runs: --pilot, --stages, --stage, --boss,
+// --watch-cutscenes, --seed
 // (read through the option table in app/Options.cpp).
 #pragma once
 
@@ -10,6 +11,7 @@ struct PilotOptions {
     int stage = -1;       // --stage N: the story stage it flies (default: the one the title starts)
     int bossPage = -1;    // --boss PAGE:DIFFICULTY: the boss challenge fight it chooses instead
     int bossDifficulty = 0;
+    bool watchCutscenes = false;  // --watch-cutscenes: the pilot lets the story's cutscenes play out
     bool seeded = false;  // --seed N given
     long seed = 0;        // the random generator's seed (the clock's seconds when not given)
 };

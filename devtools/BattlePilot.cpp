@@ -40,6 +40,7 @@
 #include "zarnex/gamestate/frontdoor/GS_Cover.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
 #include "zarnex/gamestate/modes/GS_Robot.h"
+#include "zarnex/gamestate/story/CutsceneScene.h"
 #include "zarnex/gamestate/tutorial/GuideBeauty.h"
 #include "zarnex/gamestate/tutorial/Guide.h"
 #include "zarnex/gamestate/tutorial/GuideBeauty.h"
@@ -225,13 +226,30 @@ void BattlePilot::onTitle(BrixGameState* screen) {
         onMech(mech);
         return;
     }
+    if (auto* scene = dynamic_cast<CutsceneScene*>(screen)) {
+        onCutscene(scene);
+        return;
+    }
     if (auto* title = dynamic_cast<GS_Cover*>(screen)) onCover(title);
+}
+
+// A cutscene: its skip button is tapped once it shows (unless the pilot watches); the ending has
+// none and plays out.
+void BattlePilot::onCutscene(CutsceneScene* scene) {
+    if (watchCutscenes || tapWait > 0 || scene->isFading()) return;
+    XButton* skip = scene->getSkipButton();
+    if (tappable(skip)) tap(GS_Main::screenPlace(skip));
 }
 
 // The title as a player meets it: the prompt is tapped once it shows, the assistant's message is
 // tapped away, and once the menu has come in, start (or the boss challenge for a chosen fight, once
 // its lock has opened).
 void BattlePilot::onCover(GS_Cover* title) {
+    // Back on the title after its last stage (the ending leads here): the pilot is done.
+    if (!stages.empty() && int(stages.size()) >= stageCount && UserData::sharedUserData()->gameMode != 3) {
+        done = true;
+        return;
+    }
     if (title->getCycles() < kTitleWait || tapWait > 0) return;
     if (title->isPromptShowing()) {
         tap(screenCentre());
@@ -258,8 +276,14 @@ void BattlePilot::onCover(GS_Cover* title) {
             tap(GS_Main::screenPlace(title->getBossButton()));
         return;
     }
-    if (tappable(title->getStartButton()) && title->getStartButton()->getOpacity() == 255)
-        tap(GS_Main::screenPlace(title->getStartButton()));
+    if (!tappable(title->getStartButton()) || title->getStartButton()->getOpacity() != 255) return;
+    // A later stage asked for on a new game: the pilot counts the story so far as played and
+    // enters it at once, as the hub's sortie would, instead of sitting through the opening.
+    if (startStage > 0 && stages.empty() && !UserData::sharedUserData()->bGuideStage1) {
+        enterDirectly();
+        return;
+    }
+    tap(GS_Main::screenPlace(title->getStartButton()));
 }
 
 // The daily reward panel: collect once it has popped up, then tap the assistant's message away.

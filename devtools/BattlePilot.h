@@ -11,6 +11,7 @@
 #include "zarnex/XTouchEvent.h"
 
 class BrixGameState;
+class CutsceneScene;
 class DailyView;
 class GS_Achievement;
 class GS_Boss;
@@ -23,7 +24,8 @@ class GS_Strengthen;
 class XPlane;
 
 // Looks at the manager's current screen once after every frame and answers with touches: taps the
-// title, the hub's buttons where they are on screen (the assistant, the upgrade hint, the mech
+// title, the story's cutscenes' skip buttons (unless it watches them), the hub's buttons where
+// they are on screen (the assistant, the upgrade hint, the mech
 // button while a fighter waits to be presented, sortie or the stage list), the upgrade screen's
 // tutorial, the mech screen's assistant (then it watches the presentation to its end and goes
 // back), the boss screen's carousel and difficulty pop-up, the doors' start button and the summary, passes the
@@ -82,8 +84,11 @@ public:
     // A story stage to fly first instead of the hub's next one: picked from the hub's stage list
     // when the campaign is over, else from sortie when it is the next stage; a stage the hub cannot
     // offer yet is entered as sortie would enter it, with the first stage's lessons counted as
-    // passed. Later stages come from sortie. -1 (the default) takes sortie every time.
+    // passed (on a new game it is entered from the title, without the opening's cutscenes). Later
+    // stages come from sortie. -1 (the default) takes sortie every time.
     void setStartStage(int stage) { startStage = stage; }
+    // The story's cutscenes: skipped as soon as their skip button shows (default), or watched.
+    void setWatchCutscenes(bool watch) { watchCutscenes = watch; }
 
     // A boss challenge fight to choose on the boss screen instead of the story: the page (boss) and
     // the difficulty (0 to 2). The pilot taps the title's "boss challenge", swipes to the page,
@@ -114,6 +119,7 @@ private:
     void onTitle(BrixGameState* screen);
     void onCover(GS_Cover* title);
     void onDaily(DailyView* daily);
+    void onCutscene(CutsceneScene* scene);
     void onHub(GS_Main* hub);
     void onStageList(GS_Main* hub, GS_Stage* list);
     void onUpgrades(GS_Strengthen* upgrades);
@@ -141,6 +147,7 @@ private:
     int startStage = -1;
     int bossPage = -1;
     int bossDifficulty = 0;
+    bool watchCutscenes = false;
     // Visits of the mech screen the pilot started from the hub, and frames it has waited there
     // with nothing to do.
     int mechVisits = 0;

@@ -21,6 +21,10 @@
 #include "zarnex/gamestate/frontdoor/GS_Cover.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
 #include "zarnex/gamestate/modes/GS_Robot.h"
+#include "zarnex/gamestate/story/GS_CG1.h"
+#include "zarnex/gamestate/story/GS_CG2.h"
+#include "zarnex/gamestate/story/GS_CG3.h"
+#include "zarnex/gamestate/story/GS_CGend.h"
 
 namespace fs = std::filesystem;
 
@@ -34,6 +38,10 @@ std::string screenName(BrixGameState* state) {
     if (dynamic_cast<GS_Strengthen*>(state)) return "upgrades";
     if (dynamic_cast<GS_Robot*>(state)) return "mech";
     if (dynamic_cast<GS_Boss*>(state)) return "boss";
+    if (dynamic_cast<GS_CG1*>(state)) return "cg1";
+    if (dynamic_cast<GS_CG2*>(state)) return "cg2";
+    if (dynamic_cast<GS_CG3*>(state)) return "cg3";
+    if (dynamic_cast<GS_CGend*>(state)) return "ending";
     return typeid(*state).name();
 }
 

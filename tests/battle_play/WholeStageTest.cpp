@@ -2,6 +2,7 @@
 // boss, summary, fly-out, doors): the result is stored, and a fixed seed repeats a run exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,20 +85,21 @@ TEST_F(WholeStage, AStageTheGameDoesNotHaveEndsThePilotsRunAtOnce) {
     EXPECT_TRUE(named);
 }
 
-// A fresh saved game played as a player would: the title, the hub, stage 0, back through the doors
-// to the hub, where closing the assistant hands fighter 0 to the mech screen (presented and stored in
-// place), the hub again, the assistant's hint to the upgrade screen and its tutorial buy, the hub
-// again, stage 1 and the hub. The lessons and the upgrade tutorial are stored as done, with the
-// bought wingmen.
-TEST_F(WholeStage, AFreshGameThroughTheHubTheUpgradeTutorialAndTwoStages) {
+// A fresh saved game played as a player would, the whole way in: the title, the opening's three
+// cutscenes (skipped), the mech screen where fighter 0 is presented and stored in place, the hub,
+// stage 0, back through the doors to the hub, the assistant's hint to the upgrade screen and its
+// tutorial buy, the hub again, stage 1 and the hub. The lessons and the upgrade tutorial are stored
+// as done, with the bought wingmen.
+TEST_F(WholeStage, AFreshGameThroughTheOpeningTheHubTheUpgradeTutorialAndTwoStages) {
     ASSERT_TRUE(play(7, -1, 2)) << pilot.describe();
     ASSERT_EQ(pilot.runs().size(), 2u) << pilot.describe();
     for (const auto& run : pilot.runs()) EXPECT_EQ(run.outcome, Outcome::kCleared) << pilot.describe();
-    const std::vector<std::string> want{"title", "hub",      "battle", "hub",    "mech",
-                                        "hub",   "upgrades", "hub",    "battle", "hub"};
+    const std::vector<std::string> want{"title", "cg1", "cg2",      "cg3", "mech",   "hub",
+                                        "battle", "hub", "upgrades", "hub", "battle", "hub"};
+    const std::vector<std::string> kinds{"title", "cg1", "cg2", "cg3", "ending", "hub", "upgrades", "battle", "mech"};
     std::vector<std::string> seen;
     for (const auto& s : screens)
-        if (s == "title" || s == "hub" || s == "upgrades" || s == "battle" || s == "mech") seen.push_back(s);
+        if (std::find(kinds.begin(), kinds.end(), s) != kinds.end()) seen.push_back(s);
     EXPECT_EQ(seen, want);
     EXPECT_EQ(storedInt("bRobotUnlock0"), 1);
     EXPECT_EQ(storedInt("stageUnlockID"), 2);

@@ -72,8 +72,11 @@ TEST_F(BattleScene, AStageWithoutItsRecordIsNotStartedAndTheTitleStays) {
     ZarnexGame* manager = ZarnexGame::getInstance();
     manager->getScene();
     manager->getScene()->onEnter();
-    // A later showing of the run: the menu comes in at once.
+    // A later showing of the run: the menu comes in at once; the first stage's lessons and the
+    // upgrade hint behind it, the start leads to the hub (not the opening's cutscenes).
     UserData::sharedUserData()->bCoverIntroDone = true;
+    UserData::sharedUserData()->bGuideStage1 = true;
+    UserData::sharedUserData()->bGuideStrengthen = true;
     GS_Cover* title = GS_Cover::create();
     manager->setGameState(title);
     kite::Director& director = kite::Director::shared();

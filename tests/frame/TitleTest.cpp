@@ -17,6 +17,7 @@
 #include "zarnex/gamestate/frontdoor/GS_Logo.h"
 #include "zarnex/gamestate/frontdoor/GS_Set.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
+#include "zarnex/gamestate/story/GS_CG1.h"
 #include "zarnex/platform/BrixHandler.h"
 #include "zx_paths.h"
 
@@ -92,16 +93,25 @@ TEST_F(TitleTest, TheFirstShowingWaitsForTheTapAndLaterShowingsOpenTheMenuAtOnce
     EXPECT_EQ(GS_Cover::shareGs_Cover(), again);
 }
 
-TEST_F(TitleTest, StartOpensTheHubAndSaves) {
-    GS_Cover* t = launch();
-    ASSERT_NE(t, nullptr);
-    ASSERT_NE(toMenu(t), nullptr);
-    UserData::sharedUserData()->gameGold = 777;
-    tap(t->getStartButton());
-    driver.run(3);
-    EXPECT_NE(dynamic_cast<GS_Main*>(ZarnexGame::getInstance()->getGameState()), nullptr);
-    EXPECT_EQ(UserData::sharedUserData()->gameMode, 0);
-    EXPECT_EQ(storedInt("gameGold"), 777);
+// Start before the first stage's lessons begins the story with the opening's first cutscene; once
+// they are passed it opens the hub. Either way the game is saved.
+TEST_F(TitleTest, StartPlaysTheOpeningForANewGameElseOpensTheHubAndSaves) {
+    for (const bool lessonsPassed : {false, true}) {
+        SCOPED_TRACE(lessonsPassed ? "lessons passed" : "a new game");
+        GS_Cover* t = lessonsPassed ? secondTitle() : launch();
+        ASSERT_NE(t, nullptr);
+        if (!lessonsPassed) ASSERT_NE(toMenu(t), nullptr);
+        UserData* user = UserData::sharedUserData();
+        user->bGuideStage1 = lessonsPassed;
+        user->gameGold = lessonsPassed ? 778 : 777;
+        tap(t->getStartButton());
+        driver.run(3);
+        BrixGameState* next = ZarnexGame::getInstance()->getGameState();
+        EXPECT_EQ(dynamic_cast<GS_Main*>(next) != nullptr, lessonsPassed);
+        EXPECT_EQ(dynamic_cast<GS_CG1*>(next) != nullptr, !lessonsPassed);
+        EXPECT_EQ(user->gameMode, 0);
+        EXPECT_EQ(storedInt("gameGold"), user->gameGold);
+    }
 }
 
 // "bBossUnlock" before the title, "stageUnlockID": what the boss button does and where it ends.

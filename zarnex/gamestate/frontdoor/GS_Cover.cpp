@@ -23,6 +23,7 @@
 #include "zarnex/gamestate/frontdoor/DailyView.h"
 #include "zarnex/gamestate/frontdoor/GS_Set.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
+#include "zarnex/gamestate/story/GS_CG1.h"
 #include "zarnex/platform/BrixHandler.h"
 #include "zarnex/platform/BrixLibCpp.h"
 
@@ -495,9 +496,14 @@ void GS_Cover::actionPerformed(XActionEvent* event) {
 
 void GS_Cover::startStory() {
     UserData* user = UserData::sharedUserData();
-    // The story's cutscenes and the mech screen come later: the start leads to the hub.
-    user->bMenuMusic = true;
     user->pickStageID = nextStoryStage();
+    // Before the first stage's lessons the story begins: the opening's cutscenes, then the mech
+    // screen, then the hub (the title's music plays on under them).
+    if (!user->bGuideStage1) {
+        leaveFor(GS_CG1::create());
+        return;
+    }
+    user->bMenuMusic = true;
     leaveFor(GS_Main::create());
 }
 
