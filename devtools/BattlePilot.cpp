@@ -277,12 +277,9 @@ void BattlePilot::onCover(GS_Cover* title) {
         return;
     }
     if (!tappable(title->getStartButton()) || title->getStartButton()->getOpacity() != 255) return;
-    // A later stage asked for on a new game: the pilot counts the story so far as played and
-    // enters it at once, as the hub's sortie would, instead of sitting through the opening.
-    if (startStage > 0 && stages.empty() && !UserData::sharedUserData()->bGuideStage1) {
-        enterDirectly();
-        return;
-    }
+    // A later stage asked for on a new game: a player who got there has passed the first stage's
+    // lessons, so the start leads to the hub and not through the opening.
+    if (startStage > 0 && stages.empty() && !UserData::sharedUserData()->bGuideStage1) call("lessons", 1);
     tap(GS_Main::screenPlace(title->getStartButton()));
 }
 
@@ -652,6 +649,12 @@ bool BattlePilot::call(const std::string& name, long arg, GS_Game* game) {
 }
 
 bool BattlePilot::perform(const std::string& name, long arg, GS_Game* target) {
+    if (name == "lessons") {
+        // The first stage's lessons counted as passed (a stage after it asked for on a new game).
+        UserData* user = UserData::sharedUserData();
+        user->bGuideStage1 = user->bGuideTouch = user->bGuideBomb = user->bGuideTrans = arg != 0;
+        return true;
+    }
     if (name == "sortie") {
         // The sortie into a chosen stage, as the hub makes it. A player who gets there has passed
         // the first stage's lessons of steering, the bomb and the shield.

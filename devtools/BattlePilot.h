@@ -71,8 +71,9 @@ public:
 
     explicit BattlePilot(TouchSink sink = {});
 
-    // The pilot's own calls on the game besides touches ("bomb", "shield", "sortie STAGE"): each is
-    // shown to the observer before it runs, so that a recording can give it again (perform()).
+    // The pilot's own calls on the game besides touches ("bomb", "shield", "sortie STAGE",
+    // "lessons"): each is shown to the observer before it runs, so that a recording can give it again
+    // (perform()).
     using CallObserver = std::function<void(const std::string& name, long arg)>;
     void setCallObserver(CallObserver observer) { callObserver = std::move(observer); }
     // Runs one of those calls on `game`, or on the manager's current screen when null; false when it
@@ -84,8 +85,9 @@ public:
     // A story stage to fly first instead of the hub's next one: picked from the hub's stage list
     // when the campaign is over, else from sortie when it is the next stage; a stage the hub cannot
     // offer yet is entered as sortie would enter it, with the first stage's lessons counted as
-    // passed (on a new game it is entered from the title, without the opening's cutscenes). Later
-    // stages come from sortie. -1 (the default) takes sortie every time.
+    // passed (on a new game they are counted so at the title, whose start then leads to the hub and
+    // not through the opening). Later stages come from sortie. -1 (the default) takes sortie every
+    // time.
     void setStartStage(int stage) { startStage = stage; }
     // The story's cutscenes: skipped as soon as their skip button shows (default), or watched.
     void setWatchCutscenes(bool watch) { watchCutscenes = watch; }

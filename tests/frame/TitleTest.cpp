@@ -330,8 +330,8 @@ TEST_F(TitleTest, TheMusicSwitchedOffStaysOffOnTheNextTitleAndIsSaved) {
 }
 
 // The whole way as a player takes it, from an input script over a fresh run: music off in the
-// settings panel, the hub and back to a new title, which keeps it off, then the back key twice there
-// ends the run with it stored.
+// settings panel, start into the opening's first cutscene (a new game) and its back key to a new
+// title, which keeps it off, then the back key twice there ends the run with it stored.
 TEST_F(TitleTest, AScriptedRunSwitchesTheMusicOffAndQuitsFromALaterTitleWithItSaved) {
     kite::InputScript script = kite::InputScript::load(ZX_SOURCE_DIR "/tests/frame/title-music-off-input.txt");
     ASSERT_TRUE(script.errors.empty()) << script.errors.front();
@@ -358,7 +358,8 @@ TEST_F(TitleTest, AScriptedRunSwitchesTheMusicOffAndQuitsFromALaterTitleWithItSa
     driver.run(900);
     driver.setFrameHook({});
     EXPECT_TRUE(kite::Director::shared().hasEnded()) << "the second back key quits";
-    EXPECT_EQ(kinds, (std::vector<std::string>{"other", "title", "hub", "title"})) << "start-up, title, hub, title";
+    EXPECT_EQ(kinds, (std::vector<std::string>{"other", "title", "other", "title"}))
+        << "start-up, title, the opening's first cutscene, title";
     ASSERT_EQ(screens.size(), 4u);
     EXPECT_NE(screens[3], screens[1]);
     EXPECT_TRUE(musicOnFirst) << "the desktop starts with music";
