@@ -650,9 +650,12 @@ bool BattlePilot::call(const std::string& name, long arg, GS_Game* game) {
 
 bool BattlePilot::perform(const std::string& name, long arg, GS_Game* target) {
     if (name == "lessons") {
-        // The first stage's lessons counted as passed (a stage after it asked for on a new game).
+        // A stage after the first asked for on a new game: the first stage and what a player meets
+        // after it counted as done (its lessons, the upgrade tutorial, fighter 0 placed in the mech).
         UserData* user = UserData::sharedUserData();
-        user->bGuideStage1 = user->bGuideTouch = user->bGuideBomb = user->bGuideTrans = arg != 0;
+        user->bGuideStage1 = user->bGuideTouch = user->bGuideBomb = user->bGuideTrans = true;
+        user->bGuideStrengthen = user->bGuideRobot1 = true;
+        UserData::bRobotUnlock[0] = 1;
         return true;
     }
     if (name == "sortie") {

@@ -20,7 +20,7 @@ run() {
 
 # Stage 0's seed is one with which the pilot sets off a bomb (left out below).
 for stage in 0 6; do
-    if [ "$stage" = 0 ]; then where="" seed=16; else where="--stage $stage" seed=11; fi
+    if [ "$stage" = 0 ]; then where="" seed=20; else where="--stage $stage" seed=11; fi
     # shellcheck disable=SC2086
     run "$work/record$stage.log" --data-dir "$work/data$stage" --pilot $where --seed $seed \
         --record "$work/stage$stage.replay" || { cat "$work/record$stage.log"; fail "recording stage $stage"; }
@@ -47,7 +47,7 @@ refused() {
 
 replay=$work/stage0.replay
 # Another seed under another build's name: the first check differs, and the message names the builds.
-sed 's/^build .*/build zarnex 0.0 program 0000000000000000/; s/^seed 16$/seed 12/' "$replay" >"$work/older.replay"
+sed 's/^build .*/build zarnex 0.0 program 0000000000000000/; s/^seed 20$/seed 12/' "$replay" >"$work/older.replay"
 refused "$work/older.replay" 1 "frame 300: the game's state differs" "recorded by another build (\"zarnex 0.0 program 0000000000000000\""
 
 # The pilot's first bomb left out: the first state check after it differs.
