@@ -866,30 +866,7 @@ void GS_Main::addUpDoorView() {
     doorView->setPosition(w / 2, h / 2 - 88);
     doorAnims = kite::ObjectArray::create();
     doorAnims->retain();
-    kite::Node* upper = put(doorView, kite::Node::create(), 0, 115, "upper door");
-    kite::Node* lower = put(doorView, kite::Node::create(), 0, 116, "lower door");
-    if (upper)
-        if (kite::ColorLayer* black = kite::ColorLayer::create(kite::Color4{0, 0, 0, 255}, w, h / 2)) {
-            black->setPosition(-w / 2, 10);
-            upper->addChild(black, 0);
-        }
-    struct Piece {
-        kite::Node* node;
-        int tag;
-        int anim;
-    };
-    for (const Piece& p : {Piece{upper, 117, -1}, Piece{upper, -1, 0}, Piece{lower, 118, -1}, Piece{lower, -1, 1}}) {
-        if (!p.node) continue;
-        AnimationElement* e =
-            AnimationElement::create("ui/door.am", "ui/door_up.p", "ui/door_boss.p", "ui/door_ani.p", nullptr);
-        if (!e) {
-            kite::log("[GS_Main] error: the hub's door could not be built");
-            continue;
-        }
-        p.node->addChild(e, 1, p.tag);
-        if (p.anim >= 0) e->startAnimation(p.anim, true);
-        doorAnims->add(e);
-    }
+    buildDoorHalves(doorView, doorAnims, DoorTags{115, 116, 117, 118}, "GS_Main");
     scheduleOnce(
         "setShowDoorView", [this](float dt) { setShowDoorView(dt); }, 1.5f);
 }

@@ -640,30 +640,7 @@ void GS_Boss::addUpDoorView() {
     doorView->setPosition(w / 2, h / 2 - 88);
     doorElements = kite::ObjectArray::create();
     doorElements->retain();
-    kite::Node* upper = put(doorView, kite::Node::create(), 0, 139, "upper door");
-    kite::Node* lower = put(doorView, kite::Node::create(), 0, 140, "lower door");
-    if (upper)
-        if (kite::ColorLayer* black = kite::ColorLayer::create(kite::Color4{0, 0, 0, 255}, w, h / 2)) {
-            black->setPosition(-w / 2, 10);
-            upper->addChild(black, 0);
-        }
-    struct Piece {
-        kite::Node* node;
-        int tag;
-        int anim;
-    };
-    for (const Piece& p : {Piece{upper, 141, -1}, Piece{upper, -1, 0}, Piece{lower, 142, -1}, Piece{lower, -1, 1}}) {
-        if (!p.node) continue;
-        AnimationElement* e =
-            AnimationElement::create("ui/door.am", "ui/door_up.p", "ui/door_boss.p", "ui/door_ani.p", nullptr);
-        if (!e) {
-            kite::log("[GS_Boss] error: the door of the boss screen could not be built");
-            continue;
-        }
-        p.node->addChild(e, 1, p.tag);
-        if (p.anim >= 0) e->startAnimation(p.anim, true);
-        doorElements->add(e);
-    }
+    buildDoorHalves(doorView, doorElements, DoorTags{139, 140, 141, 142}, "GS_Boss");
     scheduleOnce("setShowDoorView", [this](float) { setShowDoorView(); }, 1.0f);
 }
 
