@@ -4,10 +4,15 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/SoundFile.h"
@@ -314,17 +319,54 @@ DeviceOpened openDevice() {
 
 }  // namespace
 
+namespace {
+
+// Tests hold the opening thread here to see what start-up does while the device is still opening.
+std::mutex g_holdMutex;
+std::condition_variable g_holdChanged;
+bool g_holdOpening = false;
+
+void waitWhileHeld() {
+    std::unique_lock<std::mutex> lock(g_holdMutex);
+    // Bounded, so that a caller that wrongly waits for the device ends the hold instead of hanging.
+    g_holdChanged.wait_for(lock, std::chrono::seconds(5), [] { return !g_holdOpening; });
+}
+
+}  // namespace
+
 // An SDL thread rather than a std::thread: SDL frees the thread's own error text when one of its
 // threads ends, and opening the device sets one even when it succeeds.
 struct Audio::Opening {
     SDL_Thread* thread = nullptr;
     DeviceOpened result;
+    std::atomic<bool> finished{false};
     static int run(void* self) {
         auto* opening = static_cast<Opening*>(self);
+        waitWhileHeld();
         opening->result = openDevice();
+        opening->finished = true;
         return 0;
     }
 };
+
+void Audio::holdOpeningForTests(bool hold) {
+    {
+        std::lock_guard<std::mutex> lock(g_holdMutex);
+        g_holdOpening = hold;
+    }
+    g_holdChanged.notify_all();
+}
+
+bool Audio::isDeviceOpening() const {
+    return opening_ != nullptr;
+}
+
+bool Audio::stillOpening() {
+    if (!opening_ || state_) return false;
+    if (!opening_->finished) return true;
+    (void)state();  // done: take its result now, at no wait
+    return false;
+}
 
 void Audio::openDeviceInBackground() {
     if (state_ || opening_) return;
@@ -357,6 +399,8 @@ Audio::State& Audio::state() const {
         }
         logAt(LogLevel::Warn, kTag, "no audio device (%s): music and sound effects are silent",
               why.empty() ? "unknown reason" : why.c_str());
+        self->pendingMusic_.clear();
+        self->pendingEffects_.clear();
         return s;
     }
     Mix_AllocateChannels(kChannels);
@@ -371,11 +415,14 @@ Audio::State& Audio::state() const {
     Mix_Volume(-1, mixerVolume(effectsVolume_));
     const char* driver = SDL_GetCurrentAudioDriver();
     logAt(LogLevel::Info, kTag, "audio on driver \"%s\"", driver ? driver : "?");
+    // What was asked for while the device was opening.
+    for (const std::string& path : std::exchange(self->pendingMusic_, {})) (void)s.loadTrack(path);
+    for (const std::string& path : std::exchange(self->pendingEffects_, {})) (void)s.loadChunk(path);
     return s;
 }
 
 void Audio::update(float seconds) {
-    if (!state_) return;
+    if (stillOpening() || !state_) return;
     State& s = *state_;
     if (seconds > 0) s.clock += seconds;
     s.pumpMusic();
@@ -404,6 +451,12 @@ void Audio::shutdown() {
 // ---- music ----
 
 bool Audio::preloadMusic(const std::string& path) {
+    // Start-up preloads its sounds before the device is open: they load once it is.
+    if (stillOpening()) {
+        if (!soundFileExists(path)) return false;
+        pendingMusic_.push_back(path);
+        return true;
+    }
     State& s = state();
     if (!s.device) return soundFileExists(path);
     return s.loadTrack(path) != nullptr;
@@ -504,6 +557,11 @@ float Audio::musicVolume() const {
 // ---- effects ----
 
 bool Audio::preloadEffect(const std::string& path) {
+    if (stillOpening()) {
+        if (!soundFileExists(path)) return false;
+        pendingEffects_.push_back(path);
+        return true;
+    }
     State& s = state();
     if (!s.device) return soundFileExists(path);
     return s.loadChunk(path) != nullptr;

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kite {
 
@@ -22,7 +23,9 @@ public:
     Audio& operator=(const Audio&) = delete;
 
     // Loads a track ahead of time so that playMusic() does not stall. False when the file is missing
-    // or cannot be decoded (logged with the path).
+    // or cannot be decoded (logged with the path). While the device is still opening on its thread
+    // this does not wait: the track loads once the device is open (a file that turns out undecodable
+    // is logged then).
     bool preloadMusic(const std::string& path);
     // Stops the current track and plays `path` from its start, forever when `loop`: the old track
     // ramps out, then the new one ramps in. A file that is missing or cannot be decoded leaves the
@@ -43,7 +46,8 @@ public:
     void setMusicVolume(float volume);
     float musicVolume() const;
 
-    // Loads an effect ahead of time. False when missing or undecodable (logged with the path).
+    // Loads an effect ahead of time. False when missing or undecodable (logged with the path); while
+    // the device is still opening, as preloadMusic().
     bool preloadEffect(const std::string& path);
     // Plays an effect (loading it on first use) and returns its handle, never 0 while the engine is
     // up. A file that cannot be loaded still gets a handle (of an effect that is already over).
@@ -66,7 +70,8 @@ public:
     // Advances the sound clock by one frame of `seconds` (the shell calls it after every frame). A
     // short effect's channel is free again once the clock passes its length, so runs faster than real
     // time (headless) use channels as a real-time run would; a music switch waiting for the old
-    // track's ramp starts the new one. Does nothing before the first other call.
+    // track's ramp starts the new one. Does nothing before the first other call; takes over a device
+    // whose opening thread has finished, without ever waiting for one that has not.
     void update(float seconds);
     // Mixer channels for effects: enough for the busiest frame of a stage (about a hundred sparkles
     // when a boss's crystals are gathered). When every one is busy, a new effect replaces the oldest
@@ -84,6 +89,10 @@ public:
     // without a sound card takes a tenth of a second to say so); the first call that needs the
     // device waits for the thread. Does nothing once the device is open or being opened.
     void openDeviceInBackground();
+    // True from openDeviceInBackground() until the game thread has taken the opened device over.
+    bool isDeviceOpening() const;
+    // Tests: while held, a device opening on its thread waits (at most a few seconds) before it opens.
+    static void holdOpeningForTests(bool hold);
     // Stops everything, frees every sound and closes the device. The next call opens it again
     // (tests use this to switch drivers). Volumes are kept.
     void shutdown();
@@ -95,8 +104,12 @@ private:
     struct State;
     struct Opening;
     State& state() const;  // opens the device on first use
+    // True while the opening thread is still at work; takes over its device once it is done.
+    bool stillOpening();
     std::unique_ptr<State> state_;
     std::unique_ptr<Opening> opening_;  // the device being opened on a thread
+    // Preloads asked for while the device was opening: loaded as soon as it is open.
+    std::vector<std::string> pendingMusic_, pendingEffects_;
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
 };

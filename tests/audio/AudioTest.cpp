@@ -44,6 +44,7 @@ protected:
         setLogQuiet(true);
     }
     void TearDown() override {
+        Audio::holdOpeningForTests(false);
         Audio::shared().shutdown();
         Audio::shared().setMusicVolume(1);
         Audio::shared().setEffectsVolume(1);
@@ -434,6 +435,32 @@ TEST_F(AudioTest, NonLoopingMusicEndsOnItsOwn) {
     for (int i = 0; i < 100 && audio.isMusicPlaying(); ++i) SDL_Delay(20);
     EXPECT_FALSE(audio.isMusicPlaying());
     audio.rewindMusic();  // plays the finished track again from its start
+    EXPECT_TRUE(audio.isMusicPlaying());
+}
+
+// Start-up preloads its sounds while the device still opens on its thread (a machine without a
+// sound card takes a tenth of a second to say so): the preloads must not wait for it, and what they
+// asked for loads once the frames take the device over.
+TEST_F(AudioTest, PreloadsWhileTheDeviceOpensDoNotWaitForItAndLoadOnceItIsOpen) {
+    useDriver("dummy");
+    Audio& audio = Audio::shared();
+    Audio::holdOpeningForTests(true);
+    audio.openDeviceInBackground();
+    EXPECT_TRUE(audio.preloadEffect("media/broken.ogg"));  // there, but not decodable: said later
+    EXPECT_TRUE(audio.preloadMusic("media/long.ogg"));
+    EXPECT_FALSE(audio.preloadEffect("media/missing.wav"));  // a missing file is known at once
+    audio.update(1.0f / 60);
+    EXPECT_TRUE(audio.isDeviceOpening()) << "a preload or a frame waited for the device";
+    EXPECT_EQ(linesContaining("cannot decode effect"), 0);
+    Audio::holdOpeningForTests(false);
+    for (int i = 0; i < 500 && audio.isDeviceOpening(); ++i) {
+        SDL_Delay(10);
+        audio.update(1.0f / 60);
+    }
+    EXPECT_FALSE(audio.isDeviceOpening()) << "the frames never took the opened device over";
+    EXPECT_TRUE(audio.hasDevice());
+    EXPECT_EQ(linesContaining("cannot decode effect \"media/broken.ogg\""), 1);
+    audio.playMusic("media/long.ogg", true);
     EXPECT_TRUE(audio.isMusicPlaying());
 }
 
