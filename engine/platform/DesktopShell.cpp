@@ -57,6 +57,11 @@ bool DesktopShell::start() {
     if (!options_.noGl) window_ = GlWindow::open(wo, &error);
     Director& director = Director::shared();
     if (window_) {
+        // The first frame on screen comes before the renderer's shaders and the first screen: the
+        // start-up screen opens on the same colour.
+        const Color4 c = director.clearColor();
+        window_->presentCleared(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f);
+        noteFirstFrame();
         int w = 0, h = 0;
         window_->drawableSize(w, h);
         gl_ = GlRenderer::create(w, h, director.getDesignSize());
@@ -241,8 +246,18 @@ void DesktopShell::afterFrame() {
     if (shotRequested_) saveRequestedScreenshot();
     updatePointer();
     if (window_) window_->present();
+    if (frames_ == 1) {
+        noteFirstFrame();
+        // The start-up bench times the way to this line too: the first screen drawn.
+        logAt(LogLevel::Debug, "platform", "first scene frame on screen");
+    }
+}
+
+void DesktopShell::noteFirstFrame() {
+    if (firstFrameNoted_) return;
+    firstFrameNoted_ = true;
     // The start-up bench times the way to this line from the game's exec.
-    if (frames_ == 1) logAt(LogLevel::Debug, "platform", "first frame on screen");
+    logAt(LogLevel::Debug, "platform", "first frame on screen");
 }
 
 int DesktopShell::run() {

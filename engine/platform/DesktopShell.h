@@ -99,6 +99,7 @@ public:
 
 private:
     void afterFrame();
+    void noteFirstFrame();
     bool handleShellKey(const SDL_Event& event);
     void updatePointer();
     void saveRequestedScreenshot();
@@ -121,6 +122,7 @@ private:
     std::function<void()> onBackground_, onForeground_;
     std::function<void(long)> onFrame_;
     long frames_ = 0;
+    bool firstFrameNoted_ = false;
     std::vector<std::string> shots_;
     bool eventsReady_ = false;
     bool fullscreen_ = false;

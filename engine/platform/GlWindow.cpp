@@ -143,6 +143,15 @@ void GlWindow::present() {
     if (headless_) glFinish();
 }
 
+void GlWindow::presentCleared(float r, float g, float b) {
+    int w = 0, h = 0;
+    drawableSize(w, h);
+    glViewport(0, 0, w, h);
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    present();
+}
+
 bool GlWindow::makeCurrent() {
     return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
 }

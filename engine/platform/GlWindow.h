@@ -46,6 +46,9 @@ public:
     // Resizes the window (tests use it to try other aspect ratios).
     void resize(int width, int height);
     void present();
+    // Shows one frame of `r, g, b` at once, before anything can be drawn: the window is no longer
+    // blank (or garbage) while the game gets its renderer and first screen ready.
+    void presentCleared(float r, float g, float b);
     // Makes this window's context current again (after another context was used on the thread).
     bool makeCurrent();
 

@@ -60,6 +60,7 @@ public:
     float getContentScaleFactor() const { return contentScale_; }
     // The colour of the design area at the start of every frame.
     void setClearColor(Color4 color) { clearColor_ = color; }
+    Color4 clearColor() const { return clearColor_; }
 
     // --- scenes -----------------------------------------------------------------------------------
     // Starts the first scene (onEnter). Asserts when a scene already runs (use switchScene).

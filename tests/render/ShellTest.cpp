@@ -2,6 +2,7 @@
 // null renderer when GL is off, and the command-line options.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,6 +101,33 @@ INSTANTIATE_TEST_SUITE_P(Windows, ShellScreenshots,
                              // 16:9 portrait: 360 x 540 design area, borders of 50 at top and bottom
                              WindowCase{"portrait_16_9", 360, 640, 180, 20}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The window shows a frame of the clear colour as soon as it has its context, before the renderer
+// and the first scene are ready; the start-up bench times both lines from the exec.
+TEST_F(ShellTest, TheFirstFrameOnScreenIsTheClearColourBeforeAnySceneIsDrawn) {
+    std::vector<std::string> lines;
+    setLogSink([&](LogLevel, const std::string& tag, const std::string& line) {
+        if (tag == "platform") lines.push_back(line);
+    });
+    auto count = [&](const std::string& text) { return std::count(lines.begin(), lines.end(), text); };
+    Director::shared().setClearColor(Color4{0, 0, 255, 255});
+    DesktopShell shell(options({"--headless", "--frames", "2"}));
+    ASSERT_TRUE(shell.start());
+    if (!shell.hasGl()) {
+        setLogSink({});
+        GTEST_SKIP() << "no GL ES 2 here";
+    }
+    EXPECT_EQ(count("first frame on screen"), 1);
+    EXPECT_EQ(count("first scene frame on screen"), 0);
+    ASSERT_TRUE(shell.saveScreenshot((dir_ / "before.png").string()));
+    const Image before = loadPng(dir_ / "before.png");
+    EXPECT_EQ(at(before, before.width / 2, before.height / 2), (Color4{0, 0, 255, 255}));
+    Director::shared().startWithScene(redScene());
+    shell.run();
+    setLogSink({});
+    EXPECT_EQ(count("first frame on screen"), 1);
+    EXPECT_EQ(count("first scene frame on screen"), 1);
+}
 
 TEST_F(ShellTest, WithoutGlTheFramesStillRunOnTheNullRenderer) {
     DesktopShell shell(options({"--no-gl", "--frames", "5", "--shot-every", "1", "--shots-dir", dir_.string()}));
