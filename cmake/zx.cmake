@@ -55,9 +55,40 @@ function(zx_test name)
   if(ZX_ASSETS AND TARGET zx_assets)
     add_dependencies(${name} zx_assets)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
+  zx_discover_tests(${name} ENVIRONMENT
     "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ZX_ASSET_DIR=${ZX_ASSET_DIR};ZX_DATA_DIR=${CMAKE_BINARY_DIR}/test-data")
+endfunction()
+
+# zx_discover_tests(TARGET ENVIRONMENT <env>): the binary's GoogleTest tests as CTest entries with the
+# given environment. With ZX_GROUP_TESTS (the test command turns it on) an entry runs a whole test
+# suite in one process (see cmake/zx_test_groups.cmake), the long tests of tests/long-tests.cmake
+# one each; otherwise every test has an entry of its own, which is handier while working on one.
+# The tests of a suite must then not depend on running in a fresh process.
+option(ZX_GROUP_TESTS "One CTest entry per GoogleTest suite instead of per test" OFF)
+function(zx_discover_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 ZX "" "ENVIRONMENT" "")
+  if(NOT ZX_GROUP_TESTS)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ZX_ENVIRONMENT}")
+    return()
+  endif()
+  set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups_include.cmake")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>" -D "CTEST_FILE=${ctest_file}"
+            -D "LONG_TESTS=${CMAKE_SOURCE_DIR}/tests/long-tests.cmake"
+            -P "${CMAKE_SOURCE_DIR}/cmake/zx_test_groups.cmake"
+    BYPRODUCTS "${ctest_file}" VERBATIM)
+  file(WRITE "${include_file}" "if(EXISTS [==[${ctest_file}]==])
+  include([==[${ctest_file}]==])
+  if(zx_group_tests)
+    set_tests_properties(\${zx_group_tests} PROPERTIES
+      WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==] ENVIRONMENT [==[${ZX_ENVIRONMENT}]==])
+  endif()
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # zx_test_fixtures(TARGET [DEFINE <macro>] <what>): content fixtures of a test binary, made into

@@ -14,6 +14,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 #include "zarnex/UserData.h"
+#include "zarnex/Utilities.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/battle/BattleWarnings.h"
 #include "zarnex/battle/Boss.h"
@@ -69,6 +70,9 @@ void BattleSceneFixture::TearDown() {
         if (line.find("Assert failed") != std::string::npos || line.find("missing") != std::string::npos)
             ADD_FAILURE() << line;
     ZarnexGame::resetForTests();
+    // The overlay lives as long as the process: an achievement's pop earned here must not show over
+    // the next test's screen (nor draw there with a texture made without its GL context).
+    Utilities::resetForTests();
     kite::setLogSink({});
     kite::setLogQuiet(false);
     kite::ReleasePool::pop();
