@@ -109,18 +109,12 @@ void AnimationElement::stopAnimation() {
     showFrame(-1);
 }
 
-void AnimationElement::cycle() {
-    if (!curAnimation || !curStep) return;
-    float showFor = static_cast<float>(curStep->getduration()) * Common::getFpsRate();
-    if (static_cast<float>(stepTicks) >= showFor) {
-        // The delegate may drop the last reference to this element while told about the end.
-        retain();
-        showAnimationNexFrame();
-        if (curAnimation) stepTicks = 1;
-        release();
-    } else {
-        ++stepTicks;
-    }
+void AnimationElement::nextStep() {
+    // The delegate may drop the last reference to this element while told about the end.
+    retain();
+    showAnimationNexFrame();
+    if (curAnimation) stepTicks = 1;
+    release();
 }
 
 void AnimationElement::showAnimationNexFrame() {
@@ -136,6 +130,7 @@ void AnimationElement::showAnimationNexFrame() {
         stepTicks = 1;
     }
     curStep = curAnimation->getStep(stepIndex);
+    stepDuration = static_cast<float>(curStep->getduration());
     showFrame(curStep->getframeID());
 }
 

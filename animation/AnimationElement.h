@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/Common.h"
 #include "common/XSprite.h"
 
 namespace kite {
@@ -42,7 +43,16 @@ public:
     // No animation and no frame; getAnimationIndex() becomes -1.
     void stopAnimation();
     // One game frame; does nothing unless an animation plays.
-    void cycle() override;
+    void cycle() override { advance(); }
+    // The same without the virtual call, for owners that hold the element by its own type (the
+    // bullets run it once a frame each): most frames only count a tick.
+    void advance() {
+        if (!curAnimation || !curStep) return;
+        if (static_cast<float>(stepTicks) >= stepDuration * Common::getFpsRate())
+            nextStep();
+        else
+            ++stepTicks;
+    }
     // Moves to the next step, wrapping when looping; past the last step of a non-looping
     // animation, reports the end to the delegate once.
     void showAnimationNexFrame();
@@ -101,6 +111,8 @@ protected:
 private:
     void applyBlendToAnimation(const AnimationData* animation);
     void showFrame(int frameID);
+    // The step's time is up: the next step, or the end.
+    void nextStep();
 
     AnimationFile* file = nullptr;            // retained
     kite::ObjectArray* images = nullptr;      // retained
@@ -111,6 +123,9 @@ private:
     AnimationFrame* curStep = nullptr;  // owned by the file
     int stepIndex = -1;
     int stepTicks = 1;
+    // The showing step's duration in ticks, kept with the player; the frame rate factor is applied
+    // on every call, so a rate switched mid-step takes effect at once.
+    float stepDuration = 0;
     int shownFrameID = -1;
     kite::Node* shownFrame = nullptr;  // retained
     // The record of the frame showing, kept with it: the hit tests ask for its rectangles often.
