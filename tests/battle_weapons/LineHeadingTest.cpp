@@ -96,4 +96,21 @@ TEST(LineHeading, SlowlyTurningCurvesAnsweredAsTheExactRuleDoes) {
     }
 }
 
+TEST(LineHeading, TurningThroughEveryDegreeBothWaysAnsweredAsTheExactRuleDoes) {
+    // A heading that walks from degree to degree (the next degree's bounds, not the exact rule,
+    // answer most steps), at turn rates that land on and near the edges, both ways round.
+    for (double rate : {0.013, 0.1, 0.37, 1.0, 2.5}) {
+        for (double sense : {1.0, -1.0}) {
+            for (double length : {0.5, 9.0}) {
+                zx::LineHeading heading;
+                for (double a = -100; a <= 300; a += rate) {
+                    const Step s = stepAt(sense > 0 ? a : 200 - a, length);
+                    ASSERT_EQ(heading.degrees(s.x1, s.y1, s.x2, s.y2), exact(s.x1, s.y1, s.x2, s.y2))
+                        << "at " << a << " rate " << rate << " sense " << sense << " length " << length;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "zarnex/battle/LineHeading.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -24,18 +25,52 @@ double marginAt(int edge) {
 const int kUp = static_cast<int>(XTool::getLineDegrees(0, 0, 0, 1));
 const int kDown = static_cast<int>(XTool::getLineDegrees(0, 0, 0, -1));
 
-// Steps this short or this long, or not finite, go to the exact rule: its squares could underflow
-// or overflow.
-constexpr float kShortest = 1e-6f, kLongest = 1e15f;
+// The inner bounds of each degree the exact rule answers between its wrap ends, -89 to 269: made
+// once, so that turning into another degree costs no cosine or sine.
+struct DegreeBounds {
+    float loX, loY, hiX, hiY;
+};
+constexpr int kLowest = -89, kHighest = 269;
+
+const DegreeBounds& boundsOf(int d) {
+    static const auto table = [] {
+        std::array<DegreeBounds, kHighest - kLowest + 1> t{};
+        for (int k = kLowest; k <= kHighest; ++k) {
+            // The exact rule answers in [-90, 270) and truncates towards zero: degree d > 0 covers
+            // [d, d + 1), d < 0 covers (d - 1, d], 0 covers (-1, 1).
+            const int lo = k > 0 ? k : k - 1;
+            const int hi = k < 0 ? k : k + 1;
+            constexpr double kRadians = 3.14159265358979323846 / 180;
+            const double a = (lo + marginAt(lo)) * kRadians, b = (hi - marginAt(hi)) * kRadians;
+            t[std::size_t(k - kLowest)] = {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)),
+                                           static_cast<float>(std::cos(b)), static_cast<float>(std::sin(b))};
+        }
+        return t;
+    }();
+    return table[std::size_t(d - kLowest)];
+}
+
+bool within(const DegreeBounds& b, float dx, float dy) {
+    return b.loX * dy - b.loY * dx > 0 && dx * b.hiY - dy * b.hiX > 0;
+}
 
 }  // namespace
 
-int LineHeading::degrees(float x1, float y1, float x2, float y2) {
+int LineHeading::answer(float x1, float y1, float x2, float y2) {
     const float dx = x2 - x1, dy = y2 - y1;
     const float size = std::fabs(dx) + std::fabs(dy);
     if (size > kShortest && size < kLongest) {
         if (dx == 0) return dy > 0 ? kUp : kDown;
-        if (known && loX * dy - loY * dx > 0 && dx * hiY - dy * hiX > 0) return last;
+        if (known) {
+            if (loX * dy - loY * dx > 0 && dx * hiY - dy * hiX > 0) return last;
+            // A turning curve goes on into the next degree: its bounds answer as well as the last's.
+            for (int next : {last - 1, last + 1}) {
+                if (next >= kLowest && next <= kHighest && within(boundsOf(next), dx, dy)) {
+                    learn(next);
+                    return next;
+                }
+            }
+        }
     }
     const float exact = XTool::getLineDegrees(x1, y1, x2, y2);
     // A step that is not a number has no direction: the answer for none (and no undefined cast).
@@ -49,20 +84,15 @@ int LineHeading::degrees(float x1, float y1, float x2, float y2) {
 }
 
 void LineHeading::learn(int d) {
-    // The exact rule answers in [-90, 270) and truncates towards zero: degree d > 0 covers
-    // [d, d + 1), d < 0 covers (d - 1, d], 0 covers (-1, 1). -90 and 270 are single directions at
-    // the wrap, never remembered.
-    known = d > -90 && d < 270;
+    // -90 and 270 are single directions at the wrap, never remembered.
+    known = d >= kLowest && d <= kHighest;
     if (!known) return;
     last = d;
-    const int lo = d > 0 ? d : d - 1;
-    const int hi = d < 0 ? d : d + 1;
-    constexpr double kRadians = 3.14159265358979323846 / 180;
-    const double a = (lo + marginAt(lo)) * kRadians, b = (hi - marginAt(hi)) * kRadians;
-    loX = static_cast<float>(std::cos(a));
-    loY = static_cast<float>(std::sin(a));
-    hiX = static_cast<float>(std::cos(b));
-    hiY = static_cast<float>(std::sin(b));
+    const DegreeBounds& b = boundsOf(d);
+    loX = b.loX;
+    loY = b.loY;
+    hiX = b.hiX;
+    hiY = b.hiY;
 }
 
 }  // namespace zx

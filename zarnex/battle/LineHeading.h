@@ -2,6 +2,8 @@
 // an asin per frame while the heading stays within the same degree.
 #pragma once
 
+#include <cmath>
+
 namespace zx {
 
 // Remembers the bounds of the last degree it answered as two unit vectors (a little inside the
@@ -10,10 +12,24 @@ namespace zx {
 // is always the exact rule's: trajectories and replays do not change.
 class LineHeading {
 public:
-    // int(XTool::getLineDegrees(x1, y1, x2, y2)); 90 for a step that is not a number.
-    int degrees(float x1, float y1, float x2, float y2);
+    // int(XTool::getLineDegrees(x1, y1, x2, y2)); 90 for a step that is not a number. Inline: every
+    // curving bullet asks once a frame, and nearly always within the degree it last answered.
+    int degrees(float x1, float y1, float x2, float y2) {
+        const float dx = x2 - x1, dy = y2 - y1;
+        const float size = std::fabs(dx) + std::fabs(dy);
+        if (known && dx != 0 && size > kShortest && size < kLongest && loX * dy - loY * dx > 0 &&
+            dx * hiY - dy * hiX > 0)
+            return last;
+        return answer(x1, y1, x2, y2);
+    }
 
 private:
+    // Steps this short or this long, or not finite, go to the exact rule: its squares could
+    // underflow or overflow.
+    static constexpr float kShortest = 1e-6f, kLongest = 1e15f;
+
+    // Every step the inline test leaves: the vertical ones and the exact rule.
+    int answer(float x1, float y1, float x2, float y2);
     void learn(int d);
 
     bool known = false;
