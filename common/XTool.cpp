@@ -137,11 +137,6 @@ float XTool::toDegrees(float radians) {
     return radians * 180 / kPi;
 }
 
-float XTool::getBezier(float p0, float p1, float p2, float p3, float t) {
-    double u = 1.0 - t, td = t;
-    return static_cast<float>(p0 * u * u * u + 3.0 * p1 * td * u * u + 3.0 * p2 * td * td * u + p3 * td * td * td);
-}
-
 float XTool::getLineDegrees(float x1, float y1, float x2, float y2) {
     float dx = x2 - x1, dy = y2 - y1;
     float len = std::sqrt(dx * dx + dy * dy);

@@ -49,7 +49,12 @@ public:
     static constexpr float kPi = 3.1415925f;
     static float toRadians(float degrees);
     static float toDegrees(float radians);
-    static float getBezier(float p0, float p1, float p2, float p3, float t);
+    // Inline: the flying entities evaluate it twice per frame each.
+    static float getBezier(float p0, float p1, float p2, float p3, float t) {
+        const double u = 1.0 - t, td = t;
+        return static_cast<float>(p0 * u * u * u + 3.0 * p1 * td * u * u + 3.0 * p2 * td * td * u +
+                                  p3 * td * td * td);
+    }
     // Direction from the first point to the second in degrees, in [-90, 270); 90 for one point.
     static float getLineDegrees(float x1, float y1, float x2, float y2);
     static float getLineLong(float x1, float y1, float x2, float y2);

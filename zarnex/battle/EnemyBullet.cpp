@@ -296,7 +296,7 @@ void EnemyBullet::cycle() {
         }
     }
     placeNode();
-    body->cycle();
+    body->advance();
 }
 
 kite::Rect EnemyBullet::getAttackRect() const {

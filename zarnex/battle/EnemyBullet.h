@@ -10,31 +10,33 @@ class AnimationElement;
 class BulletData;
 
 // One shot's own state, apart from its record, its picture and its leader: a bullet taken again
-// from the pool starts from exactly these values, as a new one does.
+// from the pool starts from exactly these values, as a new one does. What every frame's flight
+// reads comes last, next to the bullet's record and body pointers, so that a frame touches few
+// cache lines.
 struct EnemyBulletShot {
     int attack = 0;
-    float posX = 0, posY = 0;
-    int dir = -90;
-    float vx = 0, vy = 0, ax = 0, ay = 0;
     int shotIndex = 0;
-    int moveCount = 0;
-    int accelCount = 0;
     char ownerType = 0;
     int enemyID = -1;
     int ebHP = -1;
     bool bRageLaser = false;
     bool bCloseToPlane = false;
-
     bool bFollow = false;
+    int planeID = -1;
+    bool bAimDirSet = false;
+    bool bFollowChild = false;
+
+    // Read every frame.
+    bool bDead = false;
     bool bCurve = false;
+    int moveCount = 0;
+    int accelCount = 0;
+    float posX = 0, posY = 0;
+    int dir = -90;
+    float vx = 0, vy = 0, ax = 0, ay = 0;
     float startX = 0, startY = 0, ctrl1X = 0, ctrl1Y = 0, ctrl2X = 0, ctrl2Y = 0, endX = 0, endY = 0;
     float curveT = 0, curveStep = 0;
     zx::LineHeading heading;  // of the curve's steps
-    int planeID = -1;
-
-    bool bAimDirSet = false;
-    bool bFollowChild = false;
-    bool bDead = false;
 };
 
 // The node sits at the bullet's position and is scaled by the record's scale; its one child is the
@@ -44,7 +46,8 @@ struct EnemyBulletShot {
 // Bullets come from a pool: a screen hands each bullet it takes off back with recycle(), and a
 // later create() with the same record reuses one that nobody holds any more, so steady fire makes
 // no new objects.
-class EnemyBullet : public kite::Node, private EnemyBulletShot {
+// Final: nothing derives from it, so its own node calls need no look-up in the table.
+class EnemyBullet final : public kite::Node, private EnemyBulletShot {
 public:
     static constexpr char kOwnerEnemy = 0;
     static constexpr char kOwnerBoss = 1;
@@ -145,8 +148,9 @@ private:
     void reuse(int attack, float x, float y, char ownerType, int shotIndex);
     void startShot(int attack, float x, float y, char ownerType, int shotIndex);
 
-    BulletData* bulletData = nullptr;  // retained
-    AnimationElement* body = nullptr;  // child
+    // Read every frame, right after the shot's flight state.
+    AnimationElement* body = nullptr;     // child
+    BulletData* bulletData = nullptr;     // retained
     EnemyBullet* followFather = nullptr;  // retained
     bool bPooled = false;                 // kept in the pool now
 };

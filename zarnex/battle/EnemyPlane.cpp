@@ -246,7 +246,7 @@ void EnemyPlane::cycle() {
         return;
     }
     for (AnimationElement* e : {laserAnim, shieldAnim, backAnim, bodyAnim, frontAnim})
-        if (e) e->cycle();
+        if (e) e->advance();
     ++ageCount;
     if (bStandBy) {
         if (ageCount > standbyTime) {

@@ -316,8 +316,10 @@ void WeaponBullet::cycle() {
         return;
     }
     damageCount += 1;
-    // The players are fixed once the bullet is set up; an animation end only restarts a player.
-    for (AnimationElement* e : animElements) e->cycle();
+    // The players are fixed once the bullet is set up (the body, then a beam's hit flash); an
+    // animation end only restarts a player.
+    if (bodyElement) bodyElement->advance();
+    if (hitElement) hitElement->advance();
     cycleMove();
     if (bLaser) cycleLaser();
 }
@@ -369,7 +371,8 @@ void WeaponBullet::die() {
 void WeaponBullet::setPos(float x, float y) {
     posX = x;
     posY = y;
-    bodyNode->setPosition(x, y);
+    // The body node is a plain node (made in initWithData): no call through its table.
+    bodyNode->kite::Node::setPosition(kite::Vec2(x, y));
 }
 
 kite::Rect WeaponBullet::getAttackRect() const {
@@ -398,7 +401,10 @@ void WeaponBullet::setDir(int d) {
 void WeaponBullet::faceAlong(int d) {
     if (d != dir) bVelocityStale = true;
     dir = d;
-    if (bulletData->getbRotate()) bodyNode->setRotation(static_cast<float>(90 - d));
+    if (!bulletData->getbRotate()) return;
+    // A curve keeps its whole degree for many frames: the transform changes only when the turn does.
+    const float turn = static_cast<float>(90 - d);
+    if (bodyNode->getRotation() != turn) bodyNode->kite::Node::setRotation(turn);
 }
 
 void WeaponBullet::updateVelocity() {

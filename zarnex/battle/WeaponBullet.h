@@ -17,33 +17,17 @@ class Expl;
 class WeaponBulletData;
 
 // One shot's own state, apart from its record, its pictures and its leader: a bullet taken again
-// from the pool starts from exactly these values, as a new one does.
+// from the pool starts from exactly these values, as a new one does. What every frame's flight
+// reads comes last, next to the bullet's node pointers, so that a frame touches few cache lines.
 struct WeaponBulletShot {
     int attack = 0;
     int shotIndex = 0;
     bool bMirror = false;
-    float posX = 0, posY = 0;
-    int dir = 90;
-    float vx = 0, vy = 0, ax = 0, ay = 0;
-    bool bVelocityStale = false;
-    int moveCount = 0, accelCount = 0;
-    bool bDead = false;
     bool bAim = false, bAimDirSet = false;
-    bool bStandby = false;
-    int standbyFrames = 0;
-    float standbyDX = 0, standbyDY = 0;
-    float startX = 0, startY = 0;
     bool bFollow = false;
-    bool bCurve = false;
-    float ctrl1X = 0, ctrl1Y = 0, ctrl2X = 0, ctrl2Y = 0, endX = 0, endY = 0;
-    float curveT = 0, curveStep = 0;
-    zx::LineHeading heading;  // of the curve's steps
-    int enemyID = -1;
     bool bFollowChild = false;
-    int damageCount = 0, damageInterval = -1;
-    bool bWaiting = false;
+    int enemyID = -1;
     int waitCount = 0, waitFrames = 0;
-    bool bLaser = false;
     float laserHeight = 0, laserWidth = 0;
     AttackAble* owner = nullptr;  // not owned
     int hitAnimIndex = 0;
@@ -51,6 +35,25 @@ struct WeaponBulletShot {
 
     bool bStartBullet = false, bShowAim = false, bParticle = false;
     int partiTime = 0;
+
+    // Read every frame.
+    bool bDead = false;
+    bool bWaiting = false;
+    bool bStandby = false;
+    bool bCurve = false;
+    bool bLaser = false;
+    bool bVelocityStale = false;
+    int damageCount = 0, damageInterval = -1;
+    int moveCount = 0, accelCount = 0;
+    float posX = 0, posY = 0;
+    int dir = 90;
+    float vx = 0, vy = 0, ax = 0, ay = 0;
+    int standbyFrames = 0;
+    float standbyDX = 0, standbyDY = 0;
+    float startX = 0, startY = 0;
+    float ctrl1X = 0, ctrl1Y = 0, ctrl2X = 0, ctrl2Y = 0, endX = 0, endY = 0;
+    float curveT = 0, curveStep = 0;
+    zx::LineHeading heading;  // of the curve's steps
 };
 
 // The bullet node itself stays at (0, 0); its body node carries the picture and is moved to
@@ -207,13 +210,14 @@ private:
     // Whether the bullet can be kept for reuse: a plain one, never a beam or a particle bullet.
     bool isReusable() const;
 
-    WeaponBulletData* bulletData = nullptr;  // retained
-    WeaponBullet* followFather = nullptr;  // retained
-    bool bPooled = false;                  // kept in the pool now
+    // Read every frame, right after the shot's flight state.
     kite::Node* bodyNode = nullptr;           // child
     AnimationElement* bodyElement = nullptr;  // child of bodyNode, also in animElements
     AnimationElement* hitElement = nullptr;   // child of bodyNode, also in animElements
-    // Typed, so that the frame loop calls the players without a cast per element.
+    WeaponBulletData* bulletData = nullptr;   // retained
+    WeaponBullet* followFather = nullptr;     // retained
+    bool bPooled = false;                     // kept in the pool now
+    // Holds the players; the frame runs them through the two pointers above.
     zx::RefList<AnimationElement> animElements;
     zx::RefList<kite::ParticleSystem> laserParticles;  // the six hit-flash particle systems
 };
