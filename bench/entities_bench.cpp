@@ -6,9 +6,16 @@
 // the frame, as fire goes on in a battle, so every frame has the same number of live bullets. Reported in nanoseconds per
 // bullet-frame (all bullets counted; the enemies and the new shots included). Everything comes from
 // the built content pack: the campaign tables and the battle art; without them the run says so.
+//
+// BM_EntityFramePhases runs the same frame one step at a time (every update of a list, then its
+// hit tests; within the bench neither depends on the other's order) and reports each step's share
+// in nanoseconds per bullet-frame: the updates alone ("update": enemies, player bullets and enemy
+// bullets, with their area checks), each list's own update per bullet of that list, the hit tests,
+// the grid and the new shots.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "common/Common.h"
@@ -54,6 +61,23 @@ struct Host : zx::BattleRulesHost {
     void shootDownEnemyBullet(EnemyBullet* b) override { b->die(); }
 };
 
+// Wall time of each step of the frame, summed over the run.
+enum class Phase { kEnemies, kGrid, kPlayerBullets, kHits, kEnemyBullets, kNewShots, kCount };
+class PhaseClock {
+public:
+    void start() { last = std::chrono::steady_clock::now(); }
+    void lap(Phase p) {
+        const auto now = std::chrono::steady_clock::now();
+        total[int(p)] += std::chrono::duration<double, std::nano>(now - last).count();
+        last = now;
+    }
+    double ns(Phase p) const { return total[int(p)]; }
+
+private:
+    std::chrono::steady_clock::time_point last;
+    double total[int(Phase::kCount)] = {};
+};
+
 ZarnexData* registry() {
     static ZarnexData* data = [] {
         Common::setLowCpu(false);
@@ -95,8 +119,9 @@ struct Shots {
     }
 };
 
-void BM_EntityFrame(benchmark::State& state) {
+void entityFrame(benchmark::State& state, bool phased) {
     const int enemyBulletCount = static_cast<int>(state.range(0));
+    PhaseClock clock;
     ZarnexData* data = registry();
     if (!data) {
         state.SkipWithError("the campaign tables could not be read: build the content pack (assets/data)");
@@ -157,20 +182,40 @@ void BM_EntityFrame(benchmark::State& state) {
         targets.plane = plane;
         targets.grid = &grid;
         for (auto _ : state) {
+            clock.start();
             for (EnemyPlane* e : enemies) e->cycle();
+            clock.lap(Phase::kEnemies);
             targets.enemies = enemies;
             targets.enemyBullets = enemyBullets;
             grid.build(zx::battleGridArea(kViewW, kViewH), enemies, enemyBullets);
-            for (WeaponBullet* b : playerBullets) {
-                b->cycle();
-                if (!b->isInView(-80, -10, kViewW + 160, kViewH + 10)) b->die();
-                zx::hitByWeaponBullet(host, targets, b);
-            }
-            grid.clear();
-            for (EnemyBullet* b : enemyBullets) {
-                zx::hitPlaneByEnemyBullet(host, targets, b);
-                b->cycle();
-                if (!b->isDead() && !b->isInView(-80, 0, kViewW + 160, kViewH)) b->die();
+            clock.lap(Phase::kGrid);
+            if (!phased) {
+                for (WeaponBullet* b : playerBullets) {
+                    b->cycle();
+                    if (!b->isInView(-80, -10, kViewW + 160, kViewH + 10)) b->die();
+                    zx::hitByWeaponBullet(host, targets, b);
+                }
+                grid.clear();
+                for (EnemyBullet* b : enemyBullets) {
+                    zx::hitPlaneByEnemyBullet(host, targets, b);
+                    b->cycle();
+                    if (!b->isDead() && !b->isInView(-80, 0, kViewW + 160, kViewH)) b->die();
+                }
+            } else {
+                for (WeaponBullet* b : playerBullets) {
+                    b->cycle();
+                    if (!b->isInView(-80, -10, kViewW + 160, kViewH + 10)) b->die();
+                }
+                clock.lap(Phase::kPlayerBullets);
+                for (WeaponBullet* b : playerBullets) zx::hitByWeaponBullet(host, targets, b);
+                grid.clear();
+                for (EnemyBullet* b : enemyBullets) zx::hitPlaneByEnemyBullet(host, targets, b);
+                clock.lap(Phase::kHits);
+                for (EnemyBullet* b : enemyBullets) {
+                    b->cycle();
+                    if (!b->isDead() && !b->isInView(-80, 0, kViewW + 160, kViewH)) b->die();
+                }
+                clock.lap(Phase::kEnemyBullets);
             }
             // Fire goes on: the spent bullets go back to their pools, as the battle's do, and their
             // places are taken by new shots.
@@ -192,6 +237,7 @@ void BM_EntityFrame(benchmark::State& state) {
                 break;
             }
             kite::ReleasePool::drainCurrent();
+            clock.lap(Phase::kNewShots);
             benchmark::DoNotOptimize(host.hits);
             benchmark::ClobberMemory();
         }
@@ -204,6 +250,19 @@ void BM_EntityFrame(benchmark::State& state) {
     const double bullets = double(enemyBulletCount + kPlayerBullets);
     state.counters["ns/bullet-frame"] =
         benchmark::Counter(bullets / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (phased && state.iterations() > 0) {
+        const double frames = double(state.iterations());
+        auto per = [&](double ns, double count) { return ns / frames / count; };
+        const double enemiesNs = clock.ns(Phase::kEnemies), playerNs = clock.ns(Phase::kPlayerBullets),
+                     enemyBulletNs = clock.ns(Phase::kEnemyBullets);
+        state.counters["update"] = per(enemiesNs + playerNs + enemyBulletNs, bullets);
+        state.counters["player bullet update"] = per(playerNs, kPlayerBullets);
+        state.counters["enemy bullet update"] = per(enemyBulletNs, enemyBulletCount);
+        state.counters["enemies"] = per(enemiesNs, bullets);
+        state.counters["hits"] = per(clock.ns(Phase::kHits), bullets);
+        state.counters["grid"] = per(clock.ns(Phase::kGrid), bullets);
+        state.counters["new shots"] = per(clock.ns(Phase::kNewShots), bullets);
+    }
     for (EnemyBullet* b : enemyBullets)
         if (b) b->release();
     for (WeaponBullet* b : playerBullets)
@@ -215,7 +274,16 @@ void BM_EntityFrame(benchmark::State& state) {
     kite::ReleasePool::pop();
 }
 
+void BM_EntityFrame(benchmark::State& state) {
+    entityFrame(state, false);
+}
+
+void BM_EntityFramePhases(benchmark::State& state) {
+    entityFrame(state, true);
+}
+
 BENCHMARK(BM_EntityFrame)->Arg(200)->Arg(1000)->Arg(5000)->ArgName("enemyBullets");
+BENCHMARK(BM_EntityFramePhases)->Arg(200)->Arg(1000)->Arg(5000)->ArgName("enemyBullets");
 
 }  // namespace
 

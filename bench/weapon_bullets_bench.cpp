@@ -1,5 +1,5 @@
-// One frame of player bullet updates (cycle(): damage clock, animation, motion) for 300, 1,000 and
-// 5,000 live bullets of each motion kind, reported in nanoseconds per bullet-frame. The bullets
+// One frame of player bullet updates (cycle(): damage clock, animation, motion) for 200, 300, 1,000
+// and 5,000 live bullets of each motion kind, reported in nanoseconds per bullet-frame. The bullets
 // use the content pack's gun shot animation from the built assets; without them they fly without
 // pictures (and the numbers leave the animation cost out; the run says so).
 #include <benchmark/benchmark.h>
@@ -92,7 +92,7 @@ void BM_PlayerBulletFrame(benchmark::State& state) {
 
 void kinds(benchmark::internal::Benchmark* b) {
     for (int kind : {kStraight, kAccelerating, kHoming, kCurve, kLaunch}) {
-        for (int n : {300, 1000, 5000}) b->Args({kind, n});
+        for (int n : {200, 300, 1000, 5000}) b->Args({kind, n});
     }
     b->ArgNames({"kind", "bullets"});
 }
