@@ -21,6 +21,7 @@
 #include "zarnex/battle/EnemyFireReceiver.h"
 #include "zarnex/battle/HitGrid.h"
 #include "zarnex/data/RefList.h"
+#include "zarnex/gamestate/battle/BattleLists.h"
 
 class AchievementData;
 class AnimationElement;
@@ -687,6 +688,12 @@ private:
     zx::RefList<AnimationElement> effects;
     // The player fire's broad phase, built for the player-bullet step only.
     zx::HitGrid hitGrid;
+    // The steps' retained copies of the lists they visit, whose storage stays from frame to frame.
+    zx::VisitCopy<EnemyPlane> enemyVisit;
+    zx::VisitCopy<WeaponBullet> weaponBulletVisit;
+    zx::VisitCopy<EnemyBullet> enemyBulletVisit;
+    // The enemies by id for the homing bullets' targets, built for the player-bullet step only.
+    zx::IdIndex<EnemyPlane> enemyById;
 
     int scriptIndex = 0;
     int spawnFrames = 0;

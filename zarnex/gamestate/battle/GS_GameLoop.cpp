@@ -194,7 +194,7 @@ void GS_Game::cycleEnemyPlane() {
     // holds the clock, which starts again on the next one.
     if (bWaitClear && !enemies.empty()) bSpawnTick = false;
     const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
-    for (EnemyPlane* e : zx::RefList<EnemyPlane>(enemies)) {
+    for (EnemyPlane* e : enemyVisit.of(enemies)) {
         if (bExitSprint) sprintHitEnemy(e);
         e->cycle();
         // A plane hovering at the end of its track off the screen would hold a waiting wave for ever.
@@ -202,6 +202,7 @@ void GS_Game::cycleEnemyPlane() {
         hitPlaneByEnemyBody(e);
         cycleLaserPair(e);
     }
+    enemyVisit.end();
     sweep(enemies, [this](EnemyPlane* e) {
         if (!e->canBeRemove()) return false;
         settleGroupLoot(e);
@@ -236,7 +237,8 @@ void GS_Game::cycleWeaponBulletSet() {
     // this one the targets stand still, so one grid serves every player bullet.
     hitGrid.build(zx::battleGridArea(float(w), float(h)), {enemies.begin(), enemies.end()},
                   {enemyBullets.begin(), enemyBullets.end()});
-    for (WeaponBullet* b : zx::RefList<WeaponBullet>(weaponBullets)) {
+    enemyById.build(enemies);
+    for (WeaponBullet* b : weaponBulletVisit.of(weaponBullets)) {
         if (b->isLaser()) b->setPosByOwner();
         b->cycle();
         const bool inArea = b->isLaser() ? b->isInView(float(-(w / 3)), float(-(h / 8)), float(5 * w / 3), float(h + 10))
@@ -245,7 +247,9 @@ void GS_Game::cycleWeaponBulletSet() {
         steerWeaponBullet(b, boss);
         hitByWeaponBullet(b, boss);
     }
+    weaponBulletVisit.end();
     hitGrid.clear();
+    enemyById.clear();
     sweep(weaponBullets, [](WeaponBullet* b) {
         if (!b->isDead()) return false;
         WeaponBullet::recycle(b);
@@ -256,13 +260,14 @@ void GS_Game::cycleWeaponBulletSet() {
 void GS_Game::cycleEnemyBulletSet() {
     bBulletNear = false;
     const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
-    for (EnemyBullet* b : zx::RefList<EnemyBullet>(enemyBullets)) {
+    for (EnemyBullet* b : enemyBulletVisit.of(enemyBullets)) {
         steerEnemyBullet(b);
         grazeByEnemyBullet(b);
         hitPlaneByEnemyBullet(b);
         b->cycle();
         if (!b->isDead() && !b->isInView(-80, 0, w + 160, h)) b->die();
     }
+    enemyBulletVisit.end();
     sweep(enemyBullets, [](EnemyBullet* b) {
         if (!b->isDead()) return false;
         EnemyBullet::recycle(b);
