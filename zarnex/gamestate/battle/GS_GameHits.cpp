@@ -85,7 +85,7 @@ void GS_Game::steerWeaponBullet(WeaponBullet* bullet, Boss* boss) {
             if (EnemyPlane* e = randomEnemy()) bullet->setFollowEnd(e->getId(), e->getPosX(), e->getPosY());
         } else if (bullet->getEnemyId() != -2) {
             // A target that is gone leaves the bullet on its last course.
-            if (EnemyPlane* e = getEnemy(bullet->getEnemyId())) {
+            if (EnemyPlane* e = enemyById.find(enemies, bullet->getEnemyId())) {
                 bullet->setFollowEnd(e->getId(), e->getPosX(), e->getPosY());
                 XPlane* plane = getPlane();
                 const float w = float(Common::viewWidth()), h = float(Common::viewHeight());
