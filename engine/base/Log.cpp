@@ -34,6 +34,12 @@ const char* levelName(LogLevel level) {
 }
 
 void emit(LogLevel level, const char* tag, const char* fmt, va_list args) {
+    {
+        // A debug or info line that nobody reads is not formatted at all: readers log one per bad
+        // line, and a broken file can hold thousands. Warnings always are (repeats are counted).
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        if (level < LogLevel::Warn && !g_sink && (g_quiet || level < g_least)) return;
+    }
     char buf[4096];
     vsnprintf(buf, sizeof buf, fmt, args);
     std::lock_guard<std::mutex> lock(g_logMutex);
