@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 namespace kite::settingsfile {
 
@@ -35,22 +37,22 @@ int hexDigit(char c) {
     return -1;
 }
 
-bool parseInt(const std::string& text, int& out) {
+bool parseInt(std::string_view text, int& out) {
     if (text.empty()) return false;
     std::size_t i = text[0] == '-' ? 1 : 0;
     if (i == text.size()) return false;
     for (std::size_t j = i; j < text.size(); ++j) {
         if (text[j] < '0' || text[j] > '9') return false;
     }
-    errno = 0;
-    long long v = std::strtoll(text.c_str(), nullptr, 10);
-    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    long long v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < INT_MIN || v > INT_MAX) return false;
     out = static_cast<int>(v);
     return true;
 }
 
 // Position of the first '=' that is not escaped, or npos.
-std::size_t findSeparator(const std::string& line, std::size_t from) {
+std::size_t findSeparator(std::string_view line, std::size_t from) {
     for (std::size_t i = from; i < line.size(); ++i) {
         if (line[i] == '\\') {
             ++i;
@@ -58,14 +60,26 @@ std::size_t findSeparator(const std::string& line, std::size_t from) {
             return i;
         }
     }
-    return std::string::npos;
+    return std::string_view::npos;
 }
-}  // namespace
 
-std::string escapeKey(const std::string& key) {
+// Bytes a key holds as they are (everything but the backslash, '=' and control bytes).
+bool plainKeyByte(unsigned char c) {
+    return c != '\\' && c != '=' && c >= 0x20 && c != 0x7f;
+}
+
+// Keys are escaped and read back a run of plain bytes at a time: a broken file's "key" can be a
+// whole line of any length.
+std::string escapeKeyView(std::string_view key) {
     std::string out;
     out.reserve(key.size());
-    for (unsigned char c : key) {
+    for (std::size_t i = 0; i < key.size();) {
+        std::size_t run = i;
+        while (run < key.size() && plainKeyByte(static_cast<unsigned char>(key[run]))) ++run;
+        out.append(key.data() + i, run - i);
+        if (run == key.size()) break;
+        const unsigned char c = static_cast<unsigned char>(key[run]);
+        i = run + 1;
         switch (c) {
             case '\\':
                 out += "\\\\";
@@ -82,29 +96,28 @@ std::string escapeKey(const std::string& key) {
             case '\t':
                 out += "\\t";
                 break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\x%02x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
+            default: {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\x%02x", c);
+                out += buf;
+            }
         }
     }
     return out;
 }
 
-bool unescapeKey(const std::string& text, std::string& key) {
+bool unescapeKeyView(std::string_view text, std::string& key) {
     key.clear();
+    key.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
+        std::size_t run = i;
+        while (run < text.size() && plainKeyByte(static_cast<unsigned char>(text[run]))) ++run;
+        key.append(text.data() + i, run - i);
+        if (run == text.size()) break;
+        i = run;
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 || c == 0x7f) return false;  // raw control bytes are never written
-        if (c != '\\') {
-            if (c == '=') return false;
-            key += static_cast<char>(c);
-            continue;
-        }
+        if (c == '=') return false;
         if (++i == text.size()) return false;
         switch (text[i]) {
             case '\\':
@@ -135,6 +148,15 @@ bool unescapeKey(const std::string& text, std::string& key) {
         }
     }
     return true;
+}
+}  // namespace
+
+std::string escapeKey(const std::string& key) {
+    return escapeKeyView(key);
+}
+
+bool unescapeKey(const std::string& text, std::string& key) {
+    return unescapeKeyView(text, key);
 }
 
 std::string encode(const StoredValues& values) {
@@ -179,11 +201,13 @@ SettingsParse parse(const std::string& text) {
             "checksum mismatch (file says " + escapeKey(stored.substr(0, 16)) + ", contents give " + actual + ")";
         return result;
     }
+    // Lines are looked at in place; only keys and what a warning quotes are copied.
+    const std::string_view all(text);
     std::size_t pos = 0, lineNo = 0;
     bool sawHeader = false;
     while (pos < lastStart) {
-        std::size_t end = text.find('\n', pos);
-        std::string line = text.substr(pos, end - pos);
+        std::size_t end = all.find('\n', pos);
+        std::string_view line = all.substr(pos, end - pos);
         pos = end + 1;
         ++lineNo;
         if (!sawHeader) {
@@ -199,22 +223,22 @@ SettingsParse parse(const std::string& text) {
             result.warnings.push_back("line " + std::to_string(lineNo) + ": " + what);
         };
         std::size_t space = line.find(' ');
-        std::string type = line.substr(0, space);
-        if (space == std::string::npos || (type != "int" && type != "bool")) {
-            warn("unknown setting type \"" + escapeKey(type.substr(0, 32)) + "\" (skipped)");
+        std::string_view type = line.substr(0, space);
+        if (space == std::string_view::npos || (type != "int" && type != "bool")) {
+            warn("unknown setting type \"" + escapeKeyView(type.substr(0, 32)) + "\" (skipped)");
             continue;
         }
         std::size_t eq = findSeparator(line, space + 1);
-        if (eq == std::string::npos) {
+        if (eq == std::string_view::npos) {
             warn("no '=' between key and value (skipped)");
             continue;
         }
         std::string key;
-        if (!unescapeKey(line.substr(space + 1, eq - space - 1), key)) {
+        if (!unescapeKeyView(line.substr(space + 1, eq - space - 1), key)) {
             warn("badly escaped key (skipped)");
             continue;
         }
-        std::string valueText = line.substr(eq + 1);
+        std::string_view valueText = line.substr(eq + 1);
         StoredValue v;
         if (type == "bool") {
             v.type = StoredValue::Type::Bool;
@@ -223,16 +247,16 @@ SettingsParse parse(const std::string& text) {
             else if (valueText == "false")
                 v.value = 0;
             else {
-                warn("key \"" + escapeKey(key) + "\": \"" + escapeKey(valueText.substr(0, 32)) +
+                warn("key \"" + escapeKeyView(key) + "\": \"" + escapeKeyView(valueText.substr(0, 32)) +
                      "\" is not true or false (skipped)");
                 continue;
             }
         } else if (!parseInt(valueText, v.value)) {
-            warn("key \"" + escapeKey(key) + "\": \"" + escapeKey(valueText.substr(0, 32)) +
+            warn("key \"" + escapeKeyView(key) + "\": \"" + escapeKeyView(valueText.substr(0, 32)) +
                  "\" is not a 32-bit integer (skipped)");
             continue;
         }
-        result.values[key] = v;
+        result.values[std::move(key)] = v;
     }
     if (!sawHeader) {
         result.error = "unknown format (no header line)";
