@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/base/Log.h"
 #include "engine/input/TouchRouter.h"
@@ -74,22 +75,32 @@ std::string parseLine(const std::vector<std::string>& words, ScriptEvent& ev) {
 
 InputScript InputScript::parse(const std::string& text, const std::string& sourceName) {
     InputScript script;
-    std::istringstream in(text);
-    std::string line;
+    // Lines end at '\n' (a last line may lack one); words are split at the C locale's white space.
+    // Scripts run to megabytes: lines are looked at in place, and the word list is reused.
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    const std::string_view all(text);
+    std::vector<std::string> parts;
     int number = 0;
-    while (std::getline(in, line)) {
+    for (std::size_t pos = 0; pos < all.size();) {
+        std::size_t end = all.find('\n', pos);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view line = all.substr(pos, end - pos);
+        pos = end + 1;
         ++number;
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::vector<std::string> parts;
-        for (std::string w; words >> w;) parts.push_back(w);
+        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        parts.clear();
+        for (std::size_t w = line.find_first_not_of(kSpace); w != std::string_view::npos;) {
+            std::size_t wend = std::min(line.find_first_of(kSpace, w), line.size());
+            parts.emplace_back(line.substr(w, wend - w));
+            w = line.find_first_not_of(kSpace, wend);
+        }
         if (parts.empty()) continue;
         ScriptEvent ev;
         std::string problem = parseLine(parts, ev);
         if (!problem.empty()) {
             std::string message = "line " + std::to_string(number) + ": " + problem;
             logAt(LogLevel::Debug, "HeadlessDriver", "%s: %s; line ignored", sourceName.c_str(), message.c_str());
-            script.errors.push_back(message);
+            script.errors.push_back(std::move(message));
             continue;
         }
         script.events.push_back(ev);

@@ -51,6 +51,34 @@ TEST_F(HeadlessDriverTest, ParsesEventsCommentsAndBadLines) {
     for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(s.errors[i].rfind(lines[i], 0), 0u) << s.errors[i];
 }
 
+// Lines end at LF (CR LF too, the CR being white space); words are parted by any white space; the
+// last line needs no line end; '#' ends a line's words even inside one.
+TEST_F(HeadlessDriverTest, LinesAndWordsSplitAtAnyWhiteSpace) {
+    const struct {
+        const char* text;
+        std::size_t events, errors;
+        long lastFrame;
+    } cases[] = {
+        {"3 down 0 1 2", 1, 0, 3},
+        {"3 down 0 1 2\r\n4 up 0 1 2\r\n", 2, 0, 4},
+        {"3\tdown\t0\t1\t2\n4\vup\f0 1  2 \n", 2, 0, 4},
+        {"\n\n\n7 key back", 1, 0, 7},
+        {"5 key back#menu\n6 key me#nu\n", 1, 1, 5},
+        {"5 key back\n\r\n\t\n6 key menu extra\n", 1, 1, 5},
+        {"", 0, 0, -1},
+    };
+    for (const auto& c : cases) {
+        InputScript s = InputScript::parse(c.text);
+        EXPECT_EQ(s.events.size(), c.events) << c.text;
+        EXPECT_EQ(s.errors.size(), c.errors) << c.text;
+        if (!s.events.empty()) EXPECT_EQ(s.events.back().frame, c.lastFrame) << c.text;
+    }
+    // Line numbers count every line, blank ones too.
+    InputScript s = InputScript::parse("\n\r\n1 key home\n");
+    ASSERT_EQ(s.errors.size(), 1u);
+    EXPECT_EQ(s.errors[0].rfind("line 3: ", 0), 0u) << s.errors[0];
+}
+
 TEST_F(HeadlessDriverTest, DeliversEventsBeforeTheirFrameAndCallsTheHook) {
     struct Recorder : MultiTouchDelegate, KeyDelegate {
         HeadlessDriver* driver = nullptr;
