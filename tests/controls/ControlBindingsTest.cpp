@@ -104,6 +104,37 @@ TEST_F(ControlsFile, ARemappedKeyIsUsedAndTheOldOneIsFree) {
     EXPECT_EQ(read(file), "# mine\nkey bomb = B\npad shield = rightshoulder\nkey left =\n");
 }
 
+// Names are SDL's, in any letter case; single characters are their own keys; lines may end in
+// CR LF, words be parted by tabs, and the last line lack its line end.
+TEST(ControlBindings, NamesInAnyCaseAndLooseSpacingBind) {
+    const struct {
+        const char* text;
+        int key, button;  // bound to the bomb afterwards (0: none asked)
+    } cases[] = {
+        {"key bomb = keypad ENTER", SDLK_KP_ENTER, 0},
+        {"key\tbomb\t=\tlEFT sHIFT\r\n", SDLK_LSHIFT, 0},
+        {"key bomb = b", SDLK_b, 0},
+        {"key bomb = B", SDLK_b, 0},
+        {"key bomb = ,, 5 ,", SDLK_5, 0},
+        {"pad bomb = LeftShoulder", 0, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+        {"pad bomb = DPUP", 0, SDL_CONTROLLER_BUTTON_DPAD_UP},
+        {"# nothing\r\n  pad   bomb   =  guide  # the middle one", 0, SDL_CONTROLLER_BUTTON_GUIDE},
+    };
+    for (const auto& c : cases) {
+        kite::ControlBindings b = zx::defaultControlBindings();
+        EXPECT_TRUE(b.parse(c.text, "controls.txt").empty()) << c.text;
+        if (c.key) EXPECT_EQ(b.controlForKey(c.key), kControlBomb) << c.text;
+        if (c.button) EXPECT_EQ(b.controlForButton(c.button), kControlBomb) << c.text;
+        if (c.key) EXPECT_EQ(b.controlForKey(SDLK_x), -1) << c.text;
+        if (c.button) EXPECT_EQ(b.controlForButton(SDL_CONTROLLER_BUTTON_X), -1) << c.text;
+    }
+    // Near misses of a name are not that key.
+    for (const char* name : {"Keypad  Enter", "Left Shif", "Left Shiftt", "Lef\xC3\xA9", "dpup2"}) {
+        kite::ControlBindings b = zx::defaultControlBindings();
+        EXPECT_EQ(b.parse(std::string("key bomb = ") + name + "\npad bomb = " + name, "c").size(), 2u) << name;
+    }
+}
+
 TEST(ControlBindings, ABadLineIsReportedByNumberAndTheDefaultKept) {
     const struct {
         const char* line;

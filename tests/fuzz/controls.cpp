@@ -9,15 +9,17 @@
 #include "engine/platform/ControlBindings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The defaults are built once; each input starts from a copy.
+    static const kite::ControlBindings defaults = zx::defaultControlBindings();
     std::string text(reinterpret_cast<const char*>(data), size);
-    kite::ControlBindings bindings = zx::defaultControlBindings();
+    kite::ControlBindings bindings = defaults;
     std::vector<std::string> problems = bindings.parse(text, "controls.txt");
     for (const std::string& p : problems)
         if (p.rfind("controls.txt line ", 0) != 0 || p.find('\n') != std::string::npos) __builtin_trap();
 
     // The file the game would write from these bindings reads back to the same bindings.
     std::string written = bindings.write();
-    kite::ControlBindings again = zx::defaultControlBindings();
+    kite::ControlBindings again = defaults;
     if (!again.parse(written, "written").empty() || again.write() != written) __builtin_trap();
 
     // Lookups stay inside what is bound, for any code.
