@@ -153,6 +153,12 @@ TTF_Font* FontLibrary::font(const std::string& name, int pixelSize) {
               face.file.c_str(), name.c_str(), height, pixelSize);
         TTF_CloseFont(font);
         font = nullptr;
+    } else if (int skip = TTF_FontLineSkip(font); skip > 8 * pixelSize + 64) {
+        // The same for the distance between lines: a text image is that tall for every line.
+        logAt(LogLevel::Error, kTag, "cannot use font file \"%s\" for \"%s\": lines %d pixels apart at size %d (damaged?)",
+              face.file.c_str(), name.c_str(), skip, pixelSize);
+        TTF_CloseFont(font);
+        font = nullptr;
     } else {
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     }

@@ -244,14 +244,18 @@ TEST(TextImage, BrokenUtf8StillRendersWithoutOverrunning) {
 // Fonts with damaged metrics (made from a shipped face with its line height or one advance blown
 // up): found by fuzzing, where one such font made the text renderer ask for gigabytes.
 TEST(FontLibrary, AFontWhoseLinesWouldBeGiantIsRefusedNamingItsFile) {
-    texttest::LogCapture log;
-    const std::string file = std::string(ZX_SOURCE_DIR) + "/tests/fixtures/fonts/damaged-line-height.ttf";
-    EXPECT_EQ(FontLibrary::shared().font(file, 20), nullptr);
-    TextStyle s = style(20);
-    s.font = file;
-    EXPECT_TRUE(renderTextImage("Zarnex 0123", s).empty());
-    EXPECT_EQ(log.count(file + "\""), 1);
-    EXPECT_EQ(log.count("damaged"), 1);
+    // The line height blown up, and (its line gap blown up) the distance between lines.
+    for (const char* name : {"damaged-line-height.ttf", "damaged-line-gap.ttf"}) {
+        SCOPED_TRACE(name);
+        texttest::LogCapture log;
+        const std::string file = std::string(ZX_SOURCE_DIR) + "/tests/fixtures/fonts/" + name;
+        EXPECT_EQ(FontLibrary::shared().font(file, 20), nullptr);
+        TextStyle s = style(20);
+        s.font = file;
+        EXPECT_TRUE(renderTextImage("Zarnex 0123\nZarnex", s).empty());
+        EXPECT_EQ(log.count(file + "\""), 1);
+        EXPECT_EQ(log.count("damaged"), 1);
+    }
 }
 
 TEST(TextImage, ALineFarPastTheImageCapIsLeftOutWithAWarning) {
@@ -264,4 +268,19 @@ TEST(TextImage, ALineFarPastTheImageCapIsLeftOutWithAWarning) {
     EXPECT_EQ(log.count("is not drawn"), 1);
     EXPECT_GT(litPixels(giant), 20);  // the second line is drawn
     EXPECT_GT(litPixels(renderTextImage("Zarnex", s)), 20);
+}
+
+// A word wider than its box stays on its line: centred or right-aligned, the line starts left of
+// the image and is drawn clipped to it, no pixel written outside.
+TEST(TextImage, AnAlignedLineWiderThanItsBoxIsDrawnClippedToIt) {
+    const std::string word = "Zarnexzarnexzarnex";
+    const int wide = static_cast<int>(measureText(word, style(20)).width);
+    for (TextAlign align : {TextAlign::Left, TextAlign::Center, TextAlign::Right}) {
+        SCOPED_TRACE(static_cast<int>(align));
+        TextImage image = renderTextImage(word, style(20, 40, align));
+        ASSERT_EQ(image.width, 40);
+        EXPECT_GT(wide, 80);
+        EXPECT_EQ(image.pixels.size(), static_cast<size_t>(image.width) * image.height * 4);
+        EXPECT_GT(litPixels(image), 20);
+    }
 }
