@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
@@ -17,22 +18,45 @@ namespace {
 
 constexpr int kMaxSide = 4096;
 
-// Adds one line's coverage into the image at (x0, y0); lines never overlap, so max() suffices.
-void blitCoverage(TextImage& image, SDL_Surface* rgba, int x0, int y0) {
-    SDL_LockSurface(rgba);
-    const auto* base = static_cast<const uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y) {
-        int ty = y0 + y;
-        if (ty < 0 || ty >= image.height) continue;
-        const uint8_t* row = base + static_cast<size_t>(y) * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x) {
-            int tx = x0 + x;
-            if (tx < 0 || tx >= image.width) continue;
-            uint8_t& dst = image.pixels[(static_cast<size_t>(ty) * image.width + tx) * 4 + 3];
-            dst = std::max(dst, row[x * 4 + 3]);
-        }
+// Draws one line's glyphs into the image at (x0, y0), already coloured: alpha is the coverage
+// scaled by the colour's alpha, the colour premultiplied by it. Lines never overlap; were a pixel
+// drawn twice, the stronger coverage would win. Only the part inside the image is visited, so a
+// damaged font's giant line costs what is drawn, and pixels no line covers stay clear.
+void drawLine(TextImage& image, SDL_Surface* glyphs, int x0, int y0, const Color4& c) {
+    SDL_Surface* src = glyphs;
+    SDL_Surface* converted = nullptr;
+    const SDL_PixelFormat* f = glyphs->format;
+    // The renderer's 32-bit surfaces are read in place; anything else is converted first.
+    if (f->BytesPerPixel != 4 || (f->Amask >> f->Ashift) != 0xFFu) {
+        converted = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!converted) return;
+        src = converted;
     }
-    SDL_UnlockSurface(rgba);
+    const Uint32 amask = src->format->Amask;
+    const int ashift = src->format->Ashift;
+    const int ya = std::max(0, -y0), yb = std::min(src->h, image.height - y0);
+    const int xa = std::max(0, -x0), xb = std::min(src->w, image.width - x0);
+    if (ya < yb && xa < xb) {
+        SDL_LockSurface(src);
+        const auto* base = static_cast<const uint8_t*>(src->pixels);
+        for (int y = ya; y < yb; ++y) {
+            const uint8_t* row = base + static_cast<size_t>(y) * src->pitch;
+            uint8_t* out = image.pixels.data() + static_cast<size_t>(y0 + y) * image.width * 4;
+            for (int x = xa; x < xb; ++x) {
+                Uint32 p;
+                std::memcpy(&p, row + static_cast<size_t>(x) * 4, 4);
+                const unsigned a = ((p & amask) >> ashift) * c.a / 255u;
+                uint8_t* px = out + static_cast<size_t>(x0 + x) * 4;
+                if (a <= px[3]) continue;
+                px[0] = static_cast<uint8_t>(c.r * a / 255u);
+                px[1] = static_cast<uint8_t>(c.g * a / 255u);
+                px[2] = static_cast<uint8_t>(c.b * a / 255u);
+                px[3] = static_cast<uint8_t>(a);
+            }
+        }
+        SDL_UnlockSurface(src);
+    }
+    SDL_FreeSurface(converted);
 }
 
 }  // namespace
@@ -57,35 +81,22 @@ TextImage renderTextImage(const std::string& text, const TextStyle& style) {
     image.height = std::min(layout.height, kMaxSide);
     image.pixels.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
 
-    // Coverage first (alpha only), colour after: one pass per line, one over the image.
     int y = 0;
     for (const TextLine& line : layout.lines) {
         // The renderer makes a surface as wide as the whole line: one far past the image's cap (a
         // damaged font's glyph advances) would cost gigabytes to draw what is cut away.
         if (!line.text.empty() && line.width > 2 * kMaxSide) {
             logAt(LogLevel::Warn, "Font", "a line %d pixels wide is not drawn: \"%.40s...\"", line.width, line.text.c_str());
-        } else if (!line.text.empty()) {
-            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, line.text.c_str(), SDL_Color{255, 255, 255, 255});
-            SDL_Surface* rgba = glyphs ? SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-            if (rgba) {
+        } else if (!line.text.empty() && y < image.height) {
+            if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, line.text.c_str(), SDL_Color{255, 255, 255, 255})) {
                 int x = 0;
                 if (style.align == TextAlign::Center) x = (layout.width - line.width) / 2;
                 if (style.align == TextAlign::Right) x = layout.width - line.width;
-                blitCoverage(image, rgba, x, y);
+                drawLine(image, glyphs, x, y, style.color);
+                SDL_FreeSurface(glyphs);
             }
-            SDL_FreeSurface(rgba);
-            SDL_FreeSurface(glyphs);
         }
         y += layout.lineHeight;
-    }
-
-    const Color4 c = style.color;
-    for (size_t i = 0; i < image.pixels.size(); i += 4) {
-        unsigned a = image.pixels[i + 3] * c.a / 255u;
-        image.pixels[i + 0] = static_cast<uint8_t>(c.r * a / 255u);
-        image.pixels[i + 1] = static_cast<uint8_t>(c.g * a / 255u);
-        image.pixels[i + 2] = static_cast<uint8_t>(c.b * a / 255u);
-        image.pixels[i + 3] = static_cast<uint8_t>(a);
     }
     return image;
 }

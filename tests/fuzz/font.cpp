@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+#include <SDL_ttf.h>
+
 #include "engine/base/Log.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextImage.h"
@@ -25,7 +27,9 @@ std::string path;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kite::setLogQuiet(true);
-    kite::setLogSink([](kite::LogLevel, const std::string&, const std::string&) {});
+    // One font renderer for every input: the library's shutdown() after each input closes its
+    // fonts but leaves the renderer to this count.
+    if (TTF_Init() != 0) return 1;
     const char* shm = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
     std::string folder = std::string(shm) + "/zx-fuzz-font-" + std::to_string(::getpid());
     std::filesystem::create_directories(folder);
@@ -57,5 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Every input opens its own file afresh.
     kite::FontLibrary::shared().shutdown();
+    // The log's count of repeated warnings is emptied, so that an input leaves no memory behind.
+    kite::flushRepeatedLog();
     return 0;
 }
