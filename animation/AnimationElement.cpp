@@ -20,10 +20,6 @@ namespace {
 
 constexpr kite::Color3 kWhite{255, 255, 255};
 
-kite::Rect scaled(const kite::Rect& r, float scale) {
-    return kite::Rect(r.origin.x * scale, r.origin.y * scale, r.size.width * scale, r.size.height * scale);
-}
-
 }  // namespace
 
 // --- creation -------------------------------------------------------------------------------------
@@ -151,29 +147,6 @@ int AnimationElement::getAnimationTime(int index) const {
 
 FrameData* AnimationElement::getCurFrameData() const {
     return shownFrameData;
-}
-
-// --- collision ------------------------------------------------------------------------------------
-
-const kite::Rect* AnimationElement::bodyRect() const {
-    FrameData* frame = getCurFrameData();
-    return frame ? &frame->getbodyRect() : nullptr;
-}
-
-const kite::Rect* AnimationElement::attackRect() const {
-    FrameData* frame = getCurFrameData();
-    if (!frame || (curStep && curStep->getbAttackOff())) return nullptr;
-    return &frame->getattackRect();
-}
-
-void AnimationElement::bodyRect(float scale, kite::Rect& out) const {
-    const kite::Rect* r = bodyRect();
-    out = r ? scaled(*r, scale) : kite::Rect();
-}
-
-void AnimationElement::attackRect(float scale, kite::Rect& out) const {
-    const kite::Rect* r = attackRect();
-    out = r ? scaled(*r, scale) : kite::Rect();
 }
 
 // --- look -----------------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "animation/AnimationData.h"
+#include "animation/FrameData.h"
 #include "common/Common.h"
 #include "common/XSprite.h"
 
@@ -76,12 +78,16 @@ public:
     AnimationDelegate* getDelegate() const { return delegate; }
 
     // Collision rectangles in the element's own space (pixels, y up). Null when no frame shows;
-    // the attack rectangle is null too while the showing step has bAttackOff.
-    const kite::Rect* bodyRect() const;
-    const kite::Rect* attackRect() const;
+    // the attack rectangle is null too while the showing step has bAttackOff. Inline: the hit
+    // tests and area checks ask for them for every bullet every frame.
+    const kite::Rect* bodyRect() const { return shownFrameData ? &shownFrameData->getbodyRect() : nullptr; }
+    const kite::Rect* attackRect() const {
+        if (!shownFrameData || (curStep && curStep->getbAttackOff())) return nullptr;
+        return &shownFrameData->getattackRect();
+    }
     // The same with all four values multiplied by `scale`; the zero rectangle when there is none.
-    void bodyRect(float scale, kite::Rect& out) const;
-    void attackRect(float scale, kite::Rect& out) const;
+    void bodyRect(float scale, kite::Rect& out) const { out = scaled(bodyRect(), scale); }
+    void attackRect(float scale, kite::Rect& out) const { out = scaled(attackRect(), scale); }
 
     // Applied to every part when drawing (white leaves the parts' own colours).
     void setColor(kite::Color3 color) override { tint = color; }
@@ -109,6 +115,10 @@ protected:
     AnimationElement() = default;
 
 private:
+    static kite::Rect scaled(const kite::Rect* r, float scale) {
+        return r ? kite::Rect(r->origin.x * scale, r->origin.y * scale, r->size.width * scale, r->size.height * scale)
+                 : kite::Rect();
+    }
     void applyBlendToAnimation(const AnimationData* animation);
     void showFrame(int frameID);
     // The step's time is up: the next step, or the end.
