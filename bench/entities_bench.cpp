@@ -15,7 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "common/Common.h"
@@ -61,20 +61,27 @@ struct Host : zx::BattleRulesHost {
     void shootDownEnemyBullet(EnemyBullet* b) override { b->die(); }
 };
 
-// Wall time of each step of the frame, summed over the run.
+// The thread's CPU time in each step of the frame, summed over the run (as the main figure, which
+// counts CPU time: a loaded machine's waits stay out). Each lap costs one clock read, about a
+// microsecond a frame in all.
 enum class Phase { kEnemies, kGrid, kPlayerBullets, kHits, kEnemyBullets, kNewShots, kCount };
 class PhaseClock {
 public:
-    void start() { last = std::chrono::steady_clock::now(); }
+    void start() { last = now(); }
     void lap(Phase p) {
-        const auto now = std::chrono::steady_clock::now();
-        total[int(p)] += std::chrono::duration<double, std::nano>(now - last).count();
-        last = now;
+        const double t = now();
+        total[int(p)] += t - last;
+        last = t;
     }
     double ns(Phase p) const { return total[int(p)]; }
 
 private:
-    std::chrono::steady_clock::time_point last;
+    static double now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+    }
+    double last = 0;
     double total[int(Phase::kCount)] = {};
 };
 
