@@ -336,7 +336,10 @@ bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string* erro
         setError(error, std::string(kind) + "the decoder read past the end of the data");
         return false;
     }
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    // A PNG with alpha comes out as RGBA already: converting it would only copy every pixel once more.
+    SurfacePtr rgba(decoded->format->format == SDL_PIXELFORMAT_RGBA32
+                        ? decoded.release()
+                        : SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba || rgba->w <= 0 || rgba->h <= 0) {
         setError(error, "cannot convert the image to RGBA");
         return false;
