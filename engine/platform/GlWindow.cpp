@@ -149,7 +149,10 @@ void GlWindow::presentCleared(float r, float g, float b) {
     glViewport(0, 0, w, h);
     glClearColor(r, g, b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    // At once, not at the display's next refresh: nothing is paced yet.
+    if (vsync_) SDL_GL_SetSwapInterval(0);
     present();
+    if (vsync_) SDL_GL_SetSwapInterval(1);
 }
 
 bool GlWindow::makeCurrent() {
