@@ -18,6 +18,7 @@
 #include "devtools/demo/DemoApp.h"
 #include "app/GameControls.h"
 #include "app/ReplaySession.h"
+#include "common/PicturePrefetch.h"
 #include "common/XLabel.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -214,6 +215,7 @@ int runGame(int argc, const char* const* argv) {
     noteState();
     replay.afterFrame(director.frameCount());
     int rc = shell.run();
+    PicturePrefetch::shared().stop();  // a short run can end while pictures are being decoded
     kite::FontLibrary::shared().waitForLookUps();
     (void)kite::Audio::shared().hasDevice();  // the device's opening thread is done before the game ends
     kite::ControlRouter::shared().reset();

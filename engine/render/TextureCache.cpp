@@ -69,6 +69,7 @@ Texture* TextureCache::atlasPicture(const std::string& name) {
         FileReadResult file = files().read(page.image);
         Image image;
         std::string error = file.ok() ? "" : (file.error.empty() ? "not found" : file.error);
+        if (file.ok()) ++decodes_;
         if (file.ok() && !decodeImage(file.bytes.data(), file.bytes.size(), image, &error)) {
             if (error.empty()) error = "cannot be decoded";
         } else if (file.ok() && (image.width != page.width || image.height != page.height)) {
@@ -107,6 +108,7 @@ Texture* TextureCache::addImage(const std::string& name) {
     }
     Image image;
     std::string error;
+    ++decodes_;
     if (!decodeImage(file.bytes.data(), file.bytes.size(), image, &error)) {
         if (reported_.insert(name).second) {
             logAt(LogLevel::Error, "render", "image %s (%s): %s", name.c_str(), file.path.c_str(), error.c_str());
@@ -124,6 +126,7 @@ Texture* TextureCache::addImageFromMemory(const std::string& key, const uint8_t*
     if (Texture* cached = get(key)) return cached;
     Image image;
     std::string error;
+    ++decodes_;
     if (!decodeImage(bytes, size, image, &error)) {
         if (reported_.insert(key).second) logAt(LogLevel::Error, "render", "image %s: %s", key.c_str(), error.c_str());
         return nullptr;

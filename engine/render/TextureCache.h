@@ -59,6 +59,9 @@ public:
     void removeUnused();
     void clear();
     std::size_t size() const { return entries_.size(); }
+    // Pictures this cache has decoded itself (not those handed in ready by addTexture()): what a
+    // screen built from prefetched pictures should leave unchanged.
+    long decodes() const { return decodes_; }
 
 private:
     void put(const std::string& key, Texture* texture);
@@ -70,6 +73,7 @@ private:
     std::string atlasRoot_;  // the asset root atlas_ was read from
     std::map<std::string, Texture*> entries_;  // each entry holds one reference
     std::set<std::string> reported_;           // names whose failure was already logged
+    long decodes_ = 0;
 };
 
 }  // namespace kite
