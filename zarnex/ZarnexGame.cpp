@@ -11,6 +11,7 @@
 #include "zarnex/XTouchEvent.h"
 #include "zarnex/ZarnexLayer.h"
 #include "zarnex/gamestate/battle/GS_Game.h"
+#include "zarnex/gamestate/frontdoor/GS_Logo.h"
 
 // The overlay joins the root scene once its class is part of the game.
 #if __has_include("zarnex/Utilities.h")
@@ -210,7 +211,9 @@ void ZarnexGame::cycle() {
     if (!running) return;
     StateHold hold(running);
     running->cycle();
-    if (!bChanging && !dynamic_cast<GS_Game*>(running)) GS_Game::prepareDoorPictures();
+    // Not behind the start-up screen, whose own pictures (the title's) are on their way meanwhile.
+    if (!bChanging && !dynamic_cast<GS_Game*>(running) && !dynamic_cast<GS_Logo*>(running))
+        GS_Game::prepareDoorPictures();
 }
 
 void ZarnexGame::handleEvent(XTouchEvent* event) {

@@ -3,15 +3,18 @@
 #include <fstream>
 
 #include "engine/input/TouchRouter.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/TextLabel.h"
 #include "tests/frame/AppTestSupport.h"
+#include "tests/support/GlFixture.h"
 #include "zarnex/UserData.h"
 #include "zarnex/ZarnexGame.h"
 #include "zarnex/data/TableSchema.h"
 #include "zarnex/data/ZarnexData.h"
 #include "zarnex/gamestate/frontdoor/GS_Logo.h"
+#include "zarnex/gamestate/frontdoor/DailyCount.h"
 #include "zarnex/gamestate/frontdoor/GS_Cover.h"
 
 namespace frametest {
@@ -79,6 +82,33 @@ TEST_F(StartupTest, FirstRunLoadsEveryTableWritesEverySettingAndReachesTheTitle)
     EXPECT_FALSE(director.hasEnded());
     director.touchRouter().keyClicked(kite::KeyCode::Back);
     EXPECT_TRUE(director.hasEnded());
+}
+
+// The title's pictures (its daily panel's and the atlas page one of them lives on included) are
+// decoded while the black screen waits, so that building the title and drawing its first frames
+// decodes none: a picture the title uses and the start-up screen does not ask for shows here.
+TEST_F(StartupTest, TheTitleIsBuiltAndDrawnFromPicturesDecodedWhileTheStartUpScreenWaits) {
+    std::unique_ptr<kite::GlWindow> window;
+    std::unique_ptr<kite::GlRenderer> renderer;
+    ASSERT_EQ(kite::test::openHeadlessGl(640, 960, {640, 960}, window, renderer), "");
+    kite::Director::shared().setRenderer(renderer.get());
+    kite::TextureCache& cache = kite::TextureCache::shared();
+    cache.clear();  // nothing left by earlier tests
+    setDailyToday(100);  // a new day: the daily panel is built with the title
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    auto* logo = dynamic_cast<GS_Logo*>(ZarnexGame::getInstance()->getGameState());
+    ASSERT_NE(logo, nullptr);
+    const long decodedBefore = cache.decodes();
+    framesUntilStateLeaves(logo, 120);
+    auto* title = dynamic_cast<GS_Cover*>(ZarnexGame::getInstance()->getGameState());
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(title->getDailyView()) << "the day's panel was not built";
+    driver.run(3);
+    EXPECT_EQ(cache.decodes() - decodedBefore, 0) << "pictures decoded by the title itself";
+    // Its textures go with this GL context, not into later tests.
+    kite::Director::shared().setRenderer(nullptr);
+    ZarnexGame::resetForTests();
+    cache.clear();
 }
 
 TEST_F(StartupTest, TheBackKeyOnTheBlackStartUpScreenClosesTheApp) {

@@ -41,6 +41,18 @@ float rowY(int s) {
 
 }  // namespace
 
+std::vector<std::string> DailyView::pictures() {
+    std::vector<std::string> names;
+    for (const char* name : {"denglu-01.p", "lingqu.p", "lingqu-01.p", "kuang-01.p", "kuang-02.p", "kuang-03.p",
+                             "shuzi.png", "denglu-02.p", "shenmilibao.p", "x.p"})
+        names.push_back(daily(name));
+    for (const char* row : kRowImages) names.push_back(daily(row));
+    names.insert(names.end(), {kCrystalIcon, kShieldIcon, kBombIcon});
+    const std::vector<std::string> assistant = GuideBeauty::pictures();
+    names.insert(names.end(), assistant.begin(), assistant.end());
+    return names;
+}
+
 DailyReward DailyView::rewardOf(int s, int pick) {
     switch (s) {
         case 0:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "animation/AnimationDelegate.h"
 #include "common/XActionListener.h"
@@ -42,6 +43,8 @@ public:
 
     // On the per-frame update (cycle()); null when the panel picture cannot be loaded.
     static DailyView* create();
+    // Every picture the panel can show, for screens that decode them ahead.
+    static std::vector<std::string> pictures();
     ~DailyView() override;
     bool init() override;
     void update(float dt) override;

@@ -34,6 +34,9 @@ GS_Cover* g_cover = nullptr;
 constexpr const char* kClickSound = "media/btnClick.ogg";
 constexpr const char* kCoverMusic = "media/coverbg.ogg";
 constexpr const char* kUnlockSound = "media/openfly.ogg";
+constexpr const char* kArtPicture = "ui/fmzl.p";
+constexpr const char* kArtLightPicture = "ui/fmzl2.p";
+constexpr const char* kLockPicture = "ui/suo.p";
 constexpr int kLight1Frames = 114;  // 1.9 s and 2.7 s at 60 frames per second
 constexpr int kLight2Frames = 162;
 constexpr int kUnlockWaitFrames = 30;  // the unlock sound comes 0.5 s into the opening
@@ -79,6 +82,16 @@ GS_Cover* GS_Cover::create() {
     return cover;
 }
 
+std::vector<std::string> GS_Cover::pictures() {
+    std::vector<std::string> names = {kArtPicture, kArtLightPicture, "ui/fengmian-015.p", "ui/fengmian-002.p",
+                                      "ui/fengmian-009.p", "ui/fengmian-001.p", "ui/fengmian-010.p", "ui/fengmian-20.p",
+                                      "ui/shop022.p", "ui/shop023.p", "ui/fengmian-014.p", "ui/fengmian-012.p",
+                                      kLockPicture, "ui/shop021.p"};
+    const std::vector<std::string> daily = DailyView::pictures();
+    names.insert(names.end(), daily.begin(), daily.end());
+    return names;
+}
+
 GS_Cover* GS_Cover::shareGs_Cover() {
     return g_cover;
 }
@@ -118,10 +131,10 @@ bool GS_Cover::init() {
     const float r = Common::screenViewHWRatio();
     if (kite::ColorLayer* black = kite::ColorLayer::create(kite::Color4{0, 0, 0, 255})) addChild(black, -1);
 
-    art = put(this, AnimationElement::create("ui/fm.am", "ui/fmzl.p", "ui/fmzl2.p", nullptr), 0, kArtTag, "cover art");
+    art = put(this, AnimationElement::create("ui/fm.am", kArtPicture, kArtLightPicture, nullptr), 0, kArtTag, "cover art");
     if (art) art->setPosition(w / 2, h / 2);
-    light1 = put(this, AnimationElement::create("ui/fm.am", "ui/fmzl.p", "ui/fmzl2.p", nullptr), 1, -1, "light");
-    light2 = put(this, AnimationElement::create("ui/fm.am", "ui/fmzl.p", "ui/fmzl2.p", nullptr), 1, -1, "light");
+    light1 = put(this, AnimationElement::create("ui/fm.am", kArtPicture, kArtLightPicture, nullptr), 1, -1, "light");
+    light2 = put(this, AnimationElement::create("ui/fm.am", kArtPicture, kArtLightPicture, nullptr), 1, -1, "light");
     for (AnimationElement* light : {light1, light2})
         if (light) {
             light->setPosition(w / 2, h / 2);
@@ -164,7 +177,7 @@ bool GS_Cover::init() {
     if (user->bBossUnlock != 1) {
         // The lock hangs at the button's right end; the element stands at the button's centre so
         // that its opening can flash the plate.
-        lockAnim = put(menuNode, AnimationElement::create("ui/kaisuo.am", "ui/suo.p", "ui/fengmian-002.p", nullptr), 2,
+        lockAnim = put(menuNode, AnimationElement::create("ui/kaisuo.am", kLockPicture, "ui/fengmian-002.p", nullptr), 2,
                        kLockTag, "boss lock");
         if (lockAnim) {
             lockAnim->setPosition(w / 2, y0 + o);

@@ -2,6 +2,7 @@
 // later showings) the menu: start, the boss challenge, service information, help and exit.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "common/XActionListener.h"
@@ -36,6 +37,9 @@ public:
     static constexpr int kDimmerFull = 110;
 
     static GS_Cover* create();
+    // The pictures the title is built with (its daily panel's and assistant's too), for the start-up
+    // screen to decode while it waits.
+    static std::vector<std::string> pictures();
     ~GS_Cover() override;
     bool init() override;
     // The title while one exists, for the platform's back-key route; null otherwise.

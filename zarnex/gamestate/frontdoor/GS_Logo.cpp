@@ -1,5 +1,6 @@
 #include "zarnex/gamestate/frontdoor/GS_Logo.h"
 
+#include "common/PicturePrefetch.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/ColorLayer.h"
@@ -33,6 +34,9 @@ bool GS_Logo::init() {
     kite::ColorLayer* black = kite::ColorLayer::create(kite::Color4{0, 0, 0, 255});
     if (!black) return false;
     addChild(black, 0, kBlackTag);
+    // The title's pictures are decoded on a worker while this screen waits, so that the title
+    // opens right after the waits instead of decoding them in one frame.
+    if (!g_firstScreen) PicturePrefetch::shared().want(GS_Cover::pictures());
     black->runAction(kite::Sequence::create(
         {kite::Delay::create(kStepSeconds), kite::CallBack::create([this] { loadData(); }),
          kite::Delay::create(kStepSeconds), kite::CallBack::create([this] { switchGameState(); })}));
@@ -48,6 +52,7 @@ void GS_Logo::loadData() {
         g_lastFailure = failure;
         g_lastLoaded = false;
         kite::log("[GS_Logo] start-up stopped: %s", failure.c_str());
+        PicturePrefetch::shared().release();  // no title will need them
         showFailure();
         return;
     }
@@ -84,8 +89,14 @@ void GS_Logo::switchGameState() {
         ZarnexGame::getInstance()->setGameState(g_firstScreen());
         return;
     }
+    // What the worker has not decoded by now is decoded here, beside it, rather than by the title.
+    PicturePrefetch::shared().finish();
     GS_Cover* title = GS_Cover::create();
     ZarnexGame::getInstance()->setGameState(title ? static_cast<BrixGameState*>(title) : nullptr);
+}
+
+void GS_Logo::cycle() {
+    PicturePrefetch::shared().pump(kUploadsPerFrame);
 }
 
 void GS_Logo::handleEvent(XTouchEvent*) {

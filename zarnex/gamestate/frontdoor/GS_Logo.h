@@ -16,6 +16,9 @@ public:
     static constexpr int kErrorTextTag = 3;
     // Seconds before loading and again before the title screen opens.
     static constexpr float kStepSeconds = 0.1f;
+    // Decoded pictures of the title made textures per frame while the black screen waits: the
+    // waits' 12 frames take the title's 40-odd pictures, and a frame stays short.
+    static constexpr int kUploadsPerFrame = 4;
 
     static GS_Logo* create();
     bool init() override;
@@ -27,7 +30,8 @@ public:
     void switchGameState();
 
     kite::Layer* getLayer() override { return this; }
-    void cycle() override {}
+    // Hands the title's pictures, decoded meanwhile on a worker, to GL a few at a time.
+    void cycle() override;
     void handleEvent(XTouchEvent* event) override;
     // Never takes a key, so the back key closes the app during start-up.
     bool handleKeyClicked(kKeyCode key) override;

@@ -20,8 +20,14 @@ namespace {
 
 constexpr const char* kBlinkKey = "guide-beauty-blink";
 constexpr float kSlideSeconds = 0.1f;
+constexpr const char* kGirlPicture = "ui/ui-effect/6.p";
+constexpr const char* kBoxPicture = "ui/ui-effect/guide-bg.p";
 
 }  // namespace
+
+std::vector<std::string> GuideBeauty::pictures() {
+    return {kGirlPicture, kBoxPicture};
+}
 
 GuideBeauty* GuideBeauty::create() {
     auto* guide = new GuideBeauty();
@@ -45,7 +51,7 @@ bool GuideBeauty::init() {
 
     kite::Node* girlNode = kite::Node::create();
     addChild(girlNode, 0, kGirlNodeTag);
-    girl = AnimationElement::create("ui/ui-effect/meizi.am", "ui/ui-effect/6.p", nullptr);
+    girl = AnimationElement::create("ui/ui-effect/meizi.am", kGirlPicture, nullptr);
     if (girl) {
         girl->setDelegate(this);
         girl->setPosition(kGirlOutX, kGirlY);
@@ -54,7 +60,7 @@ bool GuideBeauty::init() {
     } else {
         kite::log("[GuideBeauty] error: the assistant \"ui/ui-effect/meizi.am\" could not be loaded");
     }
-    box = AnimationElement::create("ui/ui-effect/duihuakuang_tanchu.am", "ui/ui-effect/guide-bg.p", nullptr);
+    box = AnimationElement::create("ui/ui-effect/duihuakuang_tanchu.am", kBoxPicture, nullptr);
     if (box) {
         box->setDelegate(this);
         box->setPosition(kBoxX, kBoxY);

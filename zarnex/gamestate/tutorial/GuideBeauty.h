@@ -40,6 +40,8 @@ public:
 
     // Hidden, on the per-frame update (cycle() then setChangeEye()).
     static GuideBeauty* create();
+    // The pictures she is drawn with, for screens that decode them ahead.
+    static std::vector<std::string> pictures();
     ~GuideBeauty() override;
     bool init() override;
     void update(float dt) override;
