@@ -39,7 +39,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Run {
-    double firstFrameMs = -1, sceneFrameMs = -1, titleMs = -1;
+    double firstFrameMs = -1, firstFrameCpuMs = -1, sceneFrameMs = -1, titleMs = -1;
     std::string title;
 };
 
@@ -47,7 +47,7 @@ struct Run {
 struct Subject {
     std::string label, path;
     bool floor = false;
-    std::vector<double> first, scene, title, titleAfterScene;
+    std::vector<double> first, firstCpu, scene, title, titleAfterScene;
     std::string titleName;
     int failed = 0;
 };
@@ -109,7 +109,13 @@ bool runOnce(const Subject& subject, bool window, Run& run) {
         while ((end = pending.find('\n')) != std::string::npos) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
-            if (run.firstFrameMs < 0 && line.find("first frame on screen") != std::string::npos) run.firstFrameMs = at;
+            if (run.firstFrameMs < 0 && line.find("first frame on screen") != std::string::npos) {
+                run.firstFrameMs = at;
+                // "(cpu N ms)": the CPU time of every thread since the exec, which a busy machine
+                // does not stretch as it stretches the wall clock.
+                if (const std::size_t cpu = line.find("(cpu "); cpu != std::string::npos)
+                    run.firstFrameCpuMs = std::atof(line.c_str() + cpu + 5);
+            }
             if (run.sceneFrameMs < 0 && line.find("first scene frame on screen") != std::string::npos)
                 run.sceneFrameMs = at;
             const std::string screen = "D/app: screen ";
@@ -195,6 +201,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             s.first.push_back(run.firstFrameMs);
+            if (run.firstFrameCpuMs >= 0) s.firstCpu.push_back(run.firstFrameCpuMs);
             if (run.sceneFrameMs >= 0) s.scene.push_back(run.sceneFrameMs);
             if (run.titleMs >= 0) {
                 s.title.push_back(run.titleMs);
@@ -216,6 +223,7 @@ int main(int argc, char** argv) {
         std::printf("\n");
     };
     row("exec to the first frame on screen", [](const Subject& s) { return cell(s.first); });
+    row("CPU time to the first frame (every thread)", [](const Subject& s) { return cell(s.firstCpu); });
     row("exec to the start-up screen's first frame", [](const Subject& s) { return s.floor ? "-" : cell(s.scene); });
     std::string titleRow = "exec to the title";
     for (const Subject& s : subjects)
@@ -230,6 +238,10 @@ int main(int argc, char** argv) {
     if (base && !base->first.empty())
         row("first frame less the floor's (our share)", [&](const Subject& s) {
             return s.floor || s.first.empty() ? std::string("-") : cell(median(s.first) - median(base->first));
+        });
+    if (base && !base->firstCpu.empty())
+        row("its CPU time less the floor's (our share)", [&](const Subject& s) {
+            return s.floor || s.firstCpu.empty() ? std::string("-") : cell(median(s.firstCpu) - median(base->firstCpu));
         });
     int failed = 0;
     for (const Subject& s : subjects) {

@@ -5,6 +5,8 @@
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
+#include <time.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -37,7 +39,9 @@ int main(int argc, char** argv) {
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
     glFinish();
-    std::fprintf(stderr, "D/platform: first frame on screen\n");
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    std::fprintf(stderr, "D/platform: first frame on screen (cpu %.1f ms)\n", cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <time.h>
 #include <filesystem>
 #include <fstream>
 
@@ -256,8 +257,11 @@ void DesktopShell::afterFrame() {
 void DesktopShell::noteFirstFrame() {
     if (firstFrameNoted_) return;
     firstFrameNoted_ = true;
-    // The start-up bench times the way to this line from the game's exec.
-    logAt(LogLevel::Debug, "platform", "first frame on screen");
+    // The start-up bench times the way to this line from the game's exec, and reads the CPU time the
+    // process has used since its exec (every thread), which a busy machine does not stretch.
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    logAt(LogLevel::Debug, "platform", "first frame on screen (cpu %.1f ms)", cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6);
 }
 
 int DesktopShell::run() {

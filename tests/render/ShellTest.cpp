@@ -109,7 +109,10 @@ TEST_F(ShellTest, TheFirstFrameOnScreenIsTheClearColourBeforeAnySceneIsDrawn) {
     setLogSink([&](LogLevel, const std::string& tag, const std::string& line) {
         if (tag == "platform") lines.push_back(line);
     });
-    auto count = [&](const std::string& text) { return std::count(lines.begin(), lines.end(), text); };
+    // Lines that begin with `text` (the first frame's line goes on with the CPU time used so far).
+    auto count = [&](const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(text, 0) == 0; });
+    };
     Director::shared().setClearColor(Color4{0, 0, 255, 255});
     DesktopShell shell(options({"--headless", "--frames", "2"}));
     ASSERT_TRUE(shell.start());
