@@ -8,10 +8,16 @@
 // runs with drawing (headless GL, Mesa's software rasteriser) and without (the null renderer), from a
 // new saved game each time.
 //
-//   bench_frame_bench [STAGES] [--seed N] [--gl-only | --no-gl-only] [--taps]   (default stages: 0 6)
+//   bench_frame_bench [STAGES] [--seed N] [--gl-only | --no-gl-only] [--taps] [--paced]   (default stages: 0 6)
 //
-// --taps lists every tap with its cost.
+// --taps lists every tap with its cost. Each stage also gets a line of the game thread's own CPU
+// time in the same frames ("cpu"): the share that is ours (the screens, the scene, handing GL its
+// work), apart from the software rasteriser's threads and from waiting on a loaded machine.
+// --paced paces the frames outside play at 60 Hz, as a display's refresh paces a player's menus,
+// doors and summary: the idle time a worker thread gets there to decode what comes next.
+// Play frames always run back to back.
 #include <cxxabi.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +28,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -50,9 +57,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 bool g_listTaps = false;
+bool g_paced = false;
 
 double millis(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The calling thread's CPU time in milliseconds.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 // The software rasteriser's own share: what a GL context and an empty frame hold before the game
@@ -156,7 +171,7 @@ void deliver(const Touch& t) {
 }
 
 // One launch: title, the stage, back to the title, with or without drawing.
-bool runStage(int stage, long seed, bool draw, Worst (&worst)[kKinds], std::string& said) {
+bool runStage(int stage, long seed, bool draw, Worst (&worst)[kKinds], Worst (&cpu)[kKinds], std::string& said) {
     ZarnexGame::resetForTests();
     kite::Director::resetShared();
     Common::resetForTests();
@@ -192,16 +207,19 @@ bool runStage(int stage, long seed, bool draw, Worst (&worst)[kKinds], std::stri
         AppDelegate app;
         if (!app.applicationDidFinishLaunching()) return false;
         // Touches reach the screens at once, as they would without the sink; their handling is timed.
-        double touchCost = 0;
+        double touchCost = 0, touchCpu = 0;
         bool tapped = false;
         std::string tappedOn, tapScreen;
         bool tapPending = false;
-        double tapCost = 0;
+        double tapCost = 0, tapCpu = 0;
+        Clock::time_point nextFrame = Clock::now();
         BattlePilot pilot([&](int finger, kite::Vec2 at, kTouchEventAction action) {
             if (finger == BattlePilot::kTapFinger && action == kTouchEventActionBegan) tappedOn = screenName();
             const auto t = Clock::now();
+            const double c = threadCpuMs();
             deliver({finger, at, action});
             touchCost += millis(Clock::now() - t);
+            touchCpu += threadCpuMs() - c;
             if (finger == BattlePilot::kTapFinger && action == kTouchEventActionEnded) tapped = true;
         });
         pilot.setStartStage(stage);
@@ -209,28 +227,40 @@ bool runStage(int stage, long seed, bool draw, Worst (&worst)[kKinds], std::stri
         for (long k = 0; k < 60L * 60 * 15 && !pilot.isDone(); ++k) {
             auto* game = dynamic_cast<GS_Game*>(ZarnexGame::getInstance()->getGameState());
             const Kind kind = kindOf(game);
+            if (g_paced && kind != kPlay) {
+                nextFrame += std::chrono::microseconds(16667);
+                std::this_thread::sleep_until(nextFrame);
+            }
             const auto t0 = Clock::now();
+            const double c0 = threadCpuMs();
             driver.step();
             kite::Audio::shared().update(director.getFrameInterval());
             if (window) window->present();
             const double frameCost = millis(Clock::now() - t0);
+            const double frameCpu = threadCpuMs() - c0;
+            if (kind == kPlay || !g_paced) nextFrame = Clock::now();
             // The pilot's own thinking is no frame of the game's; the screens' answers to its touches are.
-            touchCost = 0;
+            touchCost = touchCpu = 0;
             tapped = false;
             pilot.afterFrame();
             // A screen answers a tap in its touch handler or on the next frame (a switch of screens
             // builds the next one there): the tap's cost is both. The steering finger's touches count
             // in the frame they follow.
             const double ownCost = frameCost + (tapped ? 0 : touchCost);
+            const double ownCpu = frameCpu + (tapped ? 0 : touchCpu);
             if (tapPending) {
                 worst[kTap].note(tapCost + ownCost, k, tapScreen.c_str());
+                cpu[kTap].note(tapCpu + ownCpu, k, tapScreen.c_str());
                 if (g_listTaps)
-                    std::printf("       tap on %s, frame %ld: %.1f ms\n", tapScreen.c_str(), k, tapCost + ownCost);
+                    std::printf("       tap on %s, frame %ld: %.1f ms (cpu %.1f ms)\n", tapScreen.c_str(), k,
+                                tapCost + ownCost, tapCpu + ownCpu);
             } else {
                 worst[kind].note(ownCost, k);
+                cpu[kind].note(ownCpu, k);
             }
             tapPending = tapped;
             tapCost = touchCost;
+            tapCpu = touchCpu;
             tapScreen = tappedOn;
         }
         done = pilot.isDone();
@@ -245,6 +275,7 @@ bool runStage(int stage, long seed, bool draw, Worst (&worst)[kKinds], std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it is written, when sent to a file
     std::vector<int> stages;
     long seed = 7;
     bool withGl = true, withoutGl = true;
@@ -253,6 +284,8 @@ int main(int argc, char** argv) {
             seed = std::strtol(argv[++i], nullptr, 10);
         } else if (std::strcmp(argv[i], "--taps") == 0) {
             g_listTaps = true;
+        } else if (std::strcmp(argv[i], "--paced") == 0) {
+            g_paced = true;
         } else if (std::strcmp(argv[i], "--gl-only") == 0) {
             withoutGl = false;
         } else if (std::strcmp(argv[i], "--no-gl-only") == 0) {
@@ -283,9 +316,9 @@ int main(int argc, char** argv) {
             std::filesystem::create_directories(folder);
             kite::Settings::shared().reload(folder.string());
             kite::Settings::shared().setBackgroundWrites(true);  // as the game saves
-            Worst worst[kKinds];
+            Worst worst[kKinds], cpu[kKinds];
             std::string said;
-            const bool done = runStage(stage, seed, draw, worst, said);
+            const bool done = runStage(stage, seed, draw, worst, cpu, said);
             std::printf("%-6d %-8s", stage, draw ? "GL" : "none");
             for (const Worst& w : worst) {
                 char cell[64];
@@ -293,6 +326,14 @@ int main(int argc, char** argv) {
                 std::printf(" %22s", cell);
             }
             std::printf(" %8ld\n", peakResidentMegabytes());
+            std::printf("%-6s %-8s", "", "cpu");
+            for (const Worst& w : cpu) {
+                char cell[64];
+                std::snprintf(cell, sizeof cell, "%.1f (%ld/%ld)", w.ms, w.over, w.count);
+                std::printf(" %22s", cell);
+            }
+            std::printf("\n       the game thread's own CPU: worst frame of play %ld, of loading %ld, tap on %s\n",
+                        cpu[kPlay].frame, cpu[kLoading].frame, cpu[kTap].where.c_str());
             std::printf("       worst tap on %s, frame %ld; worst frame of play %ld, of loading %ld, of the summary %ld\n",
                         worst[kTap].where.c_str(), worst[kTap].frame, worst[kPlay].frame, worst[kLoading].frame,
                         worst[kSummary].frame);
