@@ -34,15 +34,14 @@ const char* levelName(LogLevel level) {
 }
 
 void emit(LogLevel level, const char* tag, const char* fmt, va_list args) {
-    {
-        // A debug or info line that nobody reads is not formatted at all: readers log one per bad
-        // line, and a broken file can hold thousands. Warnings always are (repeats are counted).
-        std::lock_guard<std::mutex> lock(g_logMutex);
-        if (level < LogLevel::Warn && !g_sink && (g_quiet || level < g_least)) return;
-    }
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    // A line that neither stderr nor a sink would take is not formatted at all: readers log one per
+    // bad line, a broken file can hold thousands, and a muted run (benches, fuzzing) reads thousands
+    // of files. A warning skipped here is not counted for the end-of-run repeat lines either, which
+    // leave out the levels stderr does not show and write nothing while the log is muted.
+    if ((g_quiet || level < g_least) && !g_sink) return;
     char buf[4096];
     vsnprintf(buf, sizeof buf, fmt, args);
-    std::lock_guard<std::mutex> lock(g_logMutex);
     bool repeated = false;
     if (level >= LogLevel::Warn) {
         auto key = std::make_pair(std::string(tag ? tag : ""), std::string(buf));

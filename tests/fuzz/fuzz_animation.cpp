@@ -42,7 +42,6 @@ void addSolidTexture(const char* name) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kite::setLogQuiet(true);
-    kite::setLogSink([](kite::LogLevel, const std::string&, const std::string&) {});
     kite::ReleasePool::push();
     addSolidTexture("fuzz/a.png");
     addSolidTexture("fuzz/b.png");

@@ -1,6 +1,9 @@
 #include "zarnex/data/ZarnexData.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "common/BinaryReadUtil.h"
 #include "engine/base/Log.h"
@@ -425,14 +428,22 @@ namespace {
 struct RefChecker {
     std::vector<std::string>& out;
 
-    void bad(const char* file, int record, const std::string& field, long value, const char* what) {
-        out.push_back(std::string(file) + " record " + std::to_string(record) + " field " + field + ": " +
-                      std::to_string(value) + " " + what);
+    // "<file> record <n> field <field>: <value> <what><table>", built in one string: a damaged
+    // file can give a line for nearly every record.
+    void bad(const char* file, int record, std::string_view field, long value, const char* what,
+             const char* table = "") {
+        char numbers[48];
+        std::string& line = out.emplace_back();
+        line.reserve(std::strlen(file) + field.size() + std::strlen(what) + std::strlen(table) + 40);
+        line.append(file).append(" record ");
+        line.append(numbers, static_cast<std::size_t>(std::snprintf(numbers, sizeof numbers, "%d", record)));
+        line.append(" field ").append(field).append(": ");
+        line.append(numbers, static_cast<std::size_t>(std::snprintf(numbers, sizeof numbers, "%ld", value)));
+        line.append(" ").append(what).append(table);
     }
     // A position into a table of `size` records.
-    void position(const char* file, int record, const std::string& field, long value, int size, const char* table) {
-        if (value < 0 || value >= size)
-            bad(file, record, field, value, (std::string("is not a record of ") + table).c_str());
+    void position(const char* file, int record, std::string_view field, long value, int size, const char* table) {
+        if (value < 0 || value >= size) bad(file, record, field, value, "is not a record of ", table);
     }
 };
 
@@ -491,8 +502,9 @@ std::vector<std::string> ZarnexData::checkReferences() const {
             int k = 0;
             for (BossAttackPointData* p : b->getattackPointDatas()) {
                 for (int id : p->getbulletIDs())
-                    check.position("boss_data.xd", i, "attackPointTexts" + std::to_string(k), id, bullets,
-                                   "bullet_data.xd");
+                    if (id < 0 || id >= bullets)  // the field's name is only built for a bad one
+                        check.position("boss_data.xd", i, "attackPointTexts" + std::to_string(k), id, bullets,
+                                       "bullet_data.xd");
                 ++k;
             }
             ++i;
@@ -512,7 +524,8 @@ std::vector<std::string> ZarnexData::checkReferences() const {
         check.position("map_data.xd", i++, "groupID", m->getgroupID(), mapGroupDatas.count(), "map_group_data.xd");
     i = 0;
     for (StageInfoData* s : stageInfoDatas) {
-        if (getMapdatas(s->getmapId()).empty())
+        const int mapId = s->getmapId();
+        if (std::none_of(mapDatas.begin(), mapDatas.end(), [mapId](MapData* m) { return m->getmapID() == mapId; }))
             check.bad("stage-info_data.xd", i, "mapId", s->getmapId(), "is not a map of map_data.xd");
         ++i;
     }
