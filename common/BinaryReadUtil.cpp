@@ -74,8 +74,8 @@ void BinaryReadUtil::close() {
 }
 
 bool BinaryReadUtil::checkSize(int n) const {
-    if (n < 0) return false;
-    return static_cast<int64_t>(size) >= static_cast<int64_t>(position) + n;
+    // The position never passes the size, so the room left is never negative.
+    return n >= 0 && n <= size - position;
 }
 
 bool BinaryReadUtil::take(int n) {

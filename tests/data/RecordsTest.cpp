@@ -2,9 +2,18 @@
 // conversions the records make at load.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "DataTestUtil.h"
 #include "common/BinaryReadUtil.h"
 #include "common/Common.h"
+#include "common/XTool.h"
+#include "zarnex/data/RecordText.h"
 #include "zarnex/data/ZarnexData.h"
 
 using namespace datatest;
@@ -537,6 +546,34 @@ TEST(Records, EnemyActionTexts) {
     EnemyAction* boss = loadOne<EnemyAction>(s, r);
     EXPECT_EQ(boss->getbossIndex(), 4);
     EXPECT_TRUE(boss->gettrackIds().empty()) << "a boss action's track is not parsed";
+}
+
+// The list columns are cut in place; each piece and number must come out as the tokenising split
+// and the C parsers give them: runs of separators, a number too long for a short buffer, a NUL.
+TEST(Records, ListTextsCutAsTheTokenisingSplitDoes) {
+    const std::string longNumber = "-" + std::string(80, '0') + "42";
+    const std::string longFloat = "0." + std::string(90, '0') + "5e90";
+    const std::string cases[] = {"",           ",",          ";;,;",        "1,2,3",       ",,7,,8,",
+                                 " 5 , -6 ,+9", "1e3,0x10,inf,nan,-0", "3abc,def,4.5.6",
+                                 longNumber + "," + longFloat, std::string("12\0 34,5", 8), "99999999999,-99999999999"};
+    for (const std::string& text : cases) {
+        const std::vector<std::string> pieces = XTool::split(text, ",");
+        std::vector<int> ints;
+        std::vector<float> floats;
+        for (const std::string& piece : pieces) {
+            long v = std::strtol(piece.c_str(), nullptr, 10);
+            ints.push_back(v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v));
+            float f = std::strtof(piece.c_str(), nullptr);
+            floats.push_back(std::isfinite(f) ? f : 0.0f);
+        }
+        EXPECT_EQ(zx::parseStringList(text), pieces) << text;
+        EXPECT_EQ(zx::parseIntList(text), ints) << text;
+        EXPECT_EQ(zx::parseFloatList(text), floats) << text;
+        std::string_view first[2];
+        EXPECT_EQ(zx::splitPieces(text, ",", first, 2), pieces.size()) << text;
+        for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(first[i], i < pieces.size() ? pieces[i] : "") << text;
+    }
+    EXPECT_EQ(zx::parseIntPairs(";1;2,3,4;;-5,x;"), (std::vector<zx::IntPair>{{1, 0}, {2, 3}, {-5, 0}}));
 }
 
 TEST(Records, SecondsToFrames) {

@@ -2,7 +2,7 @@
 
 #include "zarnex/data/RecordText.h"
 
-BossAttackActionData* BossAttackActionData::create(const std::string& item) {
+BossAttackActionData* BossAttackActionData::create(std::string_view item) {
     auto* a = new BossAttackActionData();
     std::vector<int> values = zx::parseIntList(item);
     if (!values.empty()) {

@@ -3,24 +3,37 @@
 #include "common/XTool.h"
 #include "zarnex/data/RecordText.h"
 
-BossAttackPointData* BossAttackPointData::create(const std::string& text, float scale) {
+BossAttackPointData* BossAttackPointData::create(std::string_view text, float scale) {
     auto* p = new BossAttackPointData();
-    std::vector<std::string> parts = XTool::split(text, ";");
-    if (parts.size() >= 2) {
+    std::string_view position;
+    const std::size_t parts = zx::splitPieces(text, ";", &position, 1);
+    if (parts >= 2) {
         p->bUsed = true;
-        std::vector<float> xy = zx::parseFloatList(parts[0]);
-        p->x = zx::roundScaled(xy.size() > 0 ? xy[0] : 0.0f, scale);
-        p->y = zx::roundScaled(xy.size() > 1 ? xy[1] : 0.0f, scale);
-        for (std::size_t i = 1; i < parts.size(); ++i) {
-            std::vector<std::string> v = XTool::split(parts[i], ",");
-            auto at = [&](std::size_t k) { return k < v.size() ? v[k] : std::string(); };
-            p->steps.push_back(1);
-            p->shootIntervals.push_back(zx::leadingFloat(at(0)));
-            p->bulletIDs.push_back(zx::leadingInt(at(1)));
-            p->bulletNums.push_back(zx::leadingInt(at(2)));
-            p->bulletIntervals.push_back(zx::leadingFloat(at(3)));
-            p->attacks.push_back(zx::leadingInt(at(4)));
-        }
+        std::string_view xy[2];  // a missing value reads as 0
+        zx::splitPieces(position, ",", xy, 2);
+        p->x = zx::roundScaled(zx::leadingFloat(xy[0]), scale);
+        p->y = zx::roundScaled(zx::leadingFloat(xy[1]), scale);
+        const std::size_t shots = parts - 1;
+        p->steps.assign(shots, 1);
+        p->shootIntervals.reserve(shots);
+        p->bulletIDs.reserve(shots);
+        p->bulletNums.reserve(shots);
+        p->bulletIntervals.reserve(shots);
+        p->attacks.reserve(shots);
+        bool first = true;
+        zx::forEachPiece(text, ";", [&](std::string_view part) {
+            if (first) {  // the position, read above
+                first = false;
+                return;
+            }
+            std::string_view v[5];
+            zx::splitPieces(part, ",", v, 5);
+            p->shootIntervals.push_back(zx::leadingFloat(v[0]));
+            p->bulletIDs.push_back(zx::leadingInt(v[1]));
+            p->bulletNums.push_back(zx::leadingInt(v[2]));
+            p->bulletIntervals.push_back(zx::leadingFloat(v[3]));
+            p->attacks.push_back(zx::leadingInt(v[4]));
+        });
     }
     p->autorelease();
     return p;

@@ -1,13 +1,15 @@
 // One of a boss form's 32 firing points: a position and its firing steps as parallel lists.
 #pragma once
 
+#include <string_view>
+
 #include "engine/base/RefObject.h"
 #include "zarnex/data/DataRecord.h"
 
 class BossAttackPointData : public kite::RefObject {
 public:
     // From "x,y;interval,bullet,num,gap[,attack];..."; fewer than two parts: a point not used.
-    static BossAttackPointData* create(const std::string& text, float scale);
+    static BossAttackPointData* create(std::string_view text, float scale);
 
     ZX_FIELD(bool, bUsed)
     ZX_FIELD(int, x)

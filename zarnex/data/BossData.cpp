@@ -2,6 +2,7 @@
 
 #include "common/XTool.h"
 #include "zarnex/data/RecordReader.h"
+#include "zarnex/data/RecordText.h"
 
 void BossData::load(BinaryReadUtil* reader, int) {
     static const zx::TableSchema& schema = *zx::findTableSchema("boss_data");
@@ -25,10 +26,13 @@ void BossData::load(BinaryReadUtil* reader, int) {
     attackIntervals = zx::parseFloatList(in.nextText());
     attackActions = in.nextText();
     attackActionDatas.clear();
-    for (const auto& item : XTool::split(attackActions, ";"))
+    zx::forEachPiece(attackActions, ";", [this](std::string_view item) {
         attackActionDatas.push_back(BossAttackActionData::create(item));
+    });
     attackPointTexts.clear();
     attackPointDatas.clear();
+    attackPointTexts.reserve(kAttackPointCount);
+    attackPointDatas.reserve(kAttackPointCount);
     for (int i = 0; i < kAttackPointCount; ++i) {
         attackPointTexts.push_back(in.nextText());
         attackPointDatas.push_back(BossAttackPointData::create(attackPointTexts.back(), scale));

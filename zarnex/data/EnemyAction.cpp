@@ -9,8 +9,9 @@ void EnemyAction::load(BinaryReadUtil* reader, int) {
     in.nextInt();  // not read by the game
     guideId = in.nextInt();
     bWaitClear = in.nextInt() == 1;
-    std::vector<std::string> map = XTool::split(in.nextText(), ",");
-    bMapState = map.size() == 3;
+    const std::string mapText = in.nextText();
+    std::string_view map[3];
+    bMapState = zx::splitPieces(mapText, ",", map, 3) == 3;
     mapState = bMapState ? zx::leadingInt(map[0]) : 0;
     mapSpeed = bMapState ? zx::leadingFloat(map[1]) : 1.0f;
     mapFrames = bMapState ? zx::secondsToFrames(zx::leadingFloat(map[2])) : 1;
@@ -19,11 +20,12 @@ void EnemyAction::load(BinaryReadUtil* reader, int) {
     groupLootType = in.nextInt();
     bGroupLoot = groupLootType >= 0;
     dataId = in.nextInt();
-    std::vector<float> start = zx::parseFloatList(in.nextText());
-    bHasStart = start.size() == 2;
-    startX = bHasStart ? start[0] : 0.0f;
-    startY = bHasStart ? XTool::transToVexilY(start[1]) : 0.0f;
-    std::string track = in.nextText();
+    const std::string startText = in.nextText();
+    std::string_view start[2];
+    bHasStart = zx::splitPieces(startText, ",", start, 2) == 2;
+    startX = bHasStart ? zx::leadingFloat(start[0]) : 0.0f;
+    startY = bHasStart ? XTool::transToVexilY(zx::leadingFloat(start[1])) : 0.0f;
+    const std::string track = in.nextText();
     trackIds.clear();
     trackParams1.clear();
     trackParams2.clear();
@@ -31,10 +33,11 @@ void EnemyAction::load(BinaryReadUtil* reader, int) {
         bossIndex = dataId;
         return;
     }
-    for (const auto& item : XTool::split(track, ";")) {
-        std::vector<std::string> v = XTool::split(item, ",");
-        trackIds.push_back(v.size() > 0 ? zx::leadingInt(v[0]) : 0);
-        trackParams1.push_back(v.size() > 1 ? zx::leadingFloat(v[1]) : 0.0f);
-        trackParams2.push_back(v.size() > 2 ? zx::leadingFloat(v[2]) : 0.0f);
-    }
+    zx::forEachPiece(track, ";", [&](std::string_view item) {
+        std::string_view v[3];  // a missing value reads as 0
+        zx::splitPieces(item, ",", v, 3);
+        trackIds.push_back(zx::leadingInt(v[0]));
+        trackParams1.push_back(zx::leadingFloat(v[1]));
+        trackParams2.push_back(zx::leadingFloat(v[2]));
+    });
 }

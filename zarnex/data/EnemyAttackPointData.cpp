@@ -3,19 +3,19 @@
 #include "common/XTool.h"
 #include "zarnex/data/RecordText.h"
 
-EnemyAttackPointData* EnemyAttackPointData::create(const std::string& position, const std::string& params,
+EnemyAttackPointData* EnemyAttackPointData::create(std::string_view position, std::string_view params,
                                                    float scale) {
     auto* p = new EnemyAttackPointData();
-    std::vector<std::string> pos = XTool::split(position, ",");
-    std::vector<std::string> v = XTool::split(params, ",");
-    auto text = [](const std::vector<std::string>& list, std::size_t i) { return i < list.size() ? list[i] : ""; };
-    p->x = zx::roundScaled(zx::leadingFloat(text(pos, 0)), scale);
-    p->y = zx::roundScaled(zx::leadingFloat(text(pos, 1)), scale);
-    p->shootInterval = zx::leadingFloat(text(v, PARAM_INDEX_SHOOT_INTERVAL));
-    p->bulletID = zx::leadingInt(text(v, PARAM_INDEX_BULLET_ID));
-    p->bulletNum = zx::leadingInt(text(v, PARAM_INDEX_BULLET_NUM));
-    p->bulletInterval = zx::leadingFloat(text(v, PARAM_INDEX_BULLET_INTERVAL));
-    p->attack = zx::leadingInt(text(v, PARAM_INDEX_ATTACK));
+    std::string_view pos[2], v[PARAM_INDEX_ATTACK + 1];  // a missing value reads as 0
+    zx::splitPieces(position, ",", pos, 2);
+    zx::splitPieces(params, ",", v, PARAM_INDEX_ATTACK + 1);
+    p->x = zx::roundScaled(zx::leadingFloat(pos[0]), scale);
+    p->y = zx::roundScaled(zx::leadingFloat(pos[1]), scale);
+    p->shootInterval = zx::leadingFloat(v[PARAM_INDEX_SHOOT_INTERVAL]);
+    p->bulletID = zx::leadingInt(v[PARAM_INDEX_BULLET_ID]);
+    p->bulletNum = zx::leadingInt(v[PARAM_INDEX_BULLET_NUM]);
+    p->bulletInterval = zx::leadingFloat(v[PARAM_INDEX_BULLET_INTERVAL]);
+    p->attack = zx::leadingInt(v[PARAM_INDEX_ATTACK]);
     p->autorelease();
     return p;
 }

@@ -1,6 +1,8 @@
 // One firing point of an enemy kind, made from a position and a parameter list of its attackPoints text.
 #pragma once
 
+#include <string_view>
+
 #include "engine/base/RefObject.h"
 #include "zarnex/data/DataRecord.h"
 
@@ -14,7 +16,7 @@ public:
     static constexpr int PARAM_INDEX_ATTACK = 4;
 
     // `position` is "x,y", `params` "interval,bullet,num,gap[,attack]"; the position is scaled.
-    static EnemyAttackPointData* create(const std::string& position, const std::string& params, float scale);
+    static EnemyAttackPointData* create(std::string_view position, std::string_view params, float scale);
 
     ZX_FIELD(int, x)
     ZX_FIELD(int, y)

@@ -30,7 +30,15 @@ void EnemyData::load(BinaryReadUtil* reader, int) {
 void EnemyData::buildAttackPoints() {
     attackPointDatas.clear();
     // Items alternate: a position, then its parameter list.
-    std::vector<std::string> items = XTool::split(attackPoints, ";");
-    for (std::size_t i = 0; i + 1 < items.size(); i += 2)
-        attackPointDatas.push_back(EnemyAttackPointData::create(items[i], items[i + 1], scale));
+    std::string_view position;
+    bool havePosition = false;
+    zx::forEachPiece(attackPoints, ";", [&](std::string_view item) {
+        if (!havePosition) {
+            position = item;
+            havePosition = true;
+            return;
+        }
+        attackPointDatas.push_back(EnemyAttackPointData::create(position, item, scale));
+        havePosition = false;
+    });
 }

@@ -3,47 +3,77 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/Common.h"
 #include "common/XTool.h"
 
 namespace zx {
 
-int leadingInt(const std::string& s) {
-    long v = std::strtol(s.c_str(), nullptr, 10);
+namespace {
+
+// Hands the parser the text NUL-terminated: numbers are short, so a copy on the stack does.
+template <class Parse>
+auto parseTerminated(std::string_view s, Parse parse) {
+    char small[64];
+    if (s.size() < sizeof small) {
+        if (!s.empty()) std::memcpy(small, s.data(), s.size());  // an empty view may hold no pointer
+        small[s.size()] = '\0';
+        return parse(small);
+    }
+    std::string copy(s);
+    return parse(copy.c_str());
+}
+
+}  // namespace
+
+int leadingInt(std::string_view s) {
+    long v = parseTerminated(s, [](const char* c) { return std::strtol(c, nullptr, 10); });
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return static_cast<int>(v);
 }
 
-float leadingFloat(const std::string& s) {
-    float v = std::strtof(s.c_str(), nullptr);
+float leadingFloat(std::string_view s) {
+    float v = parseTerminated(s, [](const char* c) { return std::strtof(c, nullptr); });
     return std::isfinite(v) ? v : 0.0f;
 }
 
-std::vector<std::string> parseStringList(const std::string& text, const char* separators) {
-    return XTool::split(text, separators);
+std::size_t splitPieces(std::string_view text, std::string_view separators, std::string_view* out, std::size_t most) {
+    for (std::size_t i = 0; i < most; ++i) out[i] = {};
+    std::size_t n = 0;
+    forEachPiece(text, separators, [&](std::string_view piece) {
+        if (n < most) out[n] = piece;
+        ++n;
+    });
+    return n;
 }
 
-std::vector<int> parseIntList(const std::string& text, const char* separators) {
+std::vector<std::string> parseStringList(std::string_view text, const char* separators) {
+    std::vector<std::string> out;
+    forEachPiece(text, separators, [&](std::string_view piece) { out.emplace_back(piece); });
+    return out;
+}
+
+std::vector<int> parseIntList(std::string_view text, const char* separators) {
     std::vector<int> out;
-    for (const auto& piece : XTool::split(text, separators)) out.push_back(leadingInt(piece));
+    forEachPiece(text, separators, [&](std::string_view piece) { out.push_back(leadingInt(piece)); });
     return out;
 }
 
-std::vector<float> parseFloatList(const std::string& text, const char* separators) {
+std::vector<float> parseFloatList(std::string_view text, const char* separators) {
     std::vector<float> out;
-    for (const auto& piece : XTool::split(text, separators)) out.push_back(leadingFloat(piece));
+    forEachPiece(text, separators, [&](std::string_view piece) { out.push_back(leadingFloat(piece)); });
     return out;
 }
 
-std::vector<IntPair> parseIntPairs(const std::string& text) {
+std::vector<IntPair> parseIntPairs(std::string_view text) {
     std::vector<IntPair> out;
-    for (const auto& piece : XTool::split(text, ";")) {
-        std::vector<int> v = parseIntList(piece);
-        if (v.empty()) continue;
-        out.push_back({v[0], v.size() > 1 ? v[1] : 0});
-    }
+    forEachPiece(text, ";", [&](std::string_view piece) {
+        std::string_view v[2];
+        if (splitPieces(piece, ",", v, 2) == 0) return;
+        out.push_back({leadingInt(v[0]), leadingInt(v[1])});
+    });
     return out;
 }
 

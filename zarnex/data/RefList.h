@@ -38,6 +38,7 @@ public:
         item->retain();
         items.push_back(item);
     }
+    void reserve(std::size_t n) { items.reserve(n); }
     void clear() {
         std::vector<T*> old;
         old.swap(items);

@@ -9,12 +9,13 @@ void TrackData::load(BinaryReadUtil* reader, int) {
     zx::RecordReader in(reader, schema);
     trackID = in.nextInt();
     trackType = in.nextInt();
-    std::vector<std::string> pieces = XTool::split(in.nextText(), ";");
+    const std::string text = in.nextText();
+    std::string_view pieces[4];
+    zx::splitPieces(text, ";", pieces, 4);
     points.clear();
-    for (std::size_t i = 0; i < 4; ++i) {
-        std::vector<float> xy = i < pieces.size() ? zx::parseFloatList(pieces[i]) : std::vector<float>{};
-        float x = xy.size() > 0 ? xy[0] : 0.0f;
-        float y = xy.size() > 1 ? xy[1] : 0.0f;
-        points.emplace_back(x, XTool::transToVexilY(y));
+    for (std::string_view piece : pieces) {
+        std::string_view xy[2];  // a missing value reads as 0
+        zx::splitPieces(piece, ",", xy, 2);
+        points.emplace_back(zx::leadingFloat(xy[0]), XTool::transToVexilY(zx::leadingFloat(xy[1])));
     }
 }
