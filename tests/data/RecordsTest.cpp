@@ -556,22 +556,24 @@ TEST(Records, ListTextsCutAsTheTokenisingSplitDoes) {
     const std::string cases[] = {"",           ",",          ";;,;",        "1,2,3",       ",,7,,8,",
                                  " 5 , -6 ,+9", "1e3,0x10,inf,nan,-0", "3abc,def,4.5.6",
                                  longNumber + "," + longFloat, std::string("12\0 34,5", 8), "99999999999,-99999999999"};
-    for (const std::string& text : cases) {
-        const std::vector<std::string> pieces = XTool::split(text, ",");
-        std::vector<int> ints;
-        std::vector<float> floats;
-        for (const std::string& piece : pieces) {
-            long v = std::strtol(piece.c_str(), nullptr, 10);
-            ints.push_back(v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v));
-            float f = std::strtof(piece.c_str(), nullptr);
-            floats.push_back(std::isfinite(f) ? f : 0.0f);
+    for (const char* separators : {",", ",;"}) {
+        for (const std::string& text : cases) {
+            const std::vector<std::string> pieces = XTool::split(text, separators);
+            std::vector<int> ints;
+            std::vector<float> floats;
+            for (const std::string& piece : pieces) {
+                long v = std::strtol(piece.c_str(), nullptr, 10);
+                ints.push_back(v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v));
+                float f = std::strtof(piece.c_str(), nullptr);
+                floats.push_back(std::isfinite(f) ? f : 0.0f);
+            }
+            EXPECT_EQ(zx::parseStringList(text, separators), pieces) << text;
+            EXPECT_EQ(zx::parseIntList(text, separators), ints) << text;
+            EXPECT_EQ(zx::parseFloatList(text, separators), floats) << text;
+            std::string_view first[2];
+            EXPECT_EQ(zx::splitPieces(text, separators, first, 2), pieces.size()) << text;
+            for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(first[i], i < pieces.size() ? pieces[i] : "") << text;
         }
-        EXPECT_EQ(zx::parseStringList(text), pieces) << text;
-        EXPECT_EQ(zx::parseIntList(text), ints) << text;
-        EXPECT_EQ(zx::parseFloatList(text), floats) << text;
-        std::string_view first[2];
-        EXPECT_EQ(zx::splitPieces(text, ",", first, 2), pieces.size()) << text;
-        for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(first[i], i < pieces.size() ? pieces[i] : "") << text;
     }
     EXPECT_EQ(zx::parseIntPairs(";1;2,3,4;;-5,x;"), (std::vector<zx::IntPair>{{1, 0}, {2, 3}, {-5, 0}}));
 }

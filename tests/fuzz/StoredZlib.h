@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <zlib.h>
+
 namespace zxfuzz {
 
 inline std::vector<uint8_t> storedZlib(const uint8_t* bytes, std::size_t length) {
@@ -24,12 +26,13 @@ inline std::vector<uint8_t> storedZlib(const uint8_t* bytes, std::size_t length)
         out.insert(out.end(), bytes + at, bytes + at + n);
         at += n;
     } while (at < length);
-    uint32_t a = 1, b = 0;  // Adler-32 of the content
-    for (std::size_t i = 0; i < length; ++i) {
-        a = (a + bytes[i]) % 65521;
-        b = (b + a) % 65521;
+    // Adler-32 of the content, by zlib: a loop here would be instrumented and traced per byte.
+    uLong adler = adler32(1L, nullptr, 0);
+    for (std::size_t at2 = 0; at2 < length;) {
+        uInt n = static_cast<uInt>(length - at2 < (1u << 30) ? length - at2 : (1u << 30));
+        adler = adler32(adler, bytes + at2, n);
+        at2 += n;
     }
-    uint32_t adler = (b << 16) | a;
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(adler >> shift));
     return out;
 }

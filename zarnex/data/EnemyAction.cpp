@@ -33,6 +33,10 @@ void EnemyAction::load(BinaryReadUtil* reader, int) {
         bossIndex = dataId;
         return;
     }
+    const std::size_t steps = zx::countPieces(track, ";");
+    trackIds.reserve(steps);
+    trackParams1.reserve(steps);
+    trackParams2.reserve(steps);
     zx::forEachPiece(track, ";", [&](std::string_view item) {
         std::string_view v[3];  // a missing value reads as 0
         zx::splitPieces(item, ",", v, 3);

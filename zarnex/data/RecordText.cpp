@@ -51,24 +51,28 @@ std::size_t splitPieces(std::string_view text, std::string_view separators, std:
 
 std::vector<std::string> parseStringList(std::string_view text, const char* separators) {
     std::vector<std::string> out;
+    out.reserve(countPieces(text, separators));
     forEachPiece(text, separators, [&](std::string_view piece) { out.emplace_back(piece); });
     return out;
 }
 
 std::vector<int> parseIntList(std::string_view text, const char* separators) {
     std::vector<int> out;
+    out.reserve(countPieces(text, separators));
     forEachPiece(text, separators, [&](std::string_view piece) { out.push_back(leadingInt(piece)); });
     return out;
 }
 
 std::vector<float> parseFloatList(std::string_view text, const char* separators) {
     std::vector<float> out;
+    out.reserve(countPieces(text, separators));
     forEachPiece(text, separators, [&](std::string_view piece) { out.push_back(leadingFloat(piece)); });
     return out;
 }
 
 std::vector<IntPair> parseIntPairs(std::string_view text) {
     std::vector<IntPair> out;
+    out.reserve(countPieces(text, ";"));
     forEachPiece(text, ";", [&](std::string_view piece) {
         std::string_view v[2];
         if (splitPieces(piece, ",", v, 2) == 0) return;

@@ -24,6 +24,20 @@ float leadingFloat(std::string_view s);
 template <class Fn>
 void forEachPiece(std::string_view text, std::string_view separators, Fn&& fn) {
     std::size_t i = 0;
+    if (separators.size() == 1) {  // the usual case: the end of a piece is found by memchr
+        const char separator = separators[0];
+        while (i < text.size()) {
+            if (text[i] == separator) {
+                ++i;
+                continue;
+            }
+            std::size_t end = text.find(separator, i);
+            if (end == std::string_view::npos) end = text.size();
+            fn(text.substr(i, end - i));
+            i = end;
+        }
+        return;
+    }
     while (i < text.size()) {
         std::size_t start = text.find_first_not_of(separators, i);
         if (start == std::string_view::npos) break;
@@ -32,6 +46,12 @@ void forEachPiece(std::string_view text, std::string_view separators, Fn&& fn) {
         fn(text.substr(start, end - start));
         i = end;
     }
+}
+// How many pieces forEachPiece() gives.
+inline std::size_t countPieces(std::string_view text, std::string_view separators) {
+    std::size_t n = 0;
+    forEachPiece(text, separators, [&n](std::string_view) { ++n; });
+    return n;
 }
 // The first `most` pieces into `out` (the rest of `out` left empty); returns how many pieces the
 // text has in all.
