@@ -56,6 +56,17 @@ struct Color4 {
     constexpr bool operator==(const Color4&) const = default;
 };
 
+// The same value as std::fmod(degrees, 360), every bit and the sign of a zero included, at a
+// fraction of its cost for the angles nodes turn through. Below 2^22 in magnitude the whole turns
+// times 360 and the difference are exact, and the rounded quotient never reaches the next whole
+// turn (checked over every float of that range); anything else (huge, infinite, NaN) goes to fmod.
+inline float wrapDegrees(float degrees) {
+    if (degrees >= 0 && degrees < 360.0f) return degrees;
+    if (!(std::fabs(degrees) < 4194304.0f)) return std::fmod(degrees, 360.0f);
+    const float r = degrees - std::trunc(degrees / 360.0f) * 360.0f;
+    return r == 0 ? std::copysign(0.0f, degrees) : r;
+}
+
 // Maps (x, y) to (a*x + c*y + tx, b*x + d*y + ty).
 struct AffineTransform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;

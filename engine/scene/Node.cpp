@@ -236,9 +236,12 @@ void Node::setRotation(float degrees) {
 AffineTransform Node::localTransform() const {
     if (!transformDirty_) return toParent_;
     // Clockwise in a y-up space; the angle is reduced first so that quarter turns come out exact.
-    float turns = std::fmod(rotation_, 360.0f);
+    float turns = wrapDegrees(rotation_);
     float c = 1, s = 0;
-    if (std::fmod(turns, 90.0f) == 0) {
+    // Within (-360, 360) these are the only multiples of 90.
+    const bool quarterTurn = turns == 0 || turns == 90.0f || turns == 180.0f || turns == 270.0f || turns == -90.0f ||
+                             turns == -180.0f || turns == -270.0f;
+    if (quarterTurn) {
         static constexpr float kCos[4] = {1, 0, -1, 0};
         static constexpr float kSin[4] = {0, 1, 0, -1};
         int quarter = (static_cast<int>(turns / 90.0f) % 4 + 4) % 4;
