@@ -8,6 +8,15 @@
 // Every size runs several repetitions; the table at the end prints the median of each and their
 // ratio.
 //
+// The software rasteriser does a draw's vertex and triangle work inside the draw call, on the
+// submitting thread, so the submit figures hold its work too. To split it out, the bench runs the
+// same submissions a second time in a child process whose GL driver draws nothing (Mesa's
+// GALLIUM_NOOP=1: the GL calls, their checks and the buffer uploads still happen, the drawing does
+// not) and prints, for both renderers, the whole submit, the part that is left with drawing made a
+// no-op (the renderer's own work and GL's front end) and the difference (the rasteriser's share).
+// A run of the same 2,000 sprites split into 200 draw calls gives the rasteriser's cost per call,
+// next to its cost per quad.
+//
 // Then the scripted pilot flies a stage with drawing (--battle-stage N, default 0; --no-battle
 // skips it) and the table names the heaviest frame of the battle: the one with the most quads, with
 // its draw calls, and the most draw calls any battle frame took. --battle-batches lists that frame's
@@ -19,12 +28,15 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -114,6 +126,9 @@ double threadCpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 std::map<int, std::vector<Result>> g_kite, g_sdl;
+// The same 2,000 sprites in a given number of draw calls, by that number.
+std::map<int, std::vector<Result>> g_kiteCalls;
+constexpr int kCallsSprites = 2000;
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -204,6 +219,50 @@ void BM_KiteSprites(benchmark::State& state) {
     kite::ReleasePool::pop();
 }
 
+// The same sprites, each drawing itself (no sprite batch), on two textures of the same picture
+// that take turns every n / calls sprites: consecutive quads of one texture still merge, so the
+// frame goes out in `calls` draw calls.
+void BM_KiteSpritesInCalls(benchmark::State& state) {
+    KiteSetup& k = kiteSetup();
+    if (!k.ok) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    k.window->makeCurrent();
+    const int n = kCallsSprites, calls = static_cast<int>(state.range(0));
+    kite::ReleasePool::push();
+    kite::Texture* textures[2] = {kite::Texture::createWithImage(spriteImage()),
+                                  kite::Texture::createWithImage(spriteImage())};
+    kite::Node* root = kite::Node::create();
+    std::vector<kite::Sprite*> sprites;
+    const std::vector<SpriteState> scene = makeScene(n);
+    for (int i = 0; i < n; ++i) {
+        const SpriteState& s = scene[i];
+        kite::Sprite* sprite = kite::Sprite::createWithTexture(textures[i * calls / n % 2]);
+        sprite->setPosition(s.x, s.y);
+        sprite->setRotation(s.angle);
+        sprite->setColor({s.r, s.g, s.b});
+        root->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    double cpuMs = 0;
+    long frames = 0;
+    uint8_t px[4];
+    for (auto _ : state) {
+        double c0 = threadCpuMs();
+        for (kite::Sprite* s : sprites) s->setRotation(s->getRotation() + 1);
+        k.renderer->beginFrame({0, 0, 0, 255});
+        root->visit(*k.renderer, kite::AffineTransform::identity());
+        k.renderer->endFrame();
+        cpuMs += threadCpuMs() - c0;
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        ++frames;
+    }
+    state.counters["draw_calls"] = k.renderer->stats().drawCalls;
+    g_kiteCalls[calls].push_back({0, 0, k.renderer->stats().drawCalls, frames ? cpuMs / frames : 0});
+    kite::ReleasePool::pop();
+}
+
 // --- SDL_Renderer (GLES2 back end) ---------------------------------------------------------------
 
 struct SdlSetup {
@@ -290,6 +349,106 @@ BENCHMARK(BM_KiteSprites)->Arg(2000)->Repetitions(kRepetitions)->Unit(benchmark:
 BENCHMARK(BM_SdlRendererSprites)->Arg(2000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KiteSprites)->Arg(10000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlRendererSprites)->Arg(10000)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KiteSpritesInCalls)->Arg(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KiteSpritesInCalls)->Arg(200)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+
+// --- the split: the same submissions with GL's drawing made a no-op ---------------------------------
+
+// What the child run hands back, one line per figure: "<what> <sprites or calls> <submit> <cpu>".
+void printForParent() {
+    for (const auto& [n, reps] : g_kite) {
+        Result r = medianOf(reps);
+        std::printf("split kite %d %.6f %.6f\n", n, r.submitMs, r.submitCpuMs);
+    }
+    for (const auto& [n, reps] : g_sdl) {
+        Result r = medianOf(reps);
+        std::printf("split sdl %d %.6f %.6f\n", n, r.submitMs, r.submitCpuMs);
+    }
+    for (const auto& [calls, reps] : g_kiteCalls) std::printf("split calls %d 0 %.6f\n", calls, medianOf(reps).submitCpuMs);
+    // Whether the driver really drew nothing: a cleared frame must not read back its colour.
+    KiteSetup& k = kiteSetup();
+    if (k.ok) {
+        k.window->makeCurrent();
+        k.renderer->beginFrame({10, 200, 30, 255});
+        k.renderer->endFrame();
+        uint8_t px[4] = {0, 0, 0, 0};
+        glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        std::printf("split drew %d\n", px[0] == 10 && px[1] == 200 && px[2] == 30 ? 1 : 0);
+    }
+}
+
+struct Split {
+    bool ran = false;
+    bool drewNothing = false;
+    std::map<int, Result> kite, sdl, calls;  // submitMs and submitCpuMs of each
+};
+
+// Runs this program again over the sprite benchmarks with GALLIUM_NOOP=1 and reads its figures.
+Split runNoopChild() {
+    Split split;
+    char self[PATH_MAX] = {};
+    ssize_t len = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (len <= 0) return split;
+    std::string command = std::string("GALLIUM_NOOP=1 '") + self + "' --split-child --no-battle" +
+                          " --benchmark_filter=Sprites --benchmark_min_time=0.2 2>/dev/null";
+    FILE* child = ::popen(command.c_str(), "r");
+    if (!child) return split;
+    char line[256];
+    while (std::fgets(line, sizeof line, child)) {
+        char what[16] = {};
+        int n = 0, drew = 1;
+        double submit = 0, cpu = 0;
+        if (std::sscanf(line, "split drew %d", &drew) == 1) {
+            split.drewNothing = drew == 0;
+        } else if (std::sscanf(line, "split %15s %d %lf %lf", what, &n, &submit, &cpu) == 4) {
+            Result r{submit, 0, -1, cpu};
+            std::string w = what;
+            (w == "kite" ? split.kite : w == "sdl" ? split.sdl : split.calls)[n] = r;
+        }
+    }
+    split.ran = ::pclose(child) == 0;
+    return split;
+}
+
+void printSplit(const Split& split) {
+    if (!split.ran || !split.drewNothing) {
+        std::printf("\nno split: the run with GALLIUM_NOOP=1 %s\n",
+                    split.ran ? "still drew (the driver ignores it)" : "failed");
+        return;
+    }
+    auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
+    std::printf("\nthe split, thread CPU ms per submitted frame, medians: \"whole\" as above; \"own\" in a run with "
+                "GL's drawing a no-op\n(GALLIUM_NOOP=1): the renderer's work plus GL's front end (calls, checks, "
+                "uploads); \"raster\" = whole - own, the software\nrasteriser's vertex and triangle work done inside "
+                "the draw calls\n");
+    std::printf("%8s | %10s %10s %10s | %10s %10s %10s | %14s %14s %14s\n", "sprites", "kite whole", "kite own",
+                "kite raster", "SDL whole", "SDL own", "SDL raster", "SDL/kite whole", "SDL whole/kown",
+                "SDL own/kown");
+    for (const auto& [n, own] : split.kite) {
+        if (n == 0 || !g_kite.count(n) || !g_sdl.count(n) || !split.sdl.count(n)) continue;
+        const double kw = medianOf(g_kite[n]).submitCpuMs, sw = medianOf(g_sdl[n]).submitCpuMs;
+        const double ko = own.submitCpuMs, so = split.sdl.at(n).submitCpuMs;
+        std::printf("%8d | %10.3f %10.3f %10.3f | %10.3f %10.3f %10.3f | %14.2f %14.2f %14.2f\n", n, kw, ko, kw - ko,
+                    sw, so, sw - so, ratio(sw, kw), ratio(sw, ko), ratio(so, ko));
+    }
+    // The rasteriser's cost per quad (one call, 2,000 more quads up to 10,000) and per call (the same
+    // 2,000 quads in 200 calls instead of 1), and SDL's per sprite.
+    auto raster = [&](std::map<int, std::vector<Result>>& whole, const std::map<int, Result>& own, int key) {
+        return whole.count(key) && own.count(key) ? medianOf(whole[key]).submitCpuMs - own.at(key).submitCpuMs : 0.0;
+    };
+    if (g_kite.count(2000) && g_kite.count(10000)) {
+        const double perQuad = (raster(g_kite, split.kite, 10000) - raster(g_kite, split.kite, 2000)) / 8000 * 1e6;
+        std::printf("rasteriser, kite: %.0f ns per quad (2,000 to 10,000 quads in one call)", perQuad);
+    }
+    if (g_kiteCalls.count(1) && g_kiteCalls.count(200)) {
+        const double perCall = (raster(g_kiteCalls, split.calls, 200) - raster(g_kiteCalls, split.calls, 1)) / 199 * 1e3;
+        std::printf("; %.1f us per extra call (2,000 quads in 200 calls against 1)", perCall);
+    }
+    if (g_sdl.count(10000)) {
+        std::printf("; SDL: %.0f ns per sprite at 10,000", raster(g_sdl, split.sdl, 10000) / 10000 * 1e6);
+    }
+    std::printf("\n");
+}
 
 // --- the heaviest frame of a battle ----------------------------------------------------------------
 
@@ -356,7 +515,10 @@ struct BattleFigures {
     kite::FrameStats heaviest;  // the battle frame with the most quads
     long heaviestFrame = -1;    // its number among the battle frames
     int mostDrawCalls = 0;      // over every battle frame
+    long mostCallsFrame = -1;   // the first frame that took them
+    int mostCallsQuads = 0;
     std::vector<std::string> batches;  // the heaviest frame's, when asked for
+    std::vector<std::string> mostCallsBatches;  // and those of the frame with the most calls
 };
 
 std::string describe(const Batch& b) {
@@ -410,7 +572,13 @@ BattleFigures flyStage(int stage, long seed, bool listBatches) {
                             for (const Batch& b : recorder.batches()) f.batches.push_back(describe(b));
                         }
                     }
-                    f.mostDrawCalls = std::max(f.mostDrawCalls, st.drawCalls);
+                    if (st.drawCalls > f.mostDrawCalls) {
+                        f.mostDrawCalls = st.drawCalls, f.mostCallsFrame = f.battleFrames, f.mostCallsQuads = st.quads;
+                        if (listBatches) {
+                            f.mostCallsBatches.clear();
+                            for (const Batch& b : recorder.batches()) f.mostCallsBatches.push_back(describe(b));
+                        }
+                    }
                     ++f.battleFrames;
                 }
                 pilot.afterFrame();
@@ -433,16 +601,32 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Our own options first; the rest are the benchmark library's.
-    int battleStage = 0;
-    bool battle = true, listBatches = false;
+    std::vector<int> battleStages = {0};
+    bool battle = true, listBatches = false, splitChild = false, split = true;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--battle-stage") == 0 && i + 1 < argc) {
-            battleStage = std::atoi(argv[++i]);
+            // One stage, a list "0,6,12" or "all".
+            battleStages.clear();
+            std::string list = argv[++i];
+            if (list == "all") {
+                for (int st = 0; st < 15; ++st) battleStages.push_back(st);
+            } else {
+                for (size_t at = 0; at < list.size();) {
+                    size_t comma = list.find(',', at);
+                    if (comma == std::string::npos) comma = list.size();
+                    battleStages.push_back(std::atoi(list.substr(at, comma - at).c_str()));
+                    at = comma + 1;
+                }
+            }
         } else if (std::strcmp(argv[i], "--no-battle") == 0) {
             battle = false;
         } else if (std::strcmp(argv[i], "--battle-batches") == 0) {
             listBatches = true;
+        } else if (std::strcmp(argv[i], "--split-child") == 0) {
+            splitChild = true;  // internal: the run with GL's drawing a no-op
+        } else if (std::strcmp(argv[i], "--no-split") == 0) {
+            split = false;
         } else {
             argv[kept++] = argv[i];
         }
@@ -450,9 +634,24 @@ int main(int argc, char** argv) {
     argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (splitChild) {
+        // The parent reads only the figures: the library's own report goes to stderr.
+        benchmark::ConsoleReporter quiet(benchmark::ConsoleReporter::OO_None);
+        quiet.SetOutputStream(&std::cerr);
+        quiet.SetErrorStream(&std::cerr);
+        benchmark::RunSpecifiedBenchmarks(&quiet);
+        printForParent();
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     benchmark::RunSpecifiedBenchmarks();
-    BattleFigures fight;
-    if (battle) fight = flyStage(battleStage, 7, listBatches);
+    // Only when the sprite runs were asked for (they fill the maps).
+    Split noop;
+    if (split && !g_kite.empty()) noop = runNoopChild();
+    std::vector<BattleFigures> fights;
+    if (battle) {
+        for (int stage : battleStages) fights.push_back(flyStage(stage, 7, listBatches));
+    }
     auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
     std::printf("\nms per frame, median of %d repetitions (submit = until handed to GL; frame = until GL "
                 "finished drawing it)\n",
@@ -467,16 +666,25 @@ int main(int argc, char** argv) {
                     k.submitMs, k.submitCpuMs, k.frameMs, sdl.submitMs, sdl.submitCpuMs, sdl.frameMs,
                     ratio(sdl.submitMs, k.submitMs), ratio(sdl.submitCpuMs, k.submitCpuMs), ratio(sdl.frameMs, k.frameMs));
     }
-    if (fight.battleFrames > 0) {
+    if (split && !g_kite.empty()) printSplit(noop);
+    for (size_t i = 0; i < fights.size(); ++i) {
+        const BattleFigures& fight = fights[i];
+        const int battleStage = battleStages[i];
+        if (fight.battleFrames == 0) {
+            std::printf("\nstage %d: no battle frame was drawn\n", battleStage);
+            continue;
+        }
         const kite::FrameStats& h = fight.heaviest;
         std::printf("\nstage %d with drawing, %ld battle frames%s: the heaviest (frame %ld) drew %d quads and %d lines "
-                    "in %d draw calls (%.1f per call); the most draw calls in one battle frame: %d\n",
+                    "in %d draw calls (%.1f per call); the most draw calls in one battle frame: %d (frame %ld, %d "
+                    "quads)\n",
                     battleStage, fight.battleFrames, fight.ran ? "" : " (the pilot did not finish)", fight.heaviestFrame,
                     h.quads, h.lines, h.drawCalls, h.drawCalls ? double(h.quads + h.lines) / h.drawCalls : 0.0,
-                    fight.mostDrawCalls);
+                    fight.mostDrawCalls, fight.mostCallsFrame, fight.mostCallsQuads);
+        if (!fight.batches.empty()) std::printf(" the heaviest frame's batches:\n");
         for (const std::string& b : fight.batches) std::printf("  %s\n", b.c_str());
-    } else if (battle) {
-        std::printf("\nstage %d: no battle frame was drawn\n", battleStage);
+        if (!fight.mostCallsBatches.empty()) std::printf(" the batches of the frame with the most calls:\n");
+        for (const std::string& b : fight.mostCallsBatches) std::printf("  %s\n", b.c_str());
     }
     benchmark::Shutdown();
     // The static window and renderer go down with the process; GL objects need no explicit teardown.
