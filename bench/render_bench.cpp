@@ -519,6 +519,8 @@ struct BattleFigures {
     int mostCallsQuads = 0;
     std::vector<std::string> batches;  // the heaviest frame's, when asked for
     std::vector<std::string> mostCallsBatches;  // and those of the frame with the most calls
+    long handOverFrames = 0;  // frames of the hand-over to the next screen
+    int handOverCalls = 0, handOverQuads = 0;  // the most calls of one of them, and its quads
 };
 
 std::string describe(const Batch& b) {
@@ -531,7 +533,8 @@ std::string describe(const Batch& b) {
 }
 
 // Title to summary with the pilot, drawn by our renderer into the benchmark's offscreen window at the
-// design size. Only frames of the battle scene count.
+// design size. Only frames of the battle scene count; while the battle hands over to the next screen
+// (the hub built under the opening doors) the frames are the hand-over's, counted apart.
 BattleFigures flyStage(int stage, long seed, bool listBatches) {
     BattleFigures f;
     KiteSetup& k = kiteSetup();
@@ -563,7 +566,13 @@ BattleFigures flyStage(int stage, long seed, bool listBatches) {
             for (long i = 0; i < 60L * 60 * 15 && !pilot.isDone(); ++i) {
                 driver.step();
                 k.window->present();
-                if (dynamic_cast<GS_Game*>(ZarnexGame::getInstance()->getGameState())) {
+                ZarnexGame* game = ZarnexGame::getInstance();
+                const bool inBattle = dynamic_cast<GS_Game*>(game->getGameState()) != nullptr;
+                if (inBattle && game->isChanging()) {
+                    const kite::FrameStats st = k.renderer->stats();
+                    if (st.drawCalls > f.handOverCalls) f.handOverCalls = st.drawCalls, f.handOverQuads = st.quads;
+                    ++f.handOverFrames;
+                } else if (inBattle) {
                     kite::FrameStats st = k.renderer->stats();
                     if (st.quads > f.heaviest.quads) {
                         f.heaviest = st, f.heaviestFrame = f.battleFrames;
@@ -681,6 +690,10 @@ int main(int argc, char** argv) {
                     battleStage, fight.battleFrames, fight.ran ? "" : " (the pilot did not finish)", fight.heaviestFrame,
                     h.quads, h.lines, h.drawCalls, h.drawCalls ? double(h.quads + h.lines) / h.drawCalls : 0.0,
                     fight.mostDrawCalls, fight.mostCallsFrame, fight.mostCallsQuads);
+        if (fight.handOverFrames > 0) {
+            std::printf(" the hand-over to the next screen: %ld frames, the most draw calls %d (%d quads)\n",
+                        fight.handOverFrames, fight.handOverCalls, fight.handOverQuads);
+        }
         if (!fight.batches.empty()) std::printf(" the heaviest frame's batches:\n");
         for (const std::string& b : fight.batches) std::printf("  %s\n", b.c_str());
         if (!fight.mostCallsBatches.empty()) std::printf(" the batches of the frame with the most calls:\n");
