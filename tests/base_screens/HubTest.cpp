@@ -17,6 +17,9 @@
 
 namespace {
 
+// A texture per picture takes about twice as many.
+constexpr int kHubCallsAtMost = 30;
+
 class Hub : public BaseScreenFixture {
 protected:
     GS_Main* openOver(const PreparedSave& save) {
@@ -163,6 +166,26 @@ TEST_F(Hub, TheStockCountsShowOverTheDemonstrationsBullets) {
                 << "a bullet over the digit at (" << p.x << ", " << p.y << ") after " << 30 + 20 * (k + 1) << " frames";
     }
     EXPECT_GT(bulletsSeen, 10) << "the demonstration fires";
+    picture.close();
+}
+
+// The hub's pictures share an atlas page: the whole screen, its panels, counts and the fighter's
+// demonstration, goes out in a few draw calls instead of one per picture.
+TEST_F(Hub, TheHubGoesOutInAFewDrawCalls) {
+    BattlePicture picture;
+    const std::string noGl = picture.open();
+    if (!noGl.empty()) GTEST_SKIP() << noGl;
+    ASSERT_NE(openOver(PreparedSave::lessonsDone()), nullptr);
+    int mostCalls = 0, quads = 0;
+    for (int k = 0; k < 4; ++k) {
+        ticks(20);
+        picture.shot(manager->getScene());
+        mostCalls = std::max(mostCalls, picture.stats().drawCalls);
+        quads = std::max(quads, picture.stats().quads);
+    }
+    RecordProperty("most_draw_calls", mostCalls);
+    EXPECT_GE(quads, 30) << "the hub is drawn";
+    EXPECT_LE(mostCalls, kHubCallsAtMost) << "the hub's pictures are drawn from their page";
     picture.close();
 }
 
