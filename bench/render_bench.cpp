@@ -535,9 +535,26 @@ std::string describe(const Batch& b) {
 // Title to summary with the pilot, drawn by our renderer into the benchmark's offscreen window at the
 // design size. Only frames of the battle scene count; while the battle hands over to the next screen
 // (the hub built under the opening doors) the frames are the hand-over's, counted apart.
-BattleFigures flyStage(int stage, long seed, bool listBatches) {
+// A window smaller than the design (--battle-window) draws the same calls for less rasterising.
+BattleFigures flyStage(int stage, long seed, bool listBatches, int windowWidth, int windowHeight) {
     BattleFigures f;
-    KiteSetup& k = kiteSetup();
+    KiteSetup own;
+    if (windowWidth != kWidth || windowHeight != kHeight) {
+        kiteSetup();  // the video subsystem comes up with the first window
+        kite::WindowOptions o;
+        o.width = windowWidth;
+        o.height = windowHeight;
+        o.headless = true;
+        o.vsync = false;
+        std::string error;
+        own.window = kite::GlWindow::open(o, &error);
+        if (own.window) {
+            own.window->makeCurrent();
+            own.renderer = kite::GlRenderer::create(windowWidth, windowHeight, {kWidth, kHeight});
+        }
+        own.ok = own.renderer != nullptr;
+    }
+    KiteSetup& k = own.window ? own : kiteSetup();
     if (!k.ok) return f;
     k.window->makeCurrent();
     kite::AssetFiles::shared().setRoot(std::getenv("ZX_ASSET_DIR") ? std::getenv("ZX_ASSET_DIR")
@@ -612,6 +629,7 @@ int main(int argc, char** argv) {
     // Our own options first; the rest are the benchmark library's.
     std::vector<int> battleStages = {0};
     bool battle = true, listBatches = false, splitChild = false, split = true;
+    int battleWidth = kWidth, battleHeight = kHeight;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--battle-stage") == 0 && i + 1 < argc) {
@@ -632,6 +650,12 @@ int main(int argc, char** argv) {
             battle = false;
         } else if (std::strcmp(argv[i], "--battle-batches") == 0) {
             listBatches = true;
+        } else if (std::strcmp(argv[i], "--battle-window") == 0 && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &battleWidth, &battleHeight) != 2 || battleWidth <= 0 ||
+                battleHeight <= 0) {
+                std::fprintf(stderr, "render_bench: --battle-window wants WIDTHxHEIGHT, e.g. 160x240\n");
+                return 2;
+            }
         } else if (std::strcmp(argv[i], "--split-child") == 0) {
             splitChild = true;  // internal: the run with GL's drawing a no-op
         } else if (std::strcmp(argv[i], "--no-split") == 0) {
@@ -659,7 +683,7 @@ int main(int argc, char** argv) {
     if (split && !g_kite.empty()) noop = runNoopChild();
     std::vector<BattleFigures> fights;
     if (battle) {
-        for (int stage : battleStages) fights.push_back(flyStage(stage, 7, listBatches));
+        for (int stage : battleStages) fights.push_back(flyStage(stage, 7, listBatches, battleWidth, battleHeight));
     }
     auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
     std::printf("\nms per frame, median of %d repetitions (submit = until handed to GL; frame = until GL "
