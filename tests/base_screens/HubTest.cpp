@@ -17,8 +17,8 @@
 
 namespace {
 
-// A texture per picture takes about twice as many.
-constexpr int kHubCallsAtMost = 30;
+// The hub with a texture per picture took 43; from its page it takes 11.
+constexpr int kHubCallsAtMost = 16;
 
 class Hub : public BaseScreenFixture {
 protected:
