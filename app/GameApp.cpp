@@ -156,6 +156,7 @@ int runGame(int argc, const char* const* argv) {
     pilot.setStageCount(play.stages);
     pilot.setStartStage(play.stage);
     pilot.setWatchCutscenes(play.watchCutscenes);
+    pilot.setMenuTour(play.menus);
     if (play.bossPage >= 0) pilot.setBossChoice(play.bossPage, play.bossDifficulty);
 
     if (!headless) {

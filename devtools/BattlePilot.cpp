@@ -38,6 +38,7 @@
 #include "zarnex/gamestate/battle/GS_Game.h"
 #include "zarnex/gamestate/frontdoor/DailyView.h"
 #include "zarnex/gamestate/frontdoor/GS_Cover.h"
+#include "zarnex/gamestate/frontdoor/GS_Set.h"
 #include "zarnex/gamestate/modes/GS_Boss.h"
 #include "zarnex/gamestate/modes/GS_Robot.h"
 #include "zarnex/gamestate/story/CutsceneScene.h"
@@ -84,6 +85,28 @@ long heapMegabytes() {
     return -1;
 #endif
 }
+
+// The stops of the walk through the menus between two stages, in the order they are made.
+enum TourStop : unsigned {
+    kTourUpgrades = 1u << 0,
+    kTourAchievements = 1u << 1,
+    kTourMech = 1u << 2,
+    kTourTitle = 1u << 3,
+    kTourHelp = 1u << 4,
+    kTourService = 1u << 5,
+    kTourSettings = 1u << 6,
+    kTourBoss = 1u << 7,
+    kTourBossPage = 1u << 8,
+    kTourBossBack = 1u << 9,
+};
+constexpr std::pair<unsigned, const char*> kTourStopNames[] = {
+    {kTourUpgrades, "upgrades"},  {kTourAchievements, "achievements"},  {kTourMech, "mech screen"},
+    {kTourTitle, "title"},        {kTourHelp, "help"},                  {kTourService, "service"},
+    {kTourSettings, "settings"},  {kTourBoss, "boss challenge"},        {kTourBossPage, "next boss"},
+    {kTourBossBack, "back to the title"},
+};
+// Frames the walk waits for a button it wants before it passes that stop over (five seconds).
+constexpr int kTourPatience = 300;
 
 }  // namespace
 
@@ -193,6 +216,11 @@ void BattlePilot::afterFrame() {
                         "stage %d: %s after %ld frames of play; resident memory %ld MB, heap in use %ld MB",
                         stages.back().stage, outcomeName(stages.back().outcome), stages.back().playFrames,
                         residentMegabytes(), heapMegabytes());
+        if (menuTour && bossPage < 0 && int(stages.size()) < stageCount) {
+            touring = true;
+            toured = tourTapped = 0;
+            tourWait = 0;
+        }
     }
     if (!manager->isChanging()) onTitle(screen);
 }
@@ -263,6 +291,7 @@ void BattlePilot::onCover(GS_Cover* title) {
         tap(screenCentre());
         return;
     }
+    if (touring && tourTitle(title)) return;
     if (!title->isMenuReady() || title->isSetViewOpen()) return;
     if (bossPage >= 0 && stages.empty()) {
         UserData* user = UserData::sharedUserData();
@@ -340,6 +369,7 @@ void BattlePilot::onHub(GS_Main* hub) {
             return;
         }
     }
+    if (touring && tourHub(hub)) return;
     const bool listOpens = user->bAllStageLock || user->stageUnlockID > 14;
     const bool wantsStage = startStage >= 0 && stages.empty();
     if (wantsStage && !listOpens && startStage != user->stageUnlockID) {
@@ -416,6 +446,7 @@ void BattlePilot::onBossScreen(GS_Boss* screen) {
         tap(screenCentre());
         return;
     }
+    if (bossPage < 0 && touring && tourBossScreen(screen)) return;
     if (bossPage < 0 || (!stages.empty() && stages.back().mode == 3)) {
         done = true;
         return;
@@ -519,9 +550,100 @@ void BattlePilot::onAchievements(GS_Achievement* list) {
     if (tappable(list->getBackButton())) tap(GS_Main::screenPlace(list->getBackButton()));
 }
 
+bool BattlePilot::tourTap(unsigned stop, XButton* button) {
+    if (toured & stop) return false;
+    if (tapWait > 0) return true;
+    if (tappable(button) && button->getOpacity() == 255 && button->getScale() == 1.0f) {
+        toured |= stop;
+        tourTapped |= stop;
+        tourWait = 0;
+        tap(GS_Main::screenPlace(button));
+        return true;
+    }
+    if (++tourWait < kTourPatience) return true;
+    toured |= stop;
+    tourWait = 0;
+    for (const auto& [bit, name] : kTourStopNames)
+        if (bit == stop) kite::logAt(kite::LogLevel::Warn, "pilot", "menu walk: no %s button to tap; passed over", name);
+    return false;
+}
+
+bool BattlePilot::tourHub(GS_Main* hub) {
+    if (tourTap(kTourUpgrades, hub->getUpgradeButton()) || tourTap(kTourAchievements, hub->getAchievementsButton()) ||
+        tourTap(kTourMech, hub->getMechButton()) || tourTap(kTourTitle, hub->getBackButton()))
+        return true;
+    // Back from the title: the walk is over, and its memory is reported like a stage's.
+    touring = false;
+    std::string walked;
+    for (const auto& [bit, name] : kTourStopNames)
+        if (tourTapped & bit) walked += (walked.empty() ? "" : ", ") + std::string(name);
+    kite::logAt(kite::LogLevel::Info, "pilot", "menus after stage %d: %s; resident memory %ld MB, heap in use %ld MB",
+                stages.empty() ? -1 : stages.back().stage, walked.empty() ? "none" : walked.c_str(),
+                residentMegabytes(), heapMegabytes());
+    return false;
+}
+
+bool BattlePilot::tourTitle(GS_Cover* title) {
+    if (!(toured & kTourTitle)) return false;  // not come from the hub's back button
+    if (GS_Set* panel = title->getSetView()) {
+        const int tab = panel->getCurTab();
+        if (tab == GS_Set::kTabClosing) return true;
+        const unsigned shown = tab == GS_Set::kTabHelp ? kTourHelp : tab == GS_Set::kTabService ? kTourService
+                                                                                                : kTourSettings;
+        toured |= shown;
+        tourTapped |= shown;
+        if (tourTap(kTourService, panel->getButton(GS_Set::kServiceTabTag)) ||
+            tourTap(kTourSettings, panel->getButton(GS_Set::kSettingsTabTag)))
+            return true;
+        // Every tab seen: closed. A close button that never comes leaves the panel to the back key.
+        XButton* close = panel->getButton(GS_Set::kCloseTag);
+        if (tapWait == 0 && tappable(close) && close->getScale() == 1.0f) {
+            tap(GS_Main::screenPlace(close));
+        } else if (++tourWait >= kTourPatience) {
+            tourWait = 0;
+            ZarnexGame::getInstance()->handleKeyClicked(kKeyCodeBack);
+        }
+        return true;
+    }
+    if (!title->isMenuReady()) return true;
+    if (tourTap(kTourHelp, title->getHelpButton())) return true;
+    if (!(toured & kTourBoss)) {
+        const int unlock = UserData::sharedUserData()->bBossUnlock;
+        if (unlock == 1) return tourTap(kTourBoss, title->getBossButton());
+        // Still locked: nothing to see yet. Being announced or unlocking: its lock opens first.
+        if (unlock == 0 || ++tourWait >= kTourPatience) {
+            toured |= kTourBoss;
+            tourWait = 0;
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool BattlePilot::tourBossScreen(GS_Boss* screen) {
+    if (!(toured & kTourBoss)) return false;
+    // The assistant's hint at the achievements is followed, as a player would.
+    if (screen->isGuideOn()) {
+        if (tapWait == 0 && tappable(screen->getHintAchiButton()))
+            tap(GS_Main::screenPlace(screen->getHintAchiButton()));
+        return true;
+    }
+    if (screen->isBusy() || screen->isPopupOpen()) return true;
+    if (screen->getBossCount() > 1 && tourTap(kTourBossPage, screen->getArrow(true))) return true;
+    if (tourTap(kTourBossBack, screen->getBackButton())) return true;
+    // Back tapped (or no back button): the screen leaves for the title; the back key if it stays.
+    if (++tourWait >= kTourPatience) {
+        tourWait = 0;
+        ZarnexGame::getInstance()->handleKeyClicked(kKeyCodeBack);
+    }
+    return true;
+}
+
 void BattlePilot::onBattle(GS_Game* game) {
     if (!inBattle) {
         inBattle = true;
+        touring = false;
         StageRun run;
         run.mode = UserData::sharedUserData()->gameMode;
         run.stage = UserData::sharedUserData()->pickStageID;

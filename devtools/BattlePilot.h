@@ -21,6 +21,7 @@ class GS_Robot;
 class GS_Main;
 class GS_Stage;
 class GS_Strengthen;
+class XButton;
 class XPlane;
 
 // Looks at the manager's current screen once after every frame and answers with touches: taps the
@@ -91,6 +92,11 @@ public:
     void setStartStage(int stage) { startStage = stage; }
     // The story's cutscenes: skipped as soon as their skip button shows (default), or watched.
     void setWatchCutscenes(bool watch) { watchCutscenes = watch; }
+    // Between two stages the pilot also walks the other screens once, through their buttons: from
+    // the hub the upgrades, the achievements and the mech screen, then back to the title for help
+    // with its service and settings tabs and the boss challenge (once it is open, one page turned),
+    // then start and sortie. Off by default; the soak turns it on.
+    void setMenuTour(bool on) { menuTour = on; }
 
     // A boss challenge fight to choose on the boss screen instead of the story: the page (boss) and
     // the difficulty (0 to 2). The pilot taps the title's "boss challenge", swipes to the page,
@@ -128,6 +134,13 @@ private:
     void onAchievements(GS_Achievement* list);
     void onBossScreen(GS_Boss* screen);
     void onMech(GS_Robot* mech);
+    // The menu walk's next stop from the hub, the title or the boss screen: true when the pilot
+    // tapped or waits there, false when this screen has nothing left to show.
+    bool tourHub(GS_Main* hub);
+    bool tourTitle(GS_Cover* title);
+    bool tourBossScreen(GS_Boss* screen);
+    // Taps `button` once it is there; one that does not come within a few seconds is passed over.
+    bool tourTap(unsigned stop, XButton* button);
     void refuse(int mode, int stage);
     void enterDirectly();
     void onBattle(GS_Game* game);
@@ -150,6 +163,12 @@ private:
     int bossPage = -1;
     int bossDifficulty = 0;
     bool watchCutscenes = false;
+    bool menuTour = false;
+    // The menu walk under way (from a battle's end to the next sortie), the stops it has made
+    // (TourStop bits) and the frames it has waited for the button it wants.
+    bool touring = false;
+    unsigned toured = 0, tourTapped = 0;
+    int tourWait = 0;
     // Visits of the mech screen the pilot started from the hub, and frames it has waited there
     // with nothing to do.
     int mechVisits = 0;
