@@ -130,7 +130,7 @@ void PicturePrefetch::pumpOne() {
     kite::TextureCache& cache = kite::TextureCache::shared();
     kite::Texture* texture = cache.get(next.name);
     if (!texture) {
-        texture = kite::Texture::createWithImage(next.image);
+        texture = kite::Texture::createWithImage(std::move(next.image));
         if (!texture) return;
         // Under every name the pictures' loaders look up: the name, its packed file and the full
         // path (a page: its image name, where the cache looks for its pictures' page).

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -48,11 +49,20 @@ Texture* Texture::createWithImage(const Image& image) {
 }
 
 Texture* Texture::createWithImage(const Image& image, PixelFormat format) {
-    if (image.empty() || image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4) {
+    Image copy = image;
+    return createWithImage(std::move(copy), format);
+}
+
+Texture* Texture::createWithImage(Image&& image) {
+    return createWithImage(std::move(image), g_defaultFormat);
+}
+
+Texture* Texture::createWithImage(Image&& image, PixelFormat format) {
+    Image premul = std::move(image);
+    if (premul.empty() || premul.pixels.size() < static_cast<size_t>(premul.width) * premul.height * 4) {
         KITE_ASSERT(false, "Texture::createWithImage: the image is empty");
         return nullptr;
     }
-    Image premul = image;
     premultiplyAlpha(premul);
     auto* texture = new Texture();
     if (!texture->upload(premul.pixels.data(), premul.width, premul.height, format)) {
@@ -89,7 +99,7 @@ Texture* Texture::createWithEncoded(const uint8_t* data, size_t size, const std:
         logAt(LogLevel::Error, "render", "cannot decode image %s: %s", name.c_str(), error.c_str());
         return nullptr;
     }
-    return createWithImage(image);
+    return createWithImage(std::move(image));
 }
 
 Texture* Texture::createEmpty(int width, int height) {

@@ -30,6 +30,10 @@ public:
     // Null (and logged) for an empty image.
     static Texture* createWithImage(const Image& image);
     static Texture* createWithImage(const Image& image, PixelFormat format);
+    // The same, taking the pixels: they are premultiplied in place and freed once GL has its copy,
+    // so that a large picture (an atlas page) is not held twice on its way to the driver.
+    static Texture* createWithImage(Image&& image);
+    static Texture* createWithImage(Image&& image, PixelFormat format);
     // From raw RGBA bytes, width * height * 4 of them, rows top to bottom. `premultiplied` says
     // whether the bytes already carry premultiplied alpha.
     static Texture* createWithRgba(const uint8_t* pixels, int width, int height, bool premultiplied = false);

@@ -76,7 +76,9 @@ Texture* TextureCache::atlasPicture(const std::string& name) {
             error = "is " + std::to_string(image.width) + "x" + std::to_string(image.height) + ", the index says " +
                     std::to_string(page.width) + "x" + std::to_string(page.height);
         }
-        if (error.empty()) pageTexture = Texture::createWithImage(image);
+        // The packed bytes and then the decoded pixels go as soon as they are used: a page is large.
+        file.bytes = {};
+        if (error.empty()) pageTexture = Texture::createWithImage(std::move(image));
         if (!pageTexture) {
             reported_.insert(page.image);
             logAt(LogLevel::Error, "render", "atlas page %s: %s; its pictures load one by one", page.image.c_str(),
@@ -115,7 +117,8 @@ Texture* TextureCache::addImage(const std::string& name) {
         }
         return nullptr;
     }
-    Texture* texture = Texture::createWithImage(image);
+    file.bytes = {};
+    Texture* texture = Texture::createWithImage(std::move(image));
     if (!texture) return nullptr;
     put(name, texture);
     put(file.path, texture);
@@ -131,7 +134,7 @@ Texture* TextureCache::addImageFromMemory(const std::string& key, const uint8_t*
         if (reported_.insert(key).second) logAt(LogLevel::Error, "render", "image %s: %s", key.c_str(), error.c_str());
         return nullptr;
     }
-    Texture* texture = Texture::createWithImage(image);
+    Texture* texture = Texture::createWithImage(std::move(image));
     if (texture) put(key, texture);
     return texture;
 }
