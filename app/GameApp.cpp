@@ -252,7 +252,10 @@ int runGame(int argc, const char* const* argv) {
     std::printf("states entered: %s\n", path.c_str());
     if (verbose) std::printf("assets: %s\n", kite::AssetFiles::shared().root().c_str());
     std::printf("random seed: %ld%s\n", play.seed, play.seeded ? "" : " (from the clock; --seed repeats it)");
-    if (play.pilot) std::printf("%s", pilot.describe().c_str());
+    if (play.pilot) {
+        std::printf("%s", pilot.describe().c_str());
+        std::printf("pilot: memory at the end: %s\n", pilot.memoryReport().c_str());
+    }
     // A stage the pilot was sent to but the game refused is a failed run, not a played one.
     for (const auto& stage : pilot.runs())
         if (stage.outcome == BattlePilot::Outcome::kNotStarted && rc == 0) rc = 1;

@@ -72,18 +72,25 @@ long residentMegabytes() {
     return ok ? resident * (::sysconf(_SC_PAGESIZE) / 1024) / 1024 : -1;
 }
 
-// The bytes the program holds on its heap (allocated and not yet freed), -1 when unknown. Under
-// AddressSanitizer the resident memory also counts the freed blocks it keeps back to catch late
-// uses, so that it climbs for a long while without anything being held; this does not.
-long heapMegabytes() {
+// The bytes the program holds on its heap (allocated and not yet freed), -1 when unknown: the
+// game's and the libraries' blocks alike, the GL driver's queued frames and textures among them.
+// Under AddressSanitizer the resident memory also counts the freed blocks it keeps back to catch
+// late uses and its shadow, so that it climbs for a long while without anything being held; this
+// does not.
+long heapBytes() {
 #ifdef ZX_PILOT_ASAN
-    return static_cast<long>(__sanitizer_get_current_allocated_bytes() >> 20);
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes());
 #elif defined(__GLIBC__)
     struct mallinfo2 info = mallinfo2();
-    return static_cast<long>((info.uordblks + info.hblkhd) >> 20);
+    return static_cast<long>(info.uordblks + info.hblkhd);
 #else
     return -1;
 #endif
+}
+
+long heapMegabytes() {
+    const long bytes = heapBytes();
+    return bytes < 0 ? -1 : bytes >> 20;
 }
 
 // The stops of the walk through the menus between two stages, in the order they are made.
@@ -192,7 +199,15 @@ void BattlePilot::tap(kite::Vec2 at) {
     send(kTapFinger, at, kTouchEventActionEnded);
 }
 
+std::string BattlePilot::memoryReport() const {
+    char line[200];
+    std::snprintf(line, sizeof line, "resident memory %ld MB, heap in use %ld MB, at most %ld MB at a frame's end",
+                  residentMegabytes(), heapMegabytes(), heapPeak < 0 ? -1 : heapPeak >> 20);
+    return line;
+}
+
 void BattlePilot::afterFrame() {
+    if (const long heap = heapBytes(); heap > heapPeak) heapPeak = heap;
     if (tapWait > 0) --tapWait;
     ZarnexGame* manager = ZarnexGame::getInstance();
     BrixGameState* screen = manager->getGameState();

@@ -120,6 +120,9 @@ public:
     const std::vector<int>& getCollectedDailySteps() const { return collectedDailySteps; }
     // One line per stage: stage, outcome, frames, score, boss, what it cost.
     std::string describe() const;
+    // The memory now (resident, heap in use) and the most heap in use at the end of a frame the
+    // pilot looked at, in MB.
+    std::string memoryReport() const;
     static const char* outcomeName(Outcome outcome);
 
 private:
@@ -190,6 +193,7 @@ private:
     bool rewardCollected = false;
     int collectedAchievement = -1;
     std::vector<int> collectedDailySteps;
+    long heapPeak = -1;  // bytes
     int dragStep = -1;  // frames into a drag of the stage list, -1 when none
     kite::Vec2 dragFrom;
     float dragDy = 0;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,9 +28,11 @@ bool hasTempFile(const std::string& folder) {
 
 // `killAtSave` >= 0: the kill comes that many ms after a temporary file first shows in `data`.
 GameRun run(const std::string& assets, const std::string& data, const std::vector<std::string>& args, int limitMs,
-            bool killAtLimit, int killAtSave = -1, bool* sawSave = nullptr) {
+            bool killAtLimit, int killAtSave = -1, bool* sawSave = nullptr, bool drawing = false,
+            const std::vector<std::string>& env = {}) {
     const std::string log = scratchFolder("run-log") + "/out.txt";
-    std::vector<std::string> argv{ZX_GAME_EXE, "--headless", "--no-gl", "--data-dir", data};
+    std::vector<std::string> argv{ZX_GAME_EXE, "--headless", "--data-dir", data};
+    if (!drawing) argv.insert(argv.begin() + 2, "--no-gl");
     argv.insert(argv.end(), args.begin(), args.end());
     GameRun result;
     pid_t pid = ::fork();
@@ -41,6 +44,7 @@ GameRun run(const std::string& assets, const std::string& data, const std::vecto
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::unsetenv("ZX_DATA_DIR");
+        for (const std::string& pair : env) ::putenv(const_cast<char*>(pair.c_str()));
         std::vector<char*> raw;
         for (auto& a : argv) raw.push_back(a.data());
         raw.push_back(nullptr);
@@ -48,11 +52,15 @@ GameRun run(const std::string& assets, const std::string& data, const std::vecto
         ::_exit(127);
     }
     int status = 0;
+    struct rusage usage {};
     const auto start = std::chrono::steady_clock::now();
     if (sawSave) *sawSave = false;
     for (;;) {
-        pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
+        pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid) {
+            result.peakKb = usage.ru_maxrss;
+            break;
+        }
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         if (killAtSave >= 0 && !*sawSave && hasTempFile(data)) {
             *sawSave = true;
@@ -80,6 +88,11 @@ GameRun run(const std::string& assets, const std::string& data, const std::vecto
 GameRun runGame(const std::string& assets, const std::string& data, const std::vector<std::string>& args,
                 int limitSeconds) {
     return run(assets, data, args, limitSeconds * 1000, false);
+}
+
+GameRun runGameDrawing(const std::string& assets, const std::string& data, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env, int limitSeconds) {
+    return run(assets, data, args, limitSeconds * 1000, false, -1, nullptr, true, env);
 }
 
 GameRun runAndKill(const std::string& assets, const std::string& data, const std::vector<std::string>& args,

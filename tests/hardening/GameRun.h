@@ -12,6 +12,7 @@ struct GameRun {
     int signal = 0;       // the signal that ended it, 0 when it exited
     bool stopped = false; // still running at the watchdog's limit (a hang): killed
     std::string output;   // stdout and stderr together
+    long peakKb = -1;     // the most memory it held resident (its maximum resident set)
 
     bool exited() const { return signal == 0 && !stopped; }
     bool said(const std::string& text) const { return output.find(text) != std::string::npos; }
@@ -21,6 +22,9 @@ struct GameRun {
 // A run still going after `limitSeconds` is killed and reported as stopped.
 GameRun runGame(const std::string& assets, const std::string& data, const std::vector<std::string>& args,
                 int limitSeconds = 240);
+// The same with drawing (headless GL); `env` holds NAME=VALUE pairs set for the child.
+GameRun runGameDrawing(const std::string& assets, const std::string& data, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env, int limitSeconds = 240);
 
 // Starts the same, and kills it with SIGKILL once `afterMs` milliseconds have passed (or returns
 // as soon as it ends by itself).
