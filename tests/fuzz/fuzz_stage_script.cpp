@@ -49,8 +49,10 @@ ZarnexData* loadSeedTables() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kite::setLogQuiet(true);
+    // The readers of the seeds go with this pool; the registry is retained and stays.
     kite::ReleasePool::push();
     g_tables = loadSeedTables();
+    kite::ReleasePool::pop();
     return 0;
 }
 
