@@ -32,6 +32,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "FreshGame.h"
 #include "app/AppDelegate.h"
 #include "common/Common.h"
 #include "devtools/BattlePilot.h"
@@ -172,12 +173,7 @@ void deliver(const Touch& t) {
 
 // One launch: title, the stage, back to the title, with or without drawing.
 bool runStage(int stage, long seed, bool draw, Worst (&worst)[kKinds], Worst (&cpu)[kKinds], std::string& said) {
-    ZarnexGame::resetForTests();
-    kite::Director::resetShared();
-    Common::resetForTests();
-    UserData::resetForTests();
-    battle::resetWarnings();
-    srand48(seed);
+    freshGame(seed);
     kite::Director& director = kite::Director::shared();
     director.setDesignSize({640, 960});
     std::unique_ptr<kite::GlWindow> window;

@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshGame.h"
 #include "app/AppDelegate.h"
 #include "common/Common.h"
 #include "devtools/BattlePilot.h"
@@ -564,12 +565,7 @@ BattleFigures flyStage(int stage, long seed, bool listBatches, int windowWidth, 
     kite::setLogQuiet(true);
     kite::Settings::shared().reload(folder.string());
     kite::ReleasePool::push();
-    ZarnexGame::resetForTests();
-    kite::Director::resetShared();
-    Common::resetForTests();
-    UserData::resetForTests();
-    battle::resetWarnings();
-    srand48(seed);
+    freshGame(seed);
     kite::Director& director = kite::Director::shared();
     {
         AppDelegate app;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshGame.h"
 #include "app/AppDelegate.h"
 #include "common/Common.h"
 #include "engine/base/Log.h"
@@ -47,12 +48,7 @@ struct Figures {
 
 // One launch: title, the stage, back to the title. Only the frames spent in the battle count.
 bool runStage(int stage, long seed, Figures& f, std::string& said) {
-    ZarnexGame::resetForTests();
-    kite::Director::resetShared();
-    Common::resetForTests();
-    UserData::resetForTests();
-    battle::resetWarnings();
-    srand48(seed);
+    freshGame(seed);
     AppDelegate app;
     if (!app.applicationDidFinishLaunching()) return false;
     BattlePilot pilot;
